@@ -12,7 +12,7 @@ QString failedLine(int failed)
 {
     if (failed <= 0)
         return {};
-    return u"\n"_s + QString::number(failed) + u" 枚のページはチェックマークを書き込めませんでした。"_s;
+    return u"\r"_s + QString::number(failed) + u" 枚のページはチェックマークを書き込めませんでした。"_s;
 }
 
 } // namespace
@@ -72,6 +72,6 @@ QString clearMarksNotice(const MarkChanges &changes)
 
 QString invertMarksNotice(const MarkChanges &changes)
 {
-    return QString::number(changes.removed) + u" 枚はずして、\n"_s + QString::number(changes.added) +
+    return QString::number(changes.removed) + u" 枚はずして、\r"_s + QString::number(changes.added) +
            u" 枚はさみました。"_s + failedLine(changes.failed);
 }

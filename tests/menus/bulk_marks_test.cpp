@@ -71,7 +71,7 @@ TEST_F(BulkMarks, invertingSwapsMarkedAndUnmarkedPages)
     EXPECT_EQ(c.added, 6);
     EXPECT_EQ(steps, 10);
     EXPECT_EQ(markedDays(), (QList<int>{2, 3, 5, 6, 8, 10}));
-    EXPECT_EQ(invertMarksNotice(c), u"4 枚はずして、\n6 枚はさみました。"_s);
+    EXPECT_EQ(invertMarksNotice(c), u"4 枚はずして、\r6 枚はさみました。"_s);
     // Twice gives the marks back, the odd colour as a plain mark.
     invertAllMarks(d.store(), {}, {});
     EXPECT_EQ(markedDays(), (QList<int>{1, 4, 7, 9}));
@@ -86,9 +86,9 @@ TEST(BulkMarksNotice, failedPagesAreCountedApart)
     c.removed = 2;
     c.added = 1;
     c.failed = 3;
-    EXPECT_EQ(invertMarksNotice(c), u"2 枚はずして、\n1 枚はさみました。\n3 枚のページはチェックマークを書き込めませんでした。"_s);
+    EXPECT_EQ(invertMarksNotice(c), u"2 枚はずして、\r1 枚はさみました。\r3 枚のページはチェックマークを書き込めませんでした。"_s);
     c.removed = 0;
-    EXPECT_TRUE(clearMarksNotice(c).startsWith(u"チェックマークのついたページはありませんでした。\n3 "_s));
+    EXPECT_TRUE(clearMarksNotice(c).startsWith(u"チェックマークのついたページはありませんでした。\r3 "_s));
 }
 
 TEST(BulkMarksEmpty, aDiaryWithoutPagesChangesNothing)
@@ -96,7 +96,7 @@ TEST(BulkMarksEmpty, aDiaryWithoutPagesChangesNothing)
     DiaryFixture d;
     const MarkChanges c = invertAllMarks(d.store(), {}, {});
     EXPECT_EQ(c.removed + c.added + c.failed, 0);
-    EXPECT_EQ(invertMarksNotice(c), u"0 枚はずして、\n0 枚はさみました。"_s);
+    EXPECT_EQ(invertMarksNotice(c), u"0 枚はずして、\r0 枚はさみました。"_s);
     const PageStore missing(d.diary() + u"/nowhere"_s, d.data());
     EXPECT_EQ(clearAllMarks(missing, {}, {}).removed, 0);
 }
