@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "menus/app_commands.h"
+#include "menus/menu.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -9,6 +11,10 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     App app;
+    // The one menu bar exists, and the application answers its items,
+    // before any window or start-up step can use them.
+    Menu::instance();
+    ApplicationAddMenuHandlers();
 
     // Until the diary window is part of the build, a plain window stands in
     // for it, titled like the diary.
