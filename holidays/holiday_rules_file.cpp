@@ -1,0 +1,221 @@
+#include "holidays/holiday_rules_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace HolidayRulesFile {
+namespace {
+
+constexpr qsizetype kMaxStringBytes = 255;
+
+void putInt(QByteArray &out, int value)
+{
+    const auto v = static_cast<quint16>(static_cast<qint16>(std::clamp(value, -32768, 32767)));
+    out.append(static_cast<char>(v >> 8));
+    out.append(static_cast<char>(v & 0xFF));
+}
+
+// Backs off to the start of a UTF-8 sequence so no character is cut in two.
+void putString(QByteArray &out, const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > kMaxStringBytes) {
+        qsizetype end = kMaxStringBytes;
+        while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        bytes.truncate(end);
+    }
+    out.append(static_cast<char>(bytes.size()));
+    out.append(bytes);
+}
+
+class Reader
+{
+public:
+    Reader(QByteArrayView bytes, TextDecoder decoder) : m_bytes(bytes), m_decoder(decoder) {}
+
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+
+    bool takeInt(int &value)
+    {
+        if (m_bytes.size() - m_pos < 2)
+            return false;
+        const auto hi = static_cast<unsigned char>(m_bytes[m_pos]);
+        const auto lo = static_cast<unsigned char>(m_bytes[m_pos + 1]);
+        value = static_cast<qint16>(static_cast<quint16>(hi << 8 | lo));
+        m_pos += 2;
+        return true;
+    }
+
+    bool takeString(QString &text)
+    {
+        if (m_bytes.size() - m_pos < 1)
+            return false;
+        const qsizetype length = static_cast<unsigned char>(m_bytes[m_pos]);
+        if (m_bytes.size() - m_pos - 1 < length)
+            return false;
+        text = m_decoder(m_bytes.sliced(m_pos + 1, length));
+        m_pos += 1 + length;
+        return true;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    TextDecoder m_decoder;
+    qsizetype m_pos = 0;
+};
+
+} // namespace
+
+QString decodeUtf8(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+QByteArray encode(const HolidayRules &rules)
+{
+    QByteArray out;
+    for (const PHDRule &rule : rules.PHDSet) {
+        putInt(out, 1);
+        putInt(out, rule.month);
+        putInt(out, rule.day);
+        putString(out, rule.name);
+        putInt(out, rule.firstYear);
+        putInt(out, rule.lastYear);
+    }
+    for (const PHWRule &rule : rules.PHWSet) {
+        putInt(out, 2);
+        putInt(out, rule.month);
+        putString(out, rule.ordinal);
+        putString(out, rule.weekday);
+        putString(out, rule.name);
+        putInt(out, rule.firstYear);
+        putInt(out, rule.lastYear);
+    }
+    return out;
+}
+
+bool write(QIODevice &device, const HolidayRules &rules)
+{
+    const QByteArray bytes = encode(rules);
+    return device.write(bytes) == bytes.size();
+}
+
+std::optional<HolidayRules> decode(QByteArrayView bytes, TextDecoder decoder)
+{
+    HolidayRules rules = HolidayRules::empty();
+    Reader in(bytes, decoder);
+    while (!in.atEnd()) {
+        int kind = 0;
+        if (!in.takeInt(kind))
+            return std::nullopt;
+        if (kind == 1) {
+            PHDRule rule;
+            if (!in.takeInt(rule.month) || !in.takeInt(rule.day) || !in.takeString(rule.name) ||
+                !in.takeInt(rule.firstYear) || !in.takeInt(rule.lastYear))
+                return std::nullopt;
+            rules.PHDSet.append(rule);
+        } else if (kind == 2) {
+            PHWRule rule;
+            if (!in.takeInt(rule.month) || !in.takeString(rule.ordinal) || !in.takeString(rule.weekday) ||
+                !in.takeString(rule.name) || !in.takeInt(rule.firstYear) || !in.takeInt(rule.lastYear))
+                return std::nullopt;
+            rules.PHWSet.append(rule);
+        } else {
+            // The file carries no version: a kind we never write means the
+            // file is not ours or is damaged, and guessing would lose rules.
+            return std::nullopt;
+        }
+    }
+    return rules;
+}
+
+std::optional<HolidayRules> read(QIODevice &device, TextDecoder decoder)
+{
+    const qint64 start = device.pos();
+    const QByteArray bytes = device.readAll();
+    // A device that stops short of its size failed mid-way: half a file is
+    // no file.
+    if (!device.isSequential() && bytes.size() != device.size() - start)
+        return std::nullopt;
+    return decode(bytes, decoder);
+}
+
+} // namespace HolidayRulesFile
+
+namespace {
+
+RulesFileOutcome readInto(HolidayRules &rules, const QString &path, HolidayRulesFile::TextDecoder decoder)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return RulesFileOutcome::Missing;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return RulesFileOutcome::Unreadable;
+    const std::optional<HolidayRules> read = HolidayRulesFile::read(file, decoder);
+    if (!read)
+        return RulesFileOutcome::Damaged;
+    rules.PHDSet = read->PHDSet;
+    rules.PHWSet = read->PHWSet;
+    return RulesFileOutcome::Loaded;
+}
+
+} // namespace
+
+bool SyukuKaki(const HolidayRules &rules, const QString &dataFolder, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QDir folder(dataFolder);
+    const QString path = folder.filePath(QString::fromUtf16(kRulesFileName));
+    // Written beside the target and renamed over it: the old rules stay whole
+    // until the new ones are on disk, and a link planted in place of the file
+    // is replaced rather than followed.
+    QTemporaryFile file(folder.filePath(u".PHData-XXXXXX"_s));
+    if (!file.open())
+        return fail(file.errorString());
+    if (!HolidayRulesFile::write(file, rules) || !file.flush())
+        return fail(file.errorString());
+    if (::fsync(file.handle()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+    return true;
+}
+
+RulesFileOutcome SyukuYomi(HolidayRules &rules, const QString &dataFolder)
+{
+    return readInto(rules, QDir(dataFolder).filePath(QString::fromUtf16(kRulesFileName)),
+                    HolidayRulesFile::decodeUtf8);
+}
+
+RulesFileOutcome OldSyukuHenkan(HolidayRules &rules, const QString &oldFile, const QString &dataFolder,
+                                HolidayRulesFile::TextDecoder shiftJisDecoder, QString *error)
+{
+    if (oldFile.isEmpty())
+        return RulesFileOutcome::Missing;
+    HolidayRules converted = rules;
+    const RulesFileOutcome outcome = readInto(converted, oldFile, shiftJisDecoder);
+    if (outcome != RulesFileOutcome::Loaded)
+        return outcome;
+    if (!SyukuKaki(converted, dataFolder, error))
+        return RulesFileOutcome::WriteFailed;
+    rules.PHDSet = converted.PHDSet;
+    rules.PHWSet = converted.PHWSet;
+    return RulesFileOutcome::Loaded;
+}
