@@ -1,0 +1,531 @@
+#include "menus/menu.h"
+
+#include "app/app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+
+Menu *Menu::s_instance = nullptr;
+
+namespace {
+
+// Shifted punctuation arrives from the keyboard as its shifted symbol
+// ("Ctrl+Shift+[" as Ctrl+Shift+{ on most layouts), so such a chord also
+// answers to the symbol.
+QList<QKeySequence> sequencesFor(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    static const struct
+    {
+        char16_t plain;
+        char16_t shifted;
+    } kShifted[] = {{u'[', u'{'}, {u']', u'}'}, {u'/', u'?'}};
+    QList<QKeySequence> out{QKeySequence(text, QKeySequence::PortableText)};
+    if (text.startsWith(u"Ctrl+Shift+") && text.size() == 12) {
+        for (const auto &pair : kShifted) {
+            if (text.at(11) == QChar(pair.plain))
+                out.append(QKeySequence(u"Ctrl+Shift+"_s + QChar(pair.shifted), QKeySequence::PortableText));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Menu *Menu::instance()
+{
+    if (!s_instance)
+        s_instance = new Menu();
+    return s_instance;
+}
+
+Menu::Menu() : QObject(QCoreApplication::instance())
+{
+    build();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+    m_quit = [] { QApplication::closeAllWindows(); };
+}
+
+Menu::~Menu()
+{
+    for (const auto &bar : std::as_const(m_bars)) {
+        if (bar)
+            bar->clear();
+    }
+    // The menus are top-level popups without a parent widget.
+    qDeleteAll(m_menusById);
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void Menu::build()
+{
+    const auto rows = menuTable();
+    QSet<QStringView> parents;
+    for (const MenuRow &row : rows) {
+        if (row.parent)
+            parents.insert(row.parentName());
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MenuRow &row = rows[i];
+        QMenu *parent = row.parent ? submenu(row.parentName()) : nullptr;
+        Q_ASSERT(!row.parent || parent);
+        Entry entry;
+        entry.name = row.itemName().toString();
+        entry.index = row.index;
+        entry.autoEnable = row.autoEnable;
+        entry.kind = row.kind;
+        entry.parent = parent;
+        QAction *action = nullptr;
+        if (parents.contains(row.itemName())) {
+            auto *sub = new QMenu(row.captionText());
+            sub->setToolTipsVisible(true);
+            m_menusById.append(sub);
+            entry.submenu = sub;
+            if (row.isSeparator()) {
+                // A separator with children shows as a line; its children
+                // live in a menu nobody opens.
+                action = new QAction(this);
+                action->setSeparator(true);
+            } else {
+                action = sub->menuAction();
+            }
+            if (!parent) {
+                m_topMenus.append(sub);
+                connect(sub, &QMenu::aboutToShow, this, [this] { updateEnabled(frontWindow()); });
+            }
+        } else {
+            action = new QAction(row.captionText(), this);
+            if (row.isSeparator())
+                action->setSeparator(true);
+        }
+        action->setShortcuts(sequencesFor(boundShortcut(i)));
+        if (parent)
+            parent->addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] { onTriggered(action); });
+        m_entries.insert(action, entry);
+        m_order.append(action);
+    }
+}
+
+QAction *Menu::item(QStringView name) const
+{
+    for (QAction *a : m_order) {
+        if (m_entries.value(a).name == name)
+            return a;
+    }
+    return nullptr;
+}
+
+QAction *Menu::item(QStringView name, int index) const
+{
+    for (QAction *a : m_order) {
+        const Entry &e = m_entries[a];
+        if (e.index >= 0 && e.index == index && e.name == name)
+            return a;
+    }
+    return nullptr;
+}
+
+QMenu *Menu::submenu(QStringView name) const
+{
+    for (QAction *a : m_order) {
+        const Entry &e = m_entries[a];
+        if (e.submenu && e.name == name)
+            return e.submenu;
+    }
+    return nullptr;
+}
+
+QString Menu::nameOf(const QAction *item) const
+{
+    return m_entries.value(item).name;
+}
+
+int Menu::indexOf(const QAction *item) const
+{
+    return m_entries.value(item).index;
+}
+
+bool Menu::autoEnable(const QAction *item) const
+{
+    return m_entries.value(item).autoEnable;
+}
+
+QList<QAction *> Menu::elements(QStringView arrayName) const
+{
+    QList<QAction *> out;
+    for (QAction *a : m_order) {
+        const Entry &e = m_entries[a];
+        if (e.index >= 0 && e.name == arrayName)
+            out.append(a);
+    }
+    return out;
+}
+
+QAction *Menu::installClone(QStringView arrayName)
+{
+    if (!isGrowingArray(arrayName))
+        return nullptr;
+    const QList<QAction *> array = elements(arrayName);
+    if (array.isEmpty())
+        return nullptr;
+    QAction *last = array.last();
+    int nextIndex = 0;
+    for (QAction *a : array)
+        nextIndex = std::max(nextIndex, m_entries[a].index + 1);
+    const Entry &lastEntry = m_entries[last];
+    Entry entry;
+    entry.name = arrayName.toString();
+    entry.index = nextIndex;
+    entry.parent = lastEntry.parent;
+
+    auto *action = new QAction(QString(), this);
+    QMenu *parent = lastEntry.parent;
+    const QList<QAction *> siblings = parent->actions();
+    const qsizetype at = siblings.indexOf(last);
+    if (at >= 0 && at + 1 < siblings.size())
+        parent->insertAction(siblings.at(at + 1), action);
+    else
+        parent->addAction(action);
+    connect(action, &QAction::triggered, this, [this, action] { onTriggered(action); });
+    m_entries.insert(action, entry);
+    m_order.insert(m_order.indexOf(last) + 1, action);
+    return action;
+}
+
+bool Menu::closeItem(QAction *item)
+{
+    const auto it = m_entries.constFind(item);
+    if (it == m_entries.constEnd() || it->index <= 0 || !isGrowingArray(it->name))
+        return false;
+    if (it->parent)
+        it->parent->removeAction(item);
+    m_order.removeOne(item);
+    m_entries.erase(it);
+    // The element may be the one whose command is running right now.
+    item->deleteLater();
+    return true;
+}
+
+QMenuBar *Menu::createMenuBar(QWidget *parent)
+{
+    auto *bar = new QMenuBar(parent);
+    bar->setNativeMenuBar(false);
+    for (QMenu *m : std::as_const(m_topMenus))
+        bar->addMenu(m);
+    m_bars.append(bar);
+    return bar;
+}
+
+void Menu::registerWindow(QWidget *window, MenuHandlerTable handlers, MenuEnableRule rule)
+{
+    if (!window)
+        return;
+    m_windows.append(Window{window, std::move(handlers), std::move(rule)});
+    connect(window, &QObject::destroyed, this, [this](QObject *gone) {
+        m_windows.removeIf([gone](const Window &w) { return !w.widget || w.widget == gone; });
+    });
+}
+
+void Menu::registerWindow(QWidget *window, MenuWindowKind kind, bool (*flatListVisible)(QWidget *))
+{
+    registerWindow(window, MenuHandlerTable(), [window, kind, flatListVisible](EnabledItems &items) {
+        windowEnableRule(kind, flatListVisible && flatListVisible(window), items);
+    });
+}
+
+const Menu::Window *Menu::windowEntry(const QWidget *window) const
+{
+    if (!window)
+        return nullptr;
+    for (const Window &w : m_windows) {
+        if (w.widget == window)
+            return &w;
+    }
+    return nullptr;
+}
+
+const MenuHandlerTable *Menu::handlersOf(const QWidget *window) const
+{
+    const Window *w = windowEntry(window);
+    return w ? &w->handlers : nullptr;
+}
+
+QWidget *Menu::frontWindow()
+{
+    QWidget *w = QApplication::activeWindow();
+    if (w && w->windowType() == Qt::Tool && w->parentWidget())
+        w = w->parentWidget()->window();
+    return w;
+}
+
+void Menu::onTriggered(QAction *item)
+{
+    // Qt flips a checkable item when it is chosen; the check marks belong to
+    // the commands, so the flip is undone before the command runs.
+    if (item->isCheckable())
+        item->setChecked(!item->isChecked());
+    dispatch(item, frontWindow());
+}
+
+void Menu::dispatch(QAction *item, QWidget *front)
+{
+    const auto it = m_entries.constFind(item);
+    if (it == m_entries.constEnd() || item->isSeparator())
+        return;
+    const QString name = it->name;
+    const int index = it->index;
+    // Copies: a handler may close its window or rebuild the menu it came from.
+    if (const MenuHandlerTable *table = handlersOf(front)) {
+        if (const MenuHandler *h = table->find(name)) {
+            const MenuHandler handler = *h;
+            if (handler(index)) {
+                emit commandDone(name);
+                return;
+            }
+        }
+    }
+    if (const MenuHandler *h = m_appHandlers.find(name)) {
+        const MenuHandler handler = *h;
+        if (handler(index)) {
+            emit commandDone(name);
+            return;
+        }
+    }
+    runStandard(name);
+    emit commandDone(name);
+}
+
+bool Menu::runStandard(const QString &name)
+{
+    if (name == u"FileQuit") {
+        if (m_quit)
+            m_quit();
+        return true;
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        if (name == u"EditCut")
+            line->cut();
+        else if (name == u"EditCopy")
+            line->copy();
+        else if (name == u"EditPaste")
+            line->paste();
+        else if (name == u"EditClear")
+            line->del();
+        else
+            return false;
+        return true;
+    }
+    auto clearSelection = [](QTextCursor c) { c.removeSelectedText(); };
+    if (auto *text = qobject_cast<QTextEdit *>(focus)) {
+        if (name == u"EditCut")
+            text->cut();
+        else if (name == u"EditCopy")
+            text->copy();
+        else if (name == u"EditPaste")
+            text->paste();
+        else if (name == u"EditClear")
+            clearSelection(text->textCursor());
+        else
+            return false;
+        return true;
+    }
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
+        if (name == u"EditCut")
+            plain->cut();
+        else if (name == u"EditCopy")
+            plain->copy();
+        else if (name == u"EditPaste")
+            plain->paste();
+        else if (name == u"EditClear")
+            clearSelection(plain->textCursor());
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
+void Menu::standardEditShare(EnabledItems &items) const
+{
+    // The focused text field's own editing keeps undo, cut, copy, paste and
+    // clear usable, as no rule names them.
+    QWidget *focus = QApplication::focusWidget();
+    bool editable = false, selection = false, undo = false;
+    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        editable = !line->isReadOnly();
+        selection = line->hasSelectedText();
+        undo = line->isUndoAvailable();
+    } else if (auto *text = qobject_cast<QTextEdit *>(focus)) {
+        editable = !text->isReadOnly();
+        selection = text->textCursor().hasSelection();
+        undo = text->document()->isUndoAvailable();
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
+        editable = !plain->isReadOnly();
+        selection = plain->textCursor().hasSelection();
+        undo = plain->document()->isUndoAvailable();
+    } else {
+        return;
+    }
+    // The diary's own undo reloads the saved page, so it is there whenever
+    // its window has a handler for it, whatever the field's own history.
+    const QWidget *front = frontWindow();
+    const MenuHandlerTable *table = handlersOf(front);
+    if (editable && (undo || (table && table->has(u"EditUndo"))))
+        items.enable(u"EditUndo");
+    if (selection) {
+        items.enable(u"EditCopy");
+        if (editable) {
+            items.enable(u"EditCut");
+            items.enable(u"EditClear");
+        }
+    }
+    const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+    if (editable && clip && clip->hasText())
+        items.enable(u"EditPaste");
+}
+
+void Menu::updateEnabled(QWidget *front)
+{
+    EnabledItems on;
+    const Window *w = windowEntry(front);
+    if (w && w->rule)
+        w->rule(on);
+    const App *a = App::instance();
+    appEnableRule(a ? a->MCount : 0, a ? a->SCount : 0, on);
+    if (front && QApplication::focusWidget() && QApplication::focusWidget()->window() == front)
+        standardEditShare(on);
+    on.enable(u"FileQuit");
+
+    const MenuHandlerTable *frontTable = w ? &w->handlers : nullptr;
+    for (QAction *a2 : std::as_const(m_order)) {
+        const Entry &e = m_entries[a2];
+        if (!e.parent)
+            continue;
+        bool enabled = on.isEnabled(e.name, e.index);
+        if (!enabled && e.autoEnable)
+            enabled = (frontTable && frontTable->has(e.name)) || m_appHandlers.has(e.name);
+        a2->setEnabled(enabled && !a2->isSeparator());
+    }
+    // A submenu stays usable while any of its items is; children follow
+    // their parent in the tree, so a backward walk sees them first.
+    for (auto it = m_order.crbegin(); it != m_order.crend(); ++it) {
+        const Entry &e = m_entries[*it];
+        if (!e.submenu || !e.parent || (*it)->isSeparator())
+            continue;
+        bool any = on.isEnabled(e.name);
+        for (QAction *child : e.submenu->actions())
+            any = any || (child->isEnabled() && !child->isSeparator());
+        (*it)->setEnabled(any);
+    }
+    for (QMenu *m : std::as_const(m_topMenus))
+        m->menuAction()->setEnabled(true);
+}
+
+void Menu::setChecked(QAction *item, bool on)
+{
+    if (!item)
+        return;
+    item->setCheckable(on);
+    item->setChecked(on);
+}
+
+quint8 Menu::styleBits(const QAction *item) const
+{
+    return m_entries.value(item).style;
+}
+
+void Menu::setStyleBits(QAction *item, quint8 bits)
+{
+    const auto it = m_entries.find(item);
+    if (it == m_entries.end())
+        return;
+    it->style = bits;
+    QFont font;
+    if (bits & 1)
+        font.setBold(true);
+    if (bits & 2)
+        font.setItalic(true);
+    if (bits & 4)
+        font.setUnderline(true);
+    if (bits & 32)
+        font.setStretch(QFont::Condensed);
+    else if (bits & 64)
+        font.setStretch(QFont::Expanded);
+    item->setFont(font);
+}
+
+QMenu *Menu::menuById(int id) const
+{
+    if (id < 1 || id > m_menusById.size())
+        return nullptr;
+    return m_menusById.at(id - 1);
+}
+
+bool Menu::hasOurBar(const QWidget *window) const
+{
+    if (!window)
+        return false;
+    for (const auto &bar : m_bars) {
+        if (bar && bar->window() == window)
+            return true;
+    }
+    return false;
+}
+
+QAction *Menu::actionForKey(const QKeyEvent *event) const
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(event->key())));
+    // Some layouts report a shifted symbol without the Shift it took.
+    const QKeySequence withShift(QKeyCombination(mods | Qt::ShiftModifier, Qt::Key(event->key())));
+    for (QAction *a : m_order) {
+        for (const QKeySequence &seq : a->shortcuts()) {
+            if (seq == pressed || seq == withShift)
+                return a;
+        }
+    }
+    return nullptr;
+}
+
+bool Menu::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (!(key->modifiers() & Qt::ControlModifier) || !watched->isWidgetType())
+        return false;
+    QWidget *front = frontWindow();
+    if (!hasOurBar(front) || static_cast<QWidget *>(watched)->window() != front)
+        return false;
+    QAction *action = actionForKey(key);
+    if (!action)
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // The rules decide before the key is matched, and a text field must
+        // not take a key that belongs to a menu item (Ctrl+Z is the diary's
+        // own undo, not the field's).
+        updateEnabled(front);
+        key->ignore();
+        return true;
+    }
+    // The item's key reached the field: the item was disabled, and its key
+    // does nothing.
+    return true;
+}
