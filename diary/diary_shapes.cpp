@@ -1,6 +1,5 @@
 #include "diary/diary_shapes.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 ShapeRect::ShapeRect(QWidget *parent) : QWidget(parent)
@@ -97,19 +96,4 @@ BodyEdit::BodyEdit(QWidget *parent) : QTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
-}
-
-bool BodyEdit::event(QEvent *event)
-{
-    // A text field claims Ctrl+Z, Ctrl+A, Ctrl+C and the like before any
-    // shortcut sees them. Leave those keys to the menu; a key no menu item
-    // owns still comes back to the field as an ordinary key press.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & Qt::ControlModifier) {
-            event->ignore();
-            return true;
-        }
-    }
-    return QTextEdit::event(event);
 }

@@ -62,14 +62,11 @@ private:
 };
 
 // The page body: plain text in one font, no undo of its own (the diary's
-// undo works on whole saved pages), Tab moves the focus, and the diary's
-// Ctrl shortcuts reach the menu instead of being eaten by the field.
+// undo works on whole saved pages, through the menu), and Tab moves the
+// focus instead of entering the text.
 class BodyEdit : public QTextEdit
 {
     Q_OBJECT
 public:
     explicit BodyEdit(QWidget *parent = nullptr);
-
-protected:
-    bool event(QEvent *event) override;
 };

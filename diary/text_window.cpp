@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "diary/diary_shapes.h"
 #include "diary/window_paint.h"
+#include "menus/menu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +38,8 @@ TextWindow::TextWindow()
                    | Qt::WindowMinMaxButtonsHint);
     setMinimumSize(353, 150);
     setMaximumSize(1016, 720);
+
+    setMenuBar(Menu::instance()->createMenuBar(this));
 
     m_canvas = new QWidget(this);
     m_canvas->setObjectName(u"textWindowCanvas"_s);
@@ -177,10 +180,4 @@ void TextWindow::changeEvent(QEvent *event)
     // Another window came to the front: keep what was written.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         Deactivate();
-}
-
-void TextWindow::closeEvent(QCloseEvent *event)
-{
-    Close();
-    event->accept();
 }

@@ -8,8 +8,14 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class BodyEdit;
+class PageSession;
+class PageStore;
+struct LoadedPage;
+struct PageTurn;
+struct SaveResult;
 class LineShape;
 class QLabel;
 class ShapeRect;
@@ -33,9 +39,9 @@ public:
     static bool exists();
 
     // --- State of the window -------------------------------------------
-    Date Today;          // date of the page shown
-    bool Shiori = false; // check mark of the page shown
-    bool ShioriChenge = false;
+    // The page shown: its date, body as loaded, mark and change flags.
+    PageSession *session() const { return m_session; }
+    Date Today() const;
     int YajiIdo = 0;     // arrow step: 0 written page, 1 year, 2 month, 3 day, 4 week
     int GrX = 0, GrY = 0; // where a resize by the grip started
     int XHosei = 0, YHosei = 0;
@@ -69,21 +75,32 @@ public:
     void Close();
     // Another window came to the front: save the page shown.
     void Deactivate();
+    // The settings the window keeps between runs go back to the
+    // application, and the page shown is saved (every way out of the
+    // program passes here before the preferences are written).
+    void storeForQuit();
 
     // --- Header ---------------------------------------------------------
     void hidukeHyoji();
     void YajiSel();
     void HelpHyoji(int action);
     void MarkCheck();
-    QString markMenuText() const;
-    QString prevStepMenuText() const;
-    QString nextStepMenuText() const;
 
     // --- Page turning ---------------------------------------------------
-    void NKaki();
+    // Saves the page shown when it changed; false (after a beep and a word
+    // in the status line) when it could not be saved.
+    bool NKaki();
+    // Loads the page of the session's Today.
     void NYomi();
+    // Opens the day: saves the page shown first, stays when that fails.
+    void turnTo(const Date &date);
+    void toggleMark();
     void GoPrevPage();
     void GoNextPage();
+    void GoFirstPage();
+    void GoLastPage();
+    void GoNextShiori();
+    void GoPrevShiori();
     void GoToday();
     void MigiYaji();
     void HidariYaji();
@@ -108,11 +125,6 @@ public:
     QString prevPageHelp() const;
     QString nextPageHelp() const;
 
-signals:
-    // The texts of the menu items the window names changed (the check-mark
-    // item and the two arrow-step items).
-    void menuTextsChanged();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -125,9 +137,17 @@ private:
     void canvasResized();
     void hoverEnter(Ctl id);
     void hoverExit(Ctl id);
+    // Names an item of the menu bar after the window's state.
+    static void setMenuText(QStringView item, const QString &text);
     void setArrowHelps(const QString &prev, const QString &next);
     Ctl controlOf(QObject *object) const;
+    void showPage(const LoadedPage &page);
+    void applyTurn(const PageTurn &turn);
+    bool reportSave(const SaveResult &result);
 
+    std::unique_ptr<PageStore> m_store;
+    PageSession *m_session = nullptr;
+    bool m_storedForQuit = false;
     QWidget *m_canvas = nullptr;
     std::array<QWidget *, kControlCount> m_controls{};
     QSize m_laidOutSize{kDesignWidth, kDesignHeight};

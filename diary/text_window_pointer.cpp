@@ -210,9 +210,7 @@ bool TextWindow::windowMouseDown(int x, int y)
         AnoWinOpen(a->MBD);
         return true;
     case 3:
-        Shiori = !Shiori;
-        ShioriChenge = true;
-        MarkCheck();
+        toggleMark();
         return true;
     default:
         return false;
@@ -234,12 +232,10 @@ void TextWindow::windowMouseDrag(int x, int y)
 
 void TextWindow::bottomStripPress(int x)
 {
-    NKaki();
     const App *a = app();
     const StripTurn turn =
         stripTurnAt(x, control(Ctl::SimpleMekuriBottom)->width(), a->BPMekuriSitei, a->PMekuriRange);
-    Today = applyStripTurn(Today, turn);
-    NYomi();
+    turnTo(applyStripTurn(Today(), turn));
 }
 
 void TextWindow::bottomStripHint(int x)
@@ -247,7 +243,7 @@ void TextWindow::bottomStripHint(int x)
     const App *a = app();
     const StripTurn turn =
         stripTurnAt(x, control(Ctl::SimpleMekuriBottom)->width(), a->BPMekuriSitei, a->PMekuriRange);
-    setNanNoHi(stripHint(Today, turn));
+    setNanNoHi(stripHint(Today(), turn));
 }
 
 bool TextWindow::eventFilter(QObject *watched, QEvent *event)

@@ -32,7 +32,7 @@ WhenGo *WhenGo::instance()
 {
     if (!s_instance) {
         s_instance = new WhenGo();
-        s_instance->SetDate(textWindow()->Today);
+        s_instance->SetDate(textWindow()->Today());
     }
     return s_instance;
 }
@@ -144,10 +144,7 @@ void WhenGo::LetsGo()
     TextWindow *diary = textWindow();
     diary->setNanNoHi(u"少々お待ちください..."_s);
     diary->repaint();
-    diary->NKaki();
-    diary->honbun()->clear();
-    diary->Today = chosenDate();
-    diary->NYomi();
+    diary->turnTo(chosenDate());
     unsetCursor();
     close();
 }
