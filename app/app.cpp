@@ -1,11 +1,32 @@
 #include "app/app.h"
 
+#include "app/data_folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
+
 App *App::s_instance = nullptr;
+
+namespace {
+App::AlertHook s_alertHook;
+}
 
 App::App()
 {
     Q_ASSERT(!s_instance);
     s_instance = this;
+    // Every way out passes through here: the quit command, the window
+    // manager closing the last window, and the session ending at logout.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::commitDataRequest, this, &App::saveForQuit);
+        connect(gui, &QCoreApplication::aboutToQuit, this, &App::saveForQuit);
+        connect(gui, &QCoreApplication::aboutToQuit, this, &App::Close);
+    }
 }
 
 App::~App()
@@ -17,4 +38,65 @@ App::~App()
 App *App::instance()
 {
     return s_instance;
+}
+
+void App::Quit()
+{
+    m_quitRequested = true;
+    QCoreApplication::exit(0);
+}
+
+void App::setAlertHook(AlertHook hook)
+{
+    s_alertHook = std::move(hook);
+}
+
+void App::ShowAlert(const QString &message)
+{
+    if (s_alertHook) {
+        s_alertHook(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok);
+    box.exec();
+}
+
+QString App::GetFennelFolder()
+{
+    const DataFolders::RootResult root = DataFolders::findOrCreateRoot(QDir::homePath());
+    if (root.path.isEmpty()) {
+        if (m_quitRequested)
+            return QString(); // said once already; the program is on its way out
+        ShowAlert(u"Morrowleaf はデータフォルダではありません。"_s);
+        Quit();
+        return QString();
+    }
+    if (root.created)
+        BHajimete = true;
+    return root.path;
+}
+
+QString App::GetDataFolder()
+{
+    return DataFolders::findOrCreateChild(GetFennelFolder(), u"Data"_s);
+}
+
+QString App::GetDiaryFolder()
+{
+    return DataFolders::findOrCreateChild(GetFennelFolder(), u"Diary"_s);
+}
+
+QString App::GetAppName() const
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QString App::GetAppVersion(int kind) const
+{
+    return kind == 0 ? u"1.0.0"_s : u"1.0"_s;
+}
+
+QString App::GetAppPackInfo() const
+{
+    return u"Morrowleaf 日記帳"_s;
 }

@@ -3,6 +3,9 @@
 #include "app/settings.h"
 
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 // The one application object: every user setting (inherited from Settings,
 // so callers write app()->TWX as the rest of the program names it), the
@@ -17,8 +20,79 @@ public:
 
     static App *instance();
 
+    // ---- Start-up and quit (app_startup.cpp) ----
+    // The start-up sequence. False when the program must end instead of
+    // entering the event loop (data root unusable, password refused, …).
+    bool Open();
+    // The last steps at quit: "fnbktemp" beside the program goes.
+    void Close();
+    // Asks the program to end: no later start-up step runs, and the event
+    // loop (when it runs) returns.
+    void Quit();
+    bool quitRequested() const { return m_quitRequested; }
+    // True once the start-up has run through to the diary window.
+    bool started() const { return m_started; }
+
+    // The diary window the start-up shows last. main() registers it; tests
+    // register a stand-in.
+    using DiaryWindowProvider = std::function<class QWidget *()>;
+    static void setDiaryWindow(DiaryWindowProvider provider);
+
+    // ---- Data folders (app.cpp) ----
+    // The data root Library/Morrowleaf/Main, created when missing. "" when
+    // it cannot be had; the data-root alert has then been shown and Quit()
+    // called.
+    QString GetFennelFolder();
+    // Data and Diary inside the root, created when missing; "" when the
+    // root or the folder cannot be had (a file or a link in the way).
+    QString GetDataFolder();
+    QString GetDiaryFolder();
+
+    // ---- Application information for the About box ----
+    QString GetAppName() const;
+    QString GetAppVersion(int kind) const; // 0 long, else short
+    QString GetAppPackInfo() const;
+
+    // ---- Preferences file (app_prefs.cpp) ----
+    // "Mrwlf Prefs" in Data, whether or not it exists; "" without Data.
+    QString GetPrefFile();
+    void PrefYomi();
+    // Writes every setting, atomically. False when the file could not be
+    // written; the old file is then left as it was.
+    bool PrefKaki();
+    // Takes over the predecessor's "FNBK Prefs" (a path; nothing happens
+    // when it does not exist), then writes and rereads "Mrwlf Prefs".
+    void OldPrefYomi(const QString &file);
+
+    // The system's alert box (data-root error and the like). Tests replace
+    // it to see the text without a modal loop.
+    void ShowAlert(const QString &message);
+    using AlertHook = std::function<void(const QString &)>;
+    static void setAlertHook(AlertHook hook);
+
+    // ---- Services of other windows; each is defined in its subsystem's
+    // folder and does only what its window needs until that window exists.
+    void Gekkan();                        // month calendar (month_calendar/)
+    void Nenkan(bool fromMonthCalendar);  // year calendar (year_calendar/)
+    void Mokuji();                        // contents of all pages (contents/)
+    void HMokuji();                       // contents tree (contents/)
+    void MakeMokuTuki();                  // year/month submenus (contents/)
+    void MakeColorSet();                  // colour-set submenu (colours/)
+    void SaveCSD();                       // save the colours as a set (colours/)
+    void fromFennelToMorrow();            // first-start migration (maintenance/)
+
+signals:
+    // Every way out (quit command, window manager, logout) passes here
+    // before the preferences are written; the diary window stores its
+    // state and saves its page in answer.
+    void savingForQuit();
+
 private:
+    void saveForQuit();
+
     static App *s_instance;
+    bool m_quitRequested = false;
+    bool m_started = false; // the start-up ran through to the diary window
 };
 
 // The accessor every window and command uses.

@@ -108,7 +108,8 @@ void Menu::build()
                 connect(sub, &QMenu::aboutToShow, this, [this] { updateEnabled(frontWindow()); });
             }
         } else {
-            action = new QAction(row.captionText(), this);
+            // A separator draws as a line alone; its "-" caption would show beside it.
+            action = new QAction(row.isSeparator() ? QString() : row.captionText(), this);
             if (row.isSeparator())
                 action->setSeparator(true);
         }

@@ -1,0 +1,165 @@
+#include "app/app.h"
+
+#include "app/data_folders.h"
+#include "app/ok_dialog.h"
+#include "colours/palette_service.h"
+#include "maintenance/pass_dialog_service.h"
+#include "platform/date.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+
+#include <ctime>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+App::DiaryWindowProvider s_diaryWindow;
+
+// Sixtieths of a second since the machine started: only needs to make the
+// set-aside folder's new name unique.
+quint64 tickCount()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<quint64>(ts.tv_sec) * 60 + static_cast<quint64>(ts.tv_nsec) * 60 / 1000000000;
+}
+
+// Files no version of the diary reads any more. Only files (or links,
+// which go themselves, never their target) are removed.
+void deleteObsoleteFiles(const QString &data)
+{
+    static const char16_t *const names[] = {u"OPH88", u"OPH89", u"OPH95", u"OPH99", u"PHSet", u"PHWSet"};
+    for (const char16_t *name : names) {
+        const QString path = QDir(data).filePath(QString::fromUtf16(name));
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+            QFile::remove(path);
+    }
+}
+
+// "rescue" in Data gathers set-aside items; once it holds 31 or more, the
+// user is told and the whole folder goes to the trash under a fresh name.
+void clearRescueFolder(const QString &data)
+{
+    const QString rescue = QDir(data).filePath(u"rescue"_s);
+    if (!DataFolders::isRealFolder(rescue))
+        return;
+    const qsizetype items =
+        QDir(rescue).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size();
+    if (items < 31)
+        return;
+    OKDialog::notice(u"　rescueフォルダをゴミ箱に移します。確認をお願いします。"_s);
+    const QString renamed = QDir(data).filePath(u"rescue"_s + QString::number(tickCount()));
+    if (!QDir().rename(rescue, renamed))
+        return;
+    if (!QFile::moveToTrash(renamed))
+        QDir().rename(renamed, rescue); // keep it where the user knows it
+}
+
+} // namespace
+
+void App::setDiaryWindow(DiaryWindowProvider provider)
+{
+    s_diaryWindow = std::move(provider);
+}
+
+bool App::Open()
+{
+    BHajimete = false;
+    m_started = false;
+
+    if (GetFennelFolder().isEmpty() || m_quitRequested)
+        return false;
+
+    if (BHajimete) {
+        fromFennelToMorrow();
+        if (m_quitRequested)
+            return false;
+    }
+
+    const QString diary = GetDiaryFolder();
+    const QString data = GetDataFolder();
+    if (m_quitRequested)
+        return false;
+    if (diary.isEmpty() || data.isEmpty()) {
+        // Without both folders no page could be kept safely.
+        ShowAlert(u"Morrowleaf はデータフォルダではありません。"_s);
+        Quit();
+        return false;
+    }
+
+    const Date today = Clock::today();
+    PrefYomi();
+
+    if (DataFolders::entryExists(QDir(data).filePath(u"PassW"_s))) {
+        runStartupPassDialog();
+        if (BPassNG) {
+            Quit();
+            return false;
+        }
+    }
+
+    if (today.month() == UBM && today.day() == UBD) {
+        OKDialog::Close();
+        okDialog()->ShowBirthday();
+        okDialog()->ShowModal();
+    }
+
+    deleteObsoleteFiles(data);
+    GetDiaryFolder();
+
+    MCount = 0;
+    SCount = 0;
+    MakeMokuTuki();
+    MakeColorSet();
+
+    clearRescueFolder(data);
+
+    if (CLO == 1)
+        Gekkan();
+    if (YCO == 1)
+        Nenkan(false);
+    if (LMO == 1)
+        Mokuji();
+    if (CPO)
+        showColourPalette();
+
+    QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
+    if (window) {
+        window->show();
+        QRect g = window->geometry();
+        if (g.left() < 1 || g.top() < 1) {
+            g.moveTopLeft(QPoint(20, 100));
+            window->setGeometry(g);
+        }
+        window->update();
+    }
+
+    m_started = true;
+    return !m_quitRequested;
+}
+
+void App::Close()
+{
+    // A stray "fnbktemp" beside the program goes, but only a real folder:
+    // a link of that name is never followed out of it.
+    const QString temp = QDir(QCoreApplication::applicationDirPath()).filePath(u"fnbktemp"_s);
+    if (DataFolders::isRealFolder(temp))
+        QDir(temp).removeRecursively();
+}
+
+void App::saveForQuit()
+{
+    if (!m_started)
+        return;
+    emit savingForQuit();
+    if (!PrefKaki())
+        ShowAlert(u"設定を保存できませんでした。"_s);
+}

@@ -1,0 +1,76 @@
+#include "app/data_folders.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+using namespace Qt::StringLiterals;
+
+namespace DataFolders {
+
+namespace {
+
+bool makeFolder(const QString &path)
+{
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+}
+
+} // namespace
+
+bool isRealFolder(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode);
+}
+
+bool entryExists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+RootResult findOrCreateRoot(const QString &home)
+{
+    RootResult result;
+    if (home.isEmpty())
+        return result;
+
+    // The levels above Main may be links the user set up on purpose (a
+    // diary kept on another disk), so they are followed here; only the
+    // folders inside the root are held to "no links".
+    QString path = home;
+    const QString levels[] = {u"Library"_s, u"Morrowleaf"_s, u"Main"_s};
+    bool created = false;
+    for (const QString &level : levels) {
+        path = QDir(path).filePath(level);
+        QFileInfo info(path);
+        if (!info.exists()) {
+            if (entryExists(path) || !makeFolder(path))
+                return result; // a dangling link, or nothing may be created here
+            if (level != u"Library"_s)
+                created = true;
+            info.refresh();
+        }
+        if (!info.isDir())
+            return result;
+    }
+    result.path = path;
+    result.created = created;
+    return result;
+}
+
+QString findOrCreateChild(const QString &root, const QString &name)
+{
+    if (root.isEmpty() || !QFileInfo(root).isDir())
+        return QString();
+    const QString path = QDir(root).filePath(name);
+    if (!entryExists(path) && !makeFolder(path))
+        return QString();
+    return isRealFolder(path) ? path : QString();
+}
+
+} // namespace DataFolders

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Where the diary keeps its data: Library/Morrowleaf/Main under the home
+// folder, holding Diary (one file per written day) and Data (everything
+// else). Plain file-system work, no messages: the application object
+// decides what the user is told.
+namespace DataFolders {
+
+struct RootResult
+{
+    QString path;         // the data root, "" when it could not be had
+    bool created = false; // "Morrowleaf" or "Main" was created just now
+};
+
+// Finds the data root under `home`, creating each missing level with mode
+// 0700. A level that exists but is not a folder, or that cannot be created,
+// gives an empty path.
+RootResult findOrCreateRoot(const QString &home);
+
+// The folder `name` inside `root`, created (mode 0700) when missing. Gives
+// "" when the root is not a folder, or when the child is a file, a symbolic
+// link or cannot be created: the diary never writes through a link inside
+// its data root.
+QString findOrCreateChild(const QString &root, const QString &name);
+
+// True when `path` is a real folder (not a symbolic link to one).
+bool isRealFolder(const QString &path);
+
+// True when anything at all stands at `path`, a dangling link included.
+bool entryExists(const QString &path);
+
+} // namespace DataFolders

@@ -1,0 +1,5 @@
+#include "find/find_service.h"
+
+void showFindDialog()
+{
+}

@@ -1,0 +1,34 @@
+#include "platform/fonts.h"
+
+#include <QFontDatabase>
+
+using namespace Qt::StringLiterals;
+
+QString substituteFontFamily(const QString &layoutName)
+{
+    if (layoutName == u"Osaka"_s || layoutName == u"ヒラギノ角ゴ Pro W3"_s)
+        return u"Noto Sans CJK JP"_s;
+    if (layoutName == u"System"_s)
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (layoutName.compare(u"Verdana"_s, Qt::CaseInsensitive) == 0)
+        return u"DejaVu Sans"_s;
+    return layoutName;
+}
+
+QFont layoutFont(const QString &layoutName, int pixelSize, bool bold)
+{
+    QFont font(substituteFontFamily(layoutName));
+    font.setPixelSize(pixelSize > 0 ? pixelSize : 12);
+    font.setBold(bold);
+    return font;
+}
+
+QStringList installedFontFamilies()
+{
+    return QFontDatabase::families();
+}
+
+QString firstInstalledFontName()
+{
+    return installedFontFamilies().value(0);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Shift-JIS as the predecessor wrote it (Windows code page 932, which also
+// covers the NEC and IBM extensions the old files carry).
+
+// Bytes that cannot be decoded come out as U+FFFD; the rest of the text is
+// kept, so one damaged character does not lose a whole field.
+QString SSjisToUtf8(const QByteArray &sjis);
+
+// The reverse, for fields that must go back to disk in Shift-JIS. Gives
+// nothing when the text holds a character Shift-JIS cannot express.
+std::optional<QByteArray> Utf8ToSSjis(const QString &text);

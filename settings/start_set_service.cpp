@@ -1,0 +1,5 @@
+#include "settings/start_set_service.h"
+
+void showStartSet()
+{
+}

@@ -1,0 +1,97 @@
+#include "app/data_folders.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    return st.st_mode & 0777;
+}
+
+} // namespace
+
+TEST(DataFolders, emptyHomeGetsTheWholeRootCreatedPrivate)
+{
+    TempHome home;
+    const auto root = DataFolders::findOrCreateRoot(home.path());
+    EXPECT_EQ(root.path, home.dataRoot());
+    EXPECT_TRUE(root.created);
+    EXPECT_TRUE(QFileInfo(home.dataRoot()).isDir());
+    EXPECT_EQ(modeOf(home.dataRoot()), 0700u);
+    EXPECT_EQ(modeOf(QDir(home.path()).filePath(u"Library/Morrowleaf"_s)), 0700u);
+
+    const QString data = DataFolders::findOrCreateChild(root.path, u"Data"_s);
+    EXPECT_EQ(data, QDir(home.dataRoot()).filePath(u"Data"_s));
+    EXPECT_EQ(modeOf(data), 0700u);
+}
+
+TEST(DataFolders, existingRootIsNotAFirstStart)
+{
+    TempHome home;
+    ASSERT_TRUE(QDir().mkpath(home.dataRoot()));
+    const auto root = DataFolders::findOrCreateRoot(home.path());
+    EXPECT_EQ(root.path, home.dataRoot());
+    EXPECT_FALSE(root.created);
+}
+
+TEST(DataFolders, aFileInTheWayOfAnyLevelGivesNoRoot)
+{
+    for (const char16_t *blocked : {u"Library", u"Library/Morrowleaf", u"Library/Morrowleaf/Main"}) {
+        SCOPED_TRACE(QString::fromUtf16(blocked).toStdString());
+        TempHome home;
+        const QString path = QDir(home.path()).filePath(QString::fromUtf16(blocked));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        touch(path);
+        EXPECT_TRUE(DataFolders::findOrCreateRoot(home.path()).path.isEmpty());
+        EXPECT_TRUE(QFileInfo(path).isFile()); // left as it was
+    }
+}
+
+TEST(DataFolders, homeWhereNothingCanBeCreatedGivesNoRoot)
+{
+    TempHome home;
+    ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (QDir(home.path()).mkdir(u"probe"_s)) // running as root: permissions do not hold
+        GTEST_SKIP();
+    EXPECT_TRUE(DataFolders::findOrCreateRoot(home.path()).path.isEmpty());
+    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(DataFolders, childThatIsAFileOrALinkIsRefused)
+{
+    TempHome home;
+    const QString root = DataFolders::findOrCreateRoot(home.path()).path;
+    ASSERT_FALSE(root.isEmpty());
+    touch(QDir(root).filePath(u"Data"_s));
+    EXPECT_TRUE(DataFolders::findOrCreateChild(root, u"Data"_s).isEmpty());
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(root).filePath(u"Diary"_s)));
+    EXPECT_TRUE(DataFolders::findOrCreateChild(root, u"Diary"_s).isEmpty());
+    EXPECT_FALSE(DataFolders::isRealFolder(QDir(root).filePath(u"Diary"_s)));
+    EXPECT_TRUE(DataFolders::entryExists(QDir(root).filePath(u"Diary"_s)));
+}
+
+TEST(DataFolders, childOfAMissingRootIsNothing)
+{
+    EXPECT_TRUE(DataFolders::findOrCreateChild(QString(), u"Data"_s).isEmpty());
+    EXPECT_TRUE(DataFolders::findOrCreateChild(u"/nonexistent/root"_s, u"Data"_s).isEmpty());
+}

@@ -1,0 +1,203 @@
+#include "app/ans_dialog.h"
+#include "app/app.h"
+#include "app/ok_dialog.h"
+#include "platform/beep.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void pressKey(QWidget *target, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? u"\r"_s : QString());
+    QApplication::sendEvent(target, &event);
+}
+
+void press(QWidget *target)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QMouseEvent event(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+class Dialogs : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        OKDialog::setModalHook(nullptr);
+        AnsDialog::setModalHook(nullptr);
+        OKDialog::Close();
+        AnsDialog::Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    App app;
+};
+
+} // namespace
+
+TEST_F(Dialogs, messageBoxHasItsLayout)
+{
+    OKDialog *box = okDialog();
+    EXPECT_EQ(box->size(), QSize(330, 165));
+    EXPECT_EQ(box->QField->geometry(), QRect(31, 30, 268, 84));
+    EXPECT_EQ(box->QField->text(), u"よろしいですか？"_s);
+    EXPECT_EQ(box->OKCaption->geometry(), QRect(227, 129, 72, 18));
+    EXPECT_EQ(box->OKCaption->text(), u"OK"_s);
+    EXPECT_EQ(box->CancelCaption->geometry(), QRect(148, 129, 72, 18));
+    EXPECT_EQ(box->CancelCaption->text(), u"Cancel"_s);
+    EXPECT_TRUE(box->ThirdCaption->isHidden());
+    EXPECT_FALSE(box->isVisible()); // created hidden
+    EXPECT_EQ(box->OKBtn->borderTopLeft(), QColor(0xFF, 0xA9, 0x00));
+}
+
+TEST_F(Dialogs, openingTheBoxResetsTheAnswer)
+{
+    app.QOK = 1;
+    OKDialog::Close();
+    okDialog();
+    EXPECT_EQ(app.QOK, 0);
+}
+
+TEST_F(Dialogs, captionClickAnswersAndDiscardsTheBox)
+{
+    struct Case
+    {
+        const char *name;
+        StaticText *OKDialog::*caption;
+        int expected;
+    };
+    const Case cases[] = {{"OK", &OKDialog::OKCaption, 1}, {"Cancel", &OKDialog::CancelCaption, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.QOK = -1;
+        OKDialog::setModalHook([&](OKDialog &box) {
+            EXPECT_EQ(app.QOK, 0);
+            press(box.*c.caption);
+        });
+        EXPECT_EQ(OKDialog::question(u"消しますか？"_s), c.expected == 1);
+        EXPECT_EQ(app.QOK, c.expected);
+        EXPECT_EQ(OKDialog::existing(), nullptr);
+    }
+}
+
+TEST_F(Dialogs, returnHidesANoticeWithoutAnswering)
+{
+    OKDialog *seen = nullptr;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        seen = &box;
+        EXPECT_EQ(box.QField->text(), u"一行目\n二行目"_s); // CR shown as a line break
+        pressKey(&box, Qt::Key_Return);
+        EXPECT_FALSE(box.isVisible());
+    });
+    OKDialog::notice(u"一行目\r二行目"_s);
+    EXPECT_EQ(app.QOK, 0);
+    EXPECT_EQ(OKDialog::existing(), seen); // hidden, not closed
+}
+
+TEST_F(Dialogs, returnAndEscapeDoNothingInAQuestion)
+{
+    OKDialog::setModalHook([&](OKDialog &box) {
+        pressKey(&box, Qt::Key_Return);
+        pressKey(&box, Qt::Key_Escape);
+        pressKey(&box, Qt::Key_Enter);
+        EXPECT_TRUE(box.isVisible());
+    });
+    EXPECT_FALSE(OKDialog::question(u"よろしいですか？"_s));
+}
+
+TEST_F(Dialogs, birthdayBoxLeftHiddenComesBackToACallerThatSkipsClose)
+{
+    app.TFC = {0, 0, 1};
+    OKDialog::setModalHook([](OKDialog &box) { pressKey(&box, Qt::Key_Return); });
+    OKDialog::Close();
+    okDialog()->ShowBirthday();
+    okDialog()->ShowModal();
+
+    // A careless caller: no Close first.
+    OKDialog *again = okDialog();
+    again->QField->setText(u"お知らせ"_s);
+    EXPECT_EQ(again->OKCaption->text(), u"♡"_s);
+    EXPECT_EQ(again->QField->font().pixelSize(), 14);
+    EXPECT_TRUE(again->QField->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(again->CancelCaption->isHidden());
+}
+
+TEST_F(Dialogs, aboutBoxNamesTheProgramAndHasNoCancel)
+{
+    OKDialog::Close();
+    okDialog()->ShowAbout();
+    const QString text = okDialog()->QField->text();
+    EXPECT_TRUE(text.startsWith(app.GetAppName() + u" "_s + app.GetAppVersion(0) + u"\n"_s));
+    EXPECT_TRUE(text.endsWith(app.GetAppPackInfo()));
+    EXPECT_TRUE(okDialog()->CancelBtn->isHidden());
+}
+
+TEST_F(Dialogs, modalLoopEndsWhenTheBoxIsHiddenOrAnswered)
+{
+    OKDialog::Close();
+    okDialog()->CancelCaption->hide();
+    QTimer::singleShot(0, [] { okDialog()->hide(); });
+    okDialog()->ShowModal(); // returns: hiding ends the loop
+    SUCCEED();
+
+    OKDialog::Close();
+    QTimer::singleShot(0, [] { press(okDialog()->OKCaption); });
+    okDialog()->ShowModal();
+    EXPECT_EQ(app.QOK, 1);
+}
+
+TEST_F(Dialogs, promptHasItsLayoutAndResetsItsAnswer)
+{
+    app.Ans = u"old"_s;
+    AnsDialog::Close();
+    AnsDialog *prompt = ansDialog();
+    EXPECT_TRUE(app.Ans.isEmpty());
+    EXPECT_EQ(prompt->size(), QSize(330, 165));
+    EXPECT_EQ(prompt->AnsField->geometry(), QRect(29, 72, 270, 22));
+    EXPECT_EQ(prompt->OKCaption->geometry(), QRect(227, 131, 72, 13));
+    EXPECT_EQ(prompt->CancelCaption->geometry(), QRect(148, 131, 72, 15));
+}
+
+TEST_F(Dialogs, promptRefusesAnEmptyAnswerWithABeep)
+{
+    AnsDialog::setModalHook([](AnsDialog &prompt) {
+        const int before = beepCount();
+        press(prompt.OKCaption);
+        EXPECT_EQ(beepCount(), before + 1);
+        EXPECT_TRUE(prompt.isVisible());
+        press(prompt.CancelCaption);
+    });
+    EXPECT_TRUE(AnsDialog::ask(u"セット名を入力してください。"_s).isEmpty());
+    EXPECT_EQ(AnsDialog::existing(), nullptr);
+}
+
+TEST_F(Dialogs, promptTakesTheTextExactlyAsTypedOnReturnInTheField)
+{
+    const QString typed[] = {u"  "_s, u" 夏の色 "_s};
+    for (const QString &text : typed) {
+        AnsDialog::setModalHook([&](AnsDialog &prompt) {
+            prompt.AnsField->setText(text);
+            pressKey(prompt.AnsField, Qt::Key_Return);
+        });
+        EXPECT_EQ(AnsDialog::ask(u"名前"_s), text);
+    }
+}
+
+TEST_F(Dialogs, promptLeftWithoutAChoiceAnswersNothing)
+{
+    AnsDialog::setModalHook([](AnsDialog &prompt) {
+        prompt.AnsField->setText(u"途中"_s);
+        pressKey(prompt.AnsField, Qt::Key_Escape);
+        prompt.close();
+    });
+    EXPECT_TRUE(AnsDialog::ask(u"名前"_s).isEmpty());
+}
