@@ -2,52 +2,6 @@
 
 #include <QPainter>
 
-ShapeRect::ShapeRect(QWidget *parent) : QWidget(parent)
-{
-}
-
-void ShapeRect::setFill(const QColor &fill)
-{
-    m_fill = fill;
-    update();
-}
-
-void ShapeRect::setBorder(int width, const QColor &topLeft, const QColor &bottomRight)
-{
-    m_borderWidth = width;
-    setBorderColors(topLeft, bottomRight);
-}
-
-void ShapeRect::setBorderWidth(int width)
-{
-    m_borderWidth = width;
-    update();
-}
-
-void ShapeRect::setBorderColors(const QColor &topLeft, const QColor &bottomRight)
-{
-    m_topLeft = topLeft;
-    m_bottomRight = bottomRight;
-    update();
-}
-
-void ShapeRect::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const int w = width();
-    const int h = height();
-    p.fillRect(rect(), m_fill);
-    const int b = qMin(m_borderWidth, qMin(w, h) / 2);
-    if (b <= 0)
-        return;
-    // Bottom and right first, so the top-left colour owns the two corners
-    // where the edges meet.
-    p.fillRect(0, h - b, w, b, m_bottomRight);
-    p.fillRect(w - b, 0, b, h, m_bottomRight);
-    p.fillRect(0, 0, w, b, m_topLeft);
-    p.fillRect(0, 0, b, h - b, m_topLeft);
-}
-
 LineShape::LineShape(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);

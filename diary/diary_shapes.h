@@ -5,36 +5,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
-// The drawn pieces the diary window is built from: boxes with a fill and a
-// bevelled border, straight strokes, and the body field.
-
-// A box with a fill colour and a border whose top and left edges may be
-// coloured apart from its bottom and right edges.
-class ShapeRect : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ShapeRect(QWidget *parent = nullptr);
-
-    void setFill(const QColor &fill);
-    void setBorder(int width, const QColor &topLeft, const QColor &bottomRight);
-    void setBorderWidth(int width);
-    void setBorderColors(const QColor &topLeft, const QColor &bottomRight);
-
-    QColor fill() const { return m_fill; }
-    int borderWidth() const { return m_borderWidth; }
-    QColor topLeftBorder() const { return m_topLeft; }
-    QColor bottomRightBorder() const { return m_bottomRight; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor m_fill = Qt::white;
-    int m_borderWidth = 1;
-    QColor m_topLeft = Qt::black;
-    QColor m_bottomRight = Qt::black;
-};
+// The drawn pieces of the diary window besides the filled boxes
+// (app/controls.h): straight strokes and the body field.
 
 // A stroke between two points given in the parent's coordinates. It takes
 // no pointer events, so a press goes to whatever lies beneath it.

@@ -1,9 +1,11 @@
 #include "diary/text_window.h"
 
 #include "app/app.h"
+#include "app/controls.h"
 #include "diary/diary_shapes.h"
 #include "diary/window_paint.h"
 #include "menus/menu.h"
+#include "platform/fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,9 +64,9 @@ QLabel *TextWindow::label(Ctl id) const
     return qobject_cast<QLabel *>(control(id));
 }
 
-ShapeRect *TextWindow::rect(Ctl id) const
+FilledRect *TextWindow::rect(Ctl id) const
 {
-    return qobject_cast<ShapeRect *>(control(id));
+    return qobject_cast<FilledRect *>(control(id));
 }
 
 LineShape *TextWindow::line(Ctl id) const
@@ -95,7 +97,9 @@ void TextWindow::createControls()
         switch (spec.kind) {
         case ControlKind::Rect:
         case ControlKind::Grip: {
-            auto *r = new ShapeRect(m_canvas);
+            auto *r = new FilledRect(m_canvas);
+            // The strips, the grip and the mark box answer the pointer.
+            r->setAttribute(Qt::WA_TransparentForMouseEvents, false);
             r->setFill(QColor::fromRgb(spec.colour));
             r->setBorder(spec.border, QColor::fromRgb(spec.topLeft), QColor::fromRgb(spec.bottomRight));
             w = r;
@@ -103,7 +107,7 @@ void TextWindow::createControls()
         }
         case ControlKind::Label: {
             auto *l = new QLabel(QString::fromUtf16(spec.text), m_canvas);
-            l->setFont(WindowPaint::layoutFont(spec.face, spec.pixelSize, spec.bold));
+            l->setFont(layoutFont(QString::fromUtf16(spec.font), spec.pixelSize, spec.bold));
             l->setAlignment(Qt::Alignment(spec.align));
             WindowPaint::setTextColor(l, QColor::fromRgb(spec.colour));
             w = l;
@@ -111,7 +115,7 @@ void TextWindow::createControls()
         }
         case ControlKind::Body: {
             auto *b = new BodyEdit(m_canvas);
-            b->setFont(WindowPaint::layoutFont(spec.face, spec.pixelSize, spec.bold));
+            b->setFont(layoutFont(QString::fromUtf16(spec.font), spec.pixelSize, spec.bold));
             WindowPaint::setTextColor(b, QColor::fromRgb(spec.colour));
             WindowPaint::setBackground(b->viewport(), QColor::fromRgb(spec.topLeft));
             w = b;

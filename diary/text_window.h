@@ -11,6 +11,7 @@
 #include <memory>
 
 class BodyEdit;
+class FilledRect;
 class PageSession;
 class PageStore;
 struct LoadedPage;
@@ -18,7 +19,6 @@ struct PageTurn;
 struct SaveResult;
 class LineShape;
 class QLabel;
-class ShapeRect;
 
 // The diary window: one day's page under its date header. It keeps the
 // state of the page shown, answers the pointer on its header, strips and
@@ -58,7 +58,7 @@ public:
     // --- Controls -------------------------------------------------------
     QWidget *control(Ctl id) const { return m_controls[static_cast<int>(id)]; }
     QLabel *label(Ctl id) const;
-    ShapeRect *rect(Ctl id) const;
+    FilledRect *rect(Ctl id) const;
     LineShape *line(Ctl id) const;
     BodyEdit *honbun() const;
     QWidget *canvas() const { return m_canvas; }
@@ -139,6 +139,7 @@ private:
     void hoverExit(Ctl id);
     // Names an item of the menu bar after the window's state.
     static void setMenuText(QStringView item, const QString &text);
+    void setFrameWidth(int width);
     void setArrowHelps(const QString &prev, const QString &next);
     Ctl controlOf(QObject *object) const;
     void showPage(const LoadedPage &page);

@@ -54,22 +54,20 @@ enum Anchor : unsigned { AnchorNone = 0, AnchorLeft = 1, AnchorTop = 2, AnchorRi
 
 enum class ControlKind { Rect, Label, Body, Grip, Line };
 
-// The faces the layout names; the platform stands in for each.
-enum class Face { None, Osaka, Hiragino, System };
-
 struct ControlSpec
 {
     Ctl id;
     const char16_t *name;
     ControlKind kind;
     // For a line: the two end points (left, top) and (width, height).
+    // For the body, `topLeft` is its background.
     int left, top, width, height;
     unsigned anchors;
     bool shown;
     // Initial look. For a label the colour is its text colour; for a box
     // its fill, with the border width and the two border colours.
     const char16_t *text;
-    Face face;
+    const char16_t *font; // as the layout names it; platform/fonts.h stands in
     int pixelSize;
     bool bold;
     int align; // Qt::Alignment bits

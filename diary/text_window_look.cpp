@@ -3,9 +3,11 @@
 #include "diary/text_window.h"
 
 #include "app/app.h"
+#include "app/controls.h"
 #include "diary/diary_shapes.h"
 #include "diary/window_look.h"
 #include "diary/window_paint.h"
+#include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
 #include <QLabel>
@@ -41,6 +43,12 @@ Qt::Alignment bodyAlignment(int txtAlignment)
 
 } // namespace
 
+void TextWindow::setFrameWidth(int width)
+{
+    FilledRect *frame = rect(Ctl::WakuSen);
+    frame->setBorder(width, frame->borderTopLeft(), frame->borderBottomRight());
+}
+
 void TextWindow::SetBackColor()
 {
     App *a = app();
@@ -53,21 +61,21 @@ void TextWindow::SetBackColor()
     WindowPaint::setBackground(m_canvas, back);
     for (Ctl id : kDateBoxes) {
         rect(id)->setFill(boxes);
-        rect(id)->setBorderColors(boxes, boxes);
+        rect(id)->setBorder(rect(id)->borderWidth(), boxes, boxes);
     }
-    rect(Ctl::MarkRect)->setBorderColors(frame, frame);
+    rect(Ctl::MarkRect)->setBorder(rect(Ctl::MarkRect)->borderWidth(), frame);
     rect(Ctl::MarkRect)->setFill(boxes);
     WindowPaint::setBackground(honbun()->viewport(), page);
     rect(Ctl::WakuSen)->setFill(page);
-    rect(Ctl::WakuSen)->setBorderColors(frame, frame);
+    rect(Ctl::WakuSen)->setBorder(rect(Ctl::WakuSen)->borderWidth(), frame);
     for (Ctl id : kStrips) {
-        rect(id)->setBorderColors(back, back);
+        rect(id)->setBorder(rect(id)->borderWidth(), back);
         rect(id)->setFill(back);
     }
     const QColor grip = toQColor(WindowLook::gripColor(a->TBC));
     for (Ctl id : kGrip) {
         rect(id)->setFill(grip);
-        rect(id)->setBorderColors(back, back);
+        rect(id)->setBorder(rect(id)->borderWidth(), back);
     }
     SetFont();
     YajiSel();
@@ -76,9 +84,9 @@ void TextWindow::SetBackColor()
 void TextWindow::SetFont()
 {
     App *a = app();
-    a->FntNo = WindowLook::correctedFontNumber(a->FntNo, WindowPaint::installedFontCount());
+    a->FntNo = WindowLook::correctedFontNumber(a->FntNo, static_cast<int>(installedFontFamilies().size()));
     const int headerSize = WindowLook::headerPixelSize(a->TSZ);
-    const QString family = WindowPaint::installedFontFamily(a->FntNo);
+    const QString family = installedFontFamilies().value(a->FntNo, firstInstalledFontName());
     const QColor text = toQColor(a->TxtColor);
 
     auto styled = [&](int pixelSize) {
@@ -137,11 +145,11 @@ void TextWindow::DoSimple()
     for (Ctl id : kNormalOnly)
         control(id)->setVisible(!simple);
     if (!simple) {
-        rect(Ctl::WakuSen)->setBorderWidth(2);
+        setFrameWidth(2);
         ThreeBtns();
         return;
     }
-    rect(Ctl::WakuSen)->setBorderWidth(1);
+    setFrameWidth(1);
     const QRect body = control(Ctl::honbun)->geometry();
     QWidget *hint = control(Ctl::NanNoHi);
     hint->move(body.left() + 10, hint->y());

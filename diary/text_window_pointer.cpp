@@ -4,6 +4,7 @@
 #include "diary/text_window.h"
 
 #include "app/app.h"
+#include "app/controls.h"
 #include "diary/diary_shapes.h"
 #include "diary/strip_turn.h"
 #include "diary/when_go.h"

@@ -1,10 +1,12 @@
 #include "diary/when_go.h"
 
 #include "app/app.h"
+#include "app/controls.h"
 #include "diary/date_fields.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "diary/window_paint.h"
+#include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
 #include <QComboBox>
@@ -63,7 +65,7 @@ WhenGo::WhenGo()
         box->setObjectName(u"FNNum(%1)"_s.arg(i));
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->setFont(WindowPaint::layoutFont(Face::Hiragino, 12, false));
+        box->setFont(layoutFont(u"ヒラギノ角ゴ Pro W3"_s, 12));
         const FieldPlace &p = kFieldPlaces[i];
         box->setGeometry(p.left, p.top, p.width, p.height);
         m_fields[i] = box;
@@ -75,10 +77,10 @@ WhenGo::WhenGo()
 
     m_weekday = new QLabel(u"Wed"_s, this);
     m_weekday->setObjectName(u"FYobi"_s);
-    m_weekday->setFont(WindowPaint::layoutFont(Face::Osaka, 14, false));
+    m_weekday->setFont(layoutFont(u"Osaka"_s, 14));
     m_weekday->setGeometry(234, 38, 38, 18);
 
-    m_goButton = new ShapeRect(this);
+    m_goButton = new FilledRect(this);
     m_goButton->setObjectName(u"GoBtn"_s);
     m_goButton->setFill(QColor(0xFF, 0x8C, 0x19));
     m_goButton->setBorder(2, QColor(0xFF, 0xD0, 0x72), QColor(0xFF, 0xD0, 0x72));
@@ -87,7 +89,7 @@ WhenGo::WhenGo()
 
     m_openCaption = new QLabel(u"Open"_s, this);
     m_openCaption->setObjectName(u"OpenCap"_s);
-    m_openCaption->setFont(WindowPaint::layoutFont(Face::Osaka, 10, true));
+    m_openCaption->setFont(layoutFont(u"Osaka"_s, 10, true));
     m_openCaption->setAlignment(Qt::AlignCenter);
     WindowPaint::setTextColor(m_openCaption, Qt::white);
     m_openCaption->setGeometry(174, 78, 76, 20);

@@ -8,7 +8,7 @@
 
 class QComboBox;
 class QLabel;
-class ShapeRect;
+class FilledRect;
 
 // The go-to-date dialog: opens the diary page of any day chosen by year,
 // month and day. It opens filled with the date of the page shown and
@@ -46,7 +46,7 @@ private:
 
     std::array<QComboBox *, 3> m_fields{};
     QLabel *m_weekday = nullptr;
-    ShapeRect *m_goButton = nullptr;
+    FilledRect *m_goButton = nullptr;
     QLabel *m_openCaption = nullptr;
 
     static WhenGo *s_instance;

@@ -9,8 +9,6 @@ namespace WindowLook {
 
 // The window background of a fresh diary: a pale warm yellow.
 inline constexpr HsvColor kDefaultBackground{0.122, 0.1, 1.0};
-// An arrow at the end of the page range, and a disabled button.
-inline constexpr HsvColor kPaleArrow{0.066, 0.2, 1.0};
 
 // A background with a component outside 0…1, or pure 0/0/0 (what an unset
 // colour reads as), falls back to the default. A black with some hue or

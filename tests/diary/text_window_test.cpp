@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/controls.h"
 #include "app/page_names.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
