@@ -155,7 +155,7 @@ void TextWindow::DoSimple()
     hint->move(body.left() + 10, hint->y());
     hint->resize(control(Ctl::NoSt)->x() - hint->x() - 20, hint->height());
 
-    const int lineEnd = m_canvas->width() - 37;
+    const int lineEnd = width() - 37;
     for (Ctl id : {Ctl::DateLine, Ctl::NoLine}) {
         const QLine old = line(id)->line();
         line(id)->setLine(QLine(lineEnd - 124, old.y1(), lineEnd, old.y2()));
@@ -172,7 +172,7 @@ void TextWindow::DoSimple()
 void TextWindow::ThreeBtns()
 {
     App *a = app();
-    if (m_canvas->width() < MinW)
+    if (width() < MinW)
         resize(MinW, height());
     WindowPaint::setTextColor(control(Ctl::NenBtn), toQColor(a->AbtnColor));
     WindowPaint::setTextColor(control(Ctl::MokujiBtn), toQColor(a->BBtnColor));

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
+#include "platform/fonts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,11 +22,6 @@ const Settings &appSettings()
     return a ? static_cast<const Settings &>(*a) : defaults;
 }
 } // namespace
-
-QStringList installedFontFamilies()
-{
-    return QFontDatabase::families();
-}
 
 void FontMenuCheck(const Settings &settings, int fontCount)
 {

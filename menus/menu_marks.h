@@ -31,5 +31,5 @@ void applyStartupMenuStyles();
 void makeFontMenu(const QStringList &families, const Settings &settings);
 void makeFontMenu(); // the installed families and the application's settings
 
-// Installed font families, in the order FntNo counts them.
-QStringList installedFontFamilies();
+// Installed font families, in the order FntNo counts them:
+// installedFontFamilies() of platform/fonts.h.

@@ -108,7 +108,8 @@ TEST_F(TextWindowTest, typedPage_survivesATurnAndComesBack)
     w->MigiYaji();
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 6));
     EXPECT_EQ(body(), QString());
-    EXPECT_EQ(readPage(2024, 3, 5), u"日記を書く\n二行目"_s.toUtf8());
+    // Pages keep their line breaks as CR.
+    EXPECT_EQ(readPage(2024, 3, 5), u"日記を書く\r二行目"_s.toUtf8());
 
     w->HidariYaji();
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
