@@ -4,6 +4,7 @@
 #include "app/ok_dialog.h"
 #include "colours/palette_service.h"
 #include "maintenance/pass_dialog_service.h"
+#include "menus/menu_marks.h"
 #include "platform/date.h"
 
 #include <QCoreApplication>
@@ -77,12 +78,14 @@ bool App::Open()
 
     if (GetFennelFolder().isEmpty() || m_quitRequested)
         return false;
+    makeFontMenu();
 
     if (BHajimete) {
         fromFennelToMorrow();
         if (m_quitRequested)
             return false;
     }
+    applyStartupMenuStyles();
 
     const QString diary = GetDiaryFolder();
     const QString data = GetDataFolder();
@@ -144,6 +147,16 @@ bool App::Open()
 
     m_started = true;
     return !m_quitRequested;
+}
+
+void App::showDiaryWindow()
+{
+    QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void App::Close()

@@ -1,5 +1,7 @@
 #include "app/app.h"
 #include "diary/text_window.h"
+#include "menus/app_commands.h"
+#include "menus/menu.h"
 
 #include <QApplication>
 
@@ -7,6 +9,10 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     App app;
+    // The one menu bar exists, and the application answers its items,
+    // before any window or start-up step can use them.
+    Menu::instance();
+    ApplicationAddMenuHandlers();
 
     App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
 

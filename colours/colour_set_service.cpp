@@ -13,6 +13,18 @@ void App::SaveCSD()
 {
 }
 
+void App::MLoadCSetAction(int)
+{
+}
+
+void App::MSaveCSetAction()
+{
+}
+
+void App::MCSListAction()
+{
+}
+
 void showColourPalette()
 {
 }

@@ -32,14 +32,14 @@ constexpr int kProbeDays = 400;
 // page range, else 0. Works on the raw directory entry, no allocation.
 int pageValue(const char *name)
 {
-    if (std::strlen(name) != 8)
-        return 0;
     int value = 0;
     for (int i = 0; i < 8; ++i) {
         if (name[i] < '0' || name[i] > '9')
             return 0;
         value = value * 10 + (name[i] - '0');
     }
+    if (name[8] != '\0')
+        return 0;
     if (value <= 19000000 || value >= 20990000)
         return 0;
     if (!QDate::isValid(value / 10000, value / 100 % 100, value % 100))
@@ -84,10 +84,35 @@ template <typename F> void forEachPage(const QString &folder, F f)
     closedir(dir);
 }
 
-bool isRegularFile(const QString &path)
+// The path of a day's page as bytes, built without a QString per test, so
+// the day-by-day scans cost little more than their lstat calls.
+class PagePath
+{
+public:
+    explicit PagePath(const QString &folder) : m_path(QFile::encodeName(folder) + "/00000000")
+    {
+        m_digits = m_path.data() + m_path.size() - 8;
+    }
+
+    const char *of(const Date &date)
+    {
+        int value = valueOfDate(date);
+        for (int i = 7; i >= 0; --i) {
+            m_digits[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        return m_path.constData();
+    }
+
+private:
+    QByteArray m_path;
+    char *m_digits;
+};
+
+bool isRegularPath(const char *path)
 {
     struct stat info;
-    return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return lstat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 QString errnoText(int error)
@@ -147,7 +172,10 @@ QString PageStore::GetPageFile(const Date &date) const
 
 bool PageStore::exists(const Date &date) const
 {
-    return date.isValid() && isRegularFile(GetPageFile(date));
+    if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
+        return false;
+    PagePath path(m_diary);
+    return isRegularPath(path.of(date));
 }
 
 StoredPage PageStore::read(const Date &date) const
@@ -245,9 +273,10 @@ std::optional<Date> PageStore::GetNextDate(const Date &date) const
     if (!date.isValid() || date >= kLastNameDay)
         return std::nullopt;
     Date d = date < kFirstNameDay ? kFirstNameDay.addDays(-1) : date;
+    PagePath path(m_diary);
     for (int i = 0; i < kProbeDays && d < kLastNameDay; ++i) {
         d = d.addDays(1);
-        if (exists(d))
+        if (isRegularPath(path.of(d)))
             return d;
     }
     if (d >= kLastNameDay)
@@ -268,9 +297,10 @@ std::optional<Date> PageStore::GetPrevDate(const Date &date) const
     if (!date.isValid() || date <= kFirstNameDay)
         return std::nullopt;
     Date d = date > kLastNameDay ? kLastNameDay.addDays(1) : date;
+    PagePath path(m_diary);
     for (int i = 0; i < kProbeDays && d > kFirstNameDay; ++i) {
         d = d.addDays(-1);
-        if (exists(d))
+        if (isRegularPath(path.of(d)))
             return d;
     }
     if (d <= kFirstNameDay)
