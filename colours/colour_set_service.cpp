@@ -25,6 +25,10 @@ void App::MCSListAction()
 {
 }
 
+void toggleColourPalette()
+{
+}
+
 void showColourPalette()
 {
 }
