@@ -5,6 +5,7 @@
 #include "colours/palette_service.h"
 #include "holidays/holidays_in_force.h"
 #include "maintenance/pass_dialog_service.h"
+#include "menus/menu_marks.h"
 #include "platform/date.h"
 
 #include <QCoreApplication>
@@ -78,12 +79,14 @@ bool App::Open()
 
     if (GetFennelFolder().isEmpty() || m_quitRequested)
         return false;
+    makeFontMenu();
 
     if (BHajimete) {
         fromFennelToMorrow();
         if (m_quitRequested)
             return false;
     }
+    applyStartupMenuStyles();
 
     const QString diary = GetDiaryFolder();
     const QString data = GetDataFolder();
@@ -147,6 +150,16 @@ bool App::Open()
 
     m_started = true;
     return !m_quitRequested;
+}
+
+void App::showDiaryWindow()
+{
+    QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void App::Close()

@@ -32,14 +32,14 @@ constexpr int kProbeDays = 400;
 // page range, else 0. Works on the raw directory entry, no allocation.
 int pageValue(const char *name)
 {
-    if (std::strlen(name) != 8)
-        return 0;
     int value = 0;
     for (int i = 0; i < 8; ++i) {
         if (name[i] < '0' || name[i] > '9')
             return 0;
         value = value * 10 + (name[i] - '0');
     }
+    if (name[8] != '\0')
+        return 0;
     if (value <= 19000000 || value >= 20990000)
         return 0;
     if (!QDate::isValid(value / 10000, value / 100 % 100, value % 100))
@@ -67,8 +67,8 @@ bool isRegularEntry(int dirFd, const struct dirent *entry)
     return fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-// Calls f(value) for every page of the folder, in listing order. A missing
-// folder is an empty diary.
+// Calls f(value) for every page of the folder, in listing order, until f
+// answers false. A missing folder is an empty diary.
 template <typename F> void forEachPage(const QString &folder, F f)
 {
     const QByteArray native = QFile::encodeName(folder);
@@ -78,16 +78,41 @@ template <typename F> void forEachPage(const QString &folder, F f)
     const int fd = dirfd(dir);
     while (const struct dirent *entry = readdir(dir)) {
         const int value = pageValue(entry->d_name);
-        if (value != 0 && isRegularEntry(fd, entry))
-            f(value);
+        if (value != 0 && isRegularEntry(fd, entry) && !f(value))
+            break;
     }
     closedir(dir);
 }
 
-bool isRegularFile(const QString &path)
+// The path of a day's page as bytes, built without a QString per test, so
+// the day-by-day scans cost little more than their lstat calls.
+class PagePath
+{
+public:
+    explicit PagePath(const QString &folder) : m_path(QFile::encodeName(folder) + "/00000000")
+    {
+        m_digits = m_path.data() + m_path.size() - 8;
+    }
+
+    const char *of(const Date &date)
+    {
+        int value = valueOfDate(date);
+        for (int i = 7; i >= 0; --i) {
+            m_digits[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        return m_path.constData();
+    }
+
+private:
+    QByteArray m_path;
+    char *m_digits;
+};
+
+bool isRegularPath(const char *path)
 {
     struct stat info;
-    return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return lstat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 QString errnoText(int error)
@@ -147,7 +172,10 @@ QString PageStore::GetPageFile(const Date &date) const
 
 bool PageStore::exists(const Date &date) const
 {
-    return date.isValid() && isRegularFile(GetPageFile(date));
+    if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
+        return false;
+    PagePath path(m_diary);
+    return isRegularPath(path.of(date));
 }
 
 StoredPage PageStore::read(const Date &date) const
@@ -222,6 +250,7 @@ std::optional<Date> PageStore::GetFirstDate() const
     forEachPage(m_diary, [&](int value) {
         if (first == 0 || value < first)
             first = value;
+        return true;
     });
     if (first == 0)
         return std::nullopt;
@@ -234,6 +263,7 @@ std::optional<Date> PageStore::GetLastDate() const
     forEachPage(m_diary, [&](int value) {
         if (value > last)
             last = value;
+        return true;
     });
     if (last == 0)
         return std::nullopt;
@@ -245,9 +275,10 @@ std::optional<Date> PageStore::GetNextDate(const Date &date) const
     if (!date.isValid() || date >= kLastNameDay)
         return std::nullopt;
     Date d = date < kFirstNameDay ? kFirstNameDay.addDays(-1) : date;
+    PagePath path(m_diary);
     for (int i = 0; i < kProbeDays && d < kLastNameDay; ++i) {
         d = d.addDays(1);
-        if (exists(d))
+        if (isRegularPath(path.of(d)))
             return d;
     }
     if (d >= kLastNameDay)
@@ -257,6 +288,7 @@ std::optional<Date> PageStore::GetNextDate(const Date &date) const
     forEachPage(m_diary, [&](int value) {
         if (value > after && (best == 0 || value < best))
             best = value;
+        return true;
     });
     if (best == 0)
         return std::nullopt;
@@ -268,9 +300,10 @@ std::optional<Date> PageStore::GetPrevDate(const Date &date) const
     if (!date.isValid() || date <= kFirstNameDay)
         return std::nullopt;
     Date d = date > kLastNameDay ? kLastNameDay.addDays(1) : date;
+    PagePath path(m_diary);
     for (int i = 0; i < kProbeDays && d > kFirstNameDay; ++i) {
         d = d.addDays(-1);
-        if (exists(d))
+        if (isRegularPath(path.of(d)))
             return d;
     }
     if (d <= kFirstNameDay)
@@ -280,6 +313,7 @@ std::optional<Date> PageStore::GetPrevDate(const Date &date) const
     forEachPage(m_diary, [&](int value) {
         if (value < before && value > best)
             best = value;
+        return true;
     });
     if (best == 0)
         return std::nullopt;
@@ -307,7 +341,10 @@ std::optional<Date> PageStore::prevMarked(const Date &date) const
 QStringList PageStore::PageNames() const
 {
     QList<int> values;
-    forEachPage(m_diary, [&](int value) { values.append(value); });
+    forEachPage(m_diary, [&](int value) {
+        values.append(value);
+        return true;
+    });
     std::sort(values.begin(), values.end());
     QStringList names;
     names.reserve(values.size());
@@ -316,19 +353,13 @@ QStringList PageStore::PageNames() const
     return names;
 }
 
-bool PageStore::hasAnyEntry() const
+bool PageStore::hasAnyPage() const
 {
-    DIR *dir = opendir(QFile::encodeName(m_diary).constData());
-    if (!dir)
-        return false;
     bool any = false;
-    while (const struct dirent *entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-            any = true;
-            break;
-        }
-    }
-    closedir(dir);
+    forEachPage(m_diary, [&](int) {
+        any = true;
+        return false;
+    });
     return any;
 }
 
