@@ -1,11 +1,9 @@
 #include "app/app.h"
+#include "diary/text_window.h"
 #include "menus/app_commands.h"
 #include "menus/menu.h"
 
 #include <QApplication>
-#include <QWidget>
-
-using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
@@ -16,18 +14,7 @@ int main(int argc, char **argv)
     Menu::instance();
     ApplicationAddMenuHandlers();
 
-    // Until the diary window is part of the build, a plain window stands in
-    // for it, titled like the diary.
-    QWidget *placeholder = nullptr;
-    App::setDiaryWindow([&placeholder, &app]() -> QWidget * {
-        if (!placeholder) {
-            placeholder = new QWidget;
-            placeholder->setAttribute(Qt::WA_DeleteOnClose);
-            placeholder->setWindowTitle(app.TTL.isEmpty() ? u"Diary"_s : app.TTL);
-            placeholder->setGeometry(app.TWX, app.TWY, app.TWW, app.TWH);
-        }
-        return placeholder;
-    });
+    App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
 
     if (!app.Open())
         return 0;

@@ -113,7 +113,8 @@ PageTurn markedStep(PageSession &session, const QString &body, bool forward)
 PageTurn arrow(PageSession &session, const QString &body, int yajiIdo, bool forward)
 {
     if (yajiIdo == StepPage) {
-        if (!session.store()->hasAnyEntry())
+        // An empty diary is one without a page, whatever else the folder holds.
+        if (!session.store()->hasAnyPage())
             return {};
         return pageStep(session, body, forward);
     }

@@ -35,7 +35,7 @@ PageTurn GoLastPage(PageSession &session, const QString &body);
 PageTurn GoToday(PageSession &session, const QString &body);
 // The arrows: forward (MigiYaji) and back (HidariYaji). A step that would
 // leave the page range does nothing at all (no save, no beep); the written-
-// page step does nothing when the diary folder holds no entry.
+// page step does nothing on a diary without pages.
 PageTurn MigiYaji(PageSession &session, const QString &body, int yajiIdo);
 PageTurn HidariYaji(PageSession &session, const QString &body, int yajiIdo);
 PageTurn GoNextShiori(PageSession &session, const QString &body);

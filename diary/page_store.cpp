@@ -67,8 +67,8 @@ bool isRegularEntry(int dirFd, const struct dirent *entry)
     return fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-// Calls f(value) for every page of the folder, in listing order. A missing
-// folder is an empty diary.
+// Calls f(value) for every page of the folder, in listing order, until f
+// answers false. A missing folder is an empty diary.
 template <typename F> void forEachPage(const QString &folder, F f)
 {
     const QByteArray native = QFile::encodeName(folder);
@@ -78,8 +78,8 @@ template <typename F> void forEachPage(const QString &folder, F f)
     const int fd = dirfd(dir);
     while (const struct dirent *entry = readdir(dir)) {
         const int value = pageValue(entry->d_name);
-        if (value != 0 && isRegularEntry(fd, entry))
-            f(value);
+        if (value != 0 && isRegularEntry(fd, entry) && !f(value))
+            break;
     }
     closedir(dir);
 }
@@ -250,6 +250,7 @@ std::optional<Date> PageStore::GetFirstDate() const
     forEachPage(m_diary, [&](int value) {
         if (first == 0 || value < first)
             first = value;
+        return true;
     });
     if (first == 0)
         return std::nullopt;
@@ -262,6 +263,7 @@ std::optional<Date> PageStore::GetLastDate() const
     forEachPage(m_diary, [&](int value) {
         if (value > last)
             last = value;
+        return true;
     });
     if (last == 0)
         return std::nullopt;
@@ -286,6 +288,7 @@ std::optional<Date> PageStore::GetNextDate(const Date &date) const
     forEachPage(m_diary, [&](int value) {
         if (value > after && (best == 0 || value < best))
             best = value;
+        return true;
     });
     if (best == 0)
         return std::nullopt;
@@ -310,6 +313,7 @@ std::optional<Date> PageStore::GetPrevDate(const Date &date) const
     forEachPage(m_diary, [&](int value) {
         if (value < before && value > best)
             best = value;
+        return true;
     });
     if (best == 0)
         return std::nullopt;
@@ -337,7 +341,10 @@ std::optional<Date> PageStore::prevMarked(const Date &date) const
 QStringList PageStore::PageNames() const
 {
     QList<int> values;
-    forEachPage(m_diary, [&](int value) { values.append(value); });
+    forEachPage(m_diary, [&](int value) {
+        values.append(value);
+        return true;
+    });
     std::sort(values.begin(), values.end());
     QStringList names;
     names.reserve(values.size());
@@ -346,19 +353,13 @@ QStringList PageStore::PageNames() const
     return names;
 }
 
-bool PageStore::hasAnyEntry() const
+bool PageStore::hasAnyPage() const
 {
-    DIR *dir = opendir(QFile::encodeName(m_diary).constData());
-    if (!dir)
-        return false;
     bool any = false;
-    while (const struct dirent *entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-            any = true;
-            break;
-        }
-    }
-    closedir(dir);
+    forEachPage(m_diary, [&](int) {
+        any = true;
+        return false;
+    });
     return any;
 }
 

@@ -75,8 +75,8 @@ public:
 
     // The names of all pages, ascending. One listing of the folder.
     QStringList PageNames() const;
-    // The diary folder holds at least one entry of any kind.
-    bool hasAnyEntry() const;
+    // The diary holds at least one page (stops at the first one listed).
+    bool hasAnyPage() const;
 
     // The undo buffer: the body saved for the page of `date`. It answers
     // only for the page it was made on, so a redo never writes one day's

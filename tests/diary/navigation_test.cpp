@@ -125,19 +125,24 @@ TEST(Navigation, pageOn20371231_isReachedLikeAnyOther)
     EXPECT_EQ(GoLastPage(s.session, u"b"_s).page.date, ymd(2037, 12, 31));
 }
 
-TEST(Navigation, writtenPageArrow_onAnEmptyFolderDoesNothingAtAll)
+TEST(Navigation, writtenPageArrow_onADiaryWithoutPagesDoesNothingAtAll)
 {
     Shown s;
     s.open(ymd(2005, 1, 1));
+    // Stray entries do not make a diary.
+    s.fx.writeRaw(u".hidden"_s, "x");
+    s.fx.makeFolder(u"20050105"_s);
     for (bool forward : {true, false}) {
         const PageTurn turn = forward ? MigiYaji(s.session, u"typed"_s, StepPage)
                                       : HidariYaji(s.session, u"typed"_s, StepPage);
         EXPECT_FALSE(turn.beep);
         EXPECT_FALSE(turn.save.ran);
     }
-    // A folder holding only a stray file is not empty: the step runs and refuses.
-    s.fx.writeRaw(u".hidden"_s, "x");
-    const PageTurn turn = MigiYaji(s.session, QString(), StepPage);
+    EXPECT_FALSE(s.fx.has(ymd(2005, 1, 1)));
+    // With one page, the step runs: it saves, then refuses where nothing follows.
+    s.fx.writePage(ymd(2004, 1, 1), "x");
+    const PageTurn turn = MigiYaji(s.session, u"typed"_s, StepPage);
+    EXPECT_TRUE(turn.save.wrote);
     EXPECT_EQ(turn.refusal, u"これより後にページはありません。"_s);
 }
 

@@ -76,7 +76,7 @@ TEST(PageStore, missingDiaryFolder_isAnEmptyDiaryAndIsMadeOnWrite)
     PageStore store = fx.store();
     EXPECT_FALSE(store.GetFirstDate());
     EXPECT_FALSE(store.GetNextDate(ymd(2000, 1, 1)));
-    EXPECT_FALSE(store.hasAnyEntry());
+    EXPECT_FALSE(store.hasAnyPage());
     EXPECT_TRUE(store.PageNames().isEmpty());
     ASSERT_TRUE(store.write(ymd(2000, 1, 1), u"x"_s).ok);
     EXPECT_EQ(store.GetFirstDate(), ymd(2000, 1, 1));
