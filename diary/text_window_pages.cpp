@@ -9,6 +9,8 @@
 #include "diary/page_store.h"
 #include "contents/list_cache_service.h"
 #include "find/find_service.h"
+#include "menus/diary_commands.h"
+#include "menus/menu_marks.h"
 #include "platform/beep.h"
 
 #include <QApplication>
@@ -57,6 +59,8 @@ void TextWindow::Open()
         beep();
         setNanNoHi(reason);
     });
+    // The window answers its menu items from now on.
+    registerDiaryMenuHandlers(this);
 
     MinW = 340;
     // A window that was never placed keeps its layout size.
@@ -81,6 +85,10 @@ void TextWindow::Open()
     showPage(start);
     SetBackColor();
     MPosi = -1;
+    // The format items show the body settings SetFont has just applied.
+    FontMenuCheck();
+    SizeMenuCheck();
+    StyleMenuCheck();
     update();
 }
 
