@@ -7,6 +7,7 @@
 #include "diary/navigation.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
+#include "contents/list_cache_service.h"
 #include "find/find_service.h"
 #include "platform/beep.h"
 
@@ -45,6 +46,17 @@ void TextWindow::Open()
     m_store = std::make_unique<PageStore>(a->GetDiaryFolder(), a->GetDataFolder());
     m_session = new PageSession(m_store.get(), this);
     connect(a, &App::savingForQuit, this, &TextWindow::storeForQuit);
+    // A save changed the diary on disk: the lists built from the old pages
+    // are stale.
+    connect(m_session, &PageSession::pageSaved, this, [this](const Date &date) {
+        FindNextLB.clear();
+        app()->MakeMokuTuki();
+        DelListCash(date);
+    });
+    connect(m_session, &PageSession::markNotStorable, this, [this](const QString &reason) {
+        beep();
+        setNanNoHi(reason);
+    });
 
     MinW = 340;
     // A window that was never placed keeps its layout size.

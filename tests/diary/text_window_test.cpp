@@ -352,4 +352,89 @@ TEST_F(TextWindowTest, goToDateDialog_clampsIntoThePageRange)
     }
 }
 
+TEST_F(TextWindowTest, hoverHints_followTheStepAndGiveWayToTheHolidayLine)
+{
+    app.HLP = true;
+    app.MBD = 6;
+    app.TWP = u"pg2024.5.3"_s; // 憲法記念日
+    TextWindow *w = textWindow();
+    const QString holiday = w->nanNoHi();
+    ASSERT_FALSE(holiday.isEmpty());
+
+    w->YajiIdo = 4;
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w->control(Ctl::NextPage), &enter);
+    EXPECT_EQ(w->MPosi, 7);
+    EXPECT_EQ(w->nanNoHi(), u"一週間後のページ"_s);
+    QApplication::sendEvent(w->control(Ctl::NextPage), &leave);
+    EXPECT_EQ(w->MPosi, -1);
+    EXPECT_EQ(w->nanNoHi(), holiday);
+
+    QApplication::sendEvent(w->control(Ctl::TodayPage), &enter);
+    EXPECT_EQ(w->nanNoHi(), u"今日のページ"_s);
+    QApplication::sendEvent(w->control(Ctl::TodayPage), &leave);
+
+    app.HLP = false;
+    w->setNanNoHi(u"status"_s);
+    QApplication::sendEvent(w->control(Ctl::PrevPage), &enter);
+    EXPECT_EQ(w->MPosi, 11);
+    EXPECT_EQ(w->nanNoHi(), u"status"_s);
+    QApplication::sendEvent(w->control(Ctl::PrevPage), &leave);
+    EXPECT_EQ(w->nanNoHi(), u"status"_s);
+}
+
+TEST_F(TextWindowTest, pressOnAHeaderButton_runsItsAction)
+{
+    app.MBD = 6; // today's page
+    app.TWP = u"pg2020.1.1"_s;
+    TextWindow *w = textWindow();
+    QEvent enter(QEvent::Enter);
+    QWidget *button = w->control(Ctl::TodayPage);
+    QApplication::sendEvent(button, &enter);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
+}
+
+TEST_F(TextWindowTest, pressesOnTheStrips_turnThePageThroughTheirHandlers)
+{
+    writePage(2024, 3, 1, "earlier");
+    writePage(2024, 3, 9, "later");
+    app.BSimple = true;
+    TextWindow *w = textWindow();
+    auto press = [](QWidget *target, QPointF at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         mods);
+        QApplication::sendEvent(target, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       mods);
+        QApplication::sendEvent(target, &up);
+    };
+    press(w->control(Ctl::SimpleMekuriLeft), {5, 50});
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 1));
+    press(w->control(Ctl::SimpleMekuriRight), {5, 50});
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 9));
+    QWidget *bottom = w->control(Ctl::SimpleMekuriBottom);
+    press(bottom, {bottom->width() * 0.6, 5}); // next day
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 10));
+    // The release names the turn a press there would make from the new page.
+    EXPECT_EQ(w->nanNoHi(), u"翌日（2024.3.11）のページを開きます。"_s);
+    press(w->control(Ctl::DateDt), {3, 3}, Qt::ShiftModifier);
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
+    EXPECT_FALSE(WhenGo::exists());
+}
+
+TEST_F(TextWindowTest, saveThatWrites_emptiesTheFindNextList)
+{
+    TextWindow *w = textWindow();
+    w->FindNextLB = {u"20240101"_s};
+    w->NKaki(); // nothing changed: the list stays
+    EXPECT_EQ(w->FindNextLB.size(), 1);
+    type(u"x"_s);
+    w->NKaki();
+    EXPECT_TRUE(w->FindNextLB.isEmpty());
+}
+
 } // namespace
