@@ -3,6 +3,7 @@
 #include "app/data_folders.h"
 #include "app/ok_dialog.h"
 #include "colours/palette_service.h"
+#include "holidays/holidays_in_force.h"
 #include "maintenance/pass_dialog_service.h"
 #include "menus/menu_marks.h"
 #include "platform/date.h"
@@ -117,6 +118,8 @@ bool App::Open()
 
     deleteObsoleteFiles(data);
     GetDiaryFolder();
+    // The user's holiday rules before any calendar or header is drawn.
+    SyukuYomi(data);
 
     MCount = 0;
     SCount = 0;

@@ -12,7 +12,14 @@
 // them, kept apart from the window so they can be checked case by case.
 struct AddHolidayFields
 {
-    enum Field { Month = 0, DayOrWeekday = 1, FirstYear = 2, LastYear = 3, FieldCount };
+    enum Field
+    {
+        Month = 0,
+        DayOrWeekday = 1,
+        FirstYear = 2,
+        LastYear = 3,
+        FieldCount
+    };
 
     // Month spaced ("  5"), day "1" or weekday value "第一日", years.
     std::array<QString, FieldCount> text;

@@ -71,7 +71,7 @@ qint64 shukuHiSortKey(const ShukuHiRow &row, int year)
         return Date::fromYmd(year, month, cellNumber(row[ShukuHiRow::DayOrOrdinal])).totalSeconds();
     }
     const Date lastDay = Date::fromYmd(year, month, 31);
-    const int hour = PHOrdinalIndex(row[ShukuHiRow::DayOrOrdinal]) + 1;  // 0 for an unknown word
+    const int hour = PHOrdinalIndex(row[ShukuHiRow::DayOrOrdinal]) + 1;    // 0 for an unknown word
     const int minute = PHWeekdayNumber(row[ShukuHiRow::DayUnitOrWeekday]); // 0 for an unknown word
     return lastDay.totalSeconds() + hour * 3600 + minute * 60;
 }

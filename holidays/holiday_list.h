@@ -17,8 +17,20 @@
 //   9 sort key
 struct ShukuHiRow
 {
-    enum Column { Month = 0, MonthUnit, DayOrOrdinal, DayUnitOrWeekday, Name, FirstYear, Dash, LastYear, Kind,
-                  SortKey, ColumnCount };
+    enum Column
+    {
+        Month = 0,
+        MonthUnit,
+        DayOrOrdinal,
+        DayUnitOrWeekday,
+        Name,
+        FirstYear,
+        Dash,
+        LastYear,
+        Kind,
+        SortKey,
+        ColumnCount
+    };
     std::array<QString, ColumnCount> cells;
 
     QString &operator[](int column) { return cells[column]; }

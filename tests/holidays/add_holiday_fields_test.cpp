@@ -6,7 +6,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Arrow { Down, Up };
+enum Arrow
+{
+    Down,
+    Up
+};
 
 struct StepCase
 {
@@ -51,8 +55,8 @@ TEST(AddHolidayFields, steppingTable)
     for (const StepCase &c : kSteps) {
         AddHolidayFields f;
         f.weekdayRule = c.weekdayRule;
-        f.text = {QString::fromUtf16(c.month), QString::fromUtf16(c.dayOrWeekday), QString::fromUtf16(c.first),
-                  QString::fromUtf16(c.last)};
+        f.text = {QString::fromUtf16(c.month), QString::fromUtf16(c.dayOrWeekday),
+                  QString::fromUtf16(c.first), QString::fromUtf16(c.last)};
         const AddHolidayFields before = f;
         const bool moved = c.arrow == Down ? f.NDown(c.field) : f.NUp(c.field);
         EXPECT_EQ(f.text[c.field], QString::fromUtf16(c.expected))

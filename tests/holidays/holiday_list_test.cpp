@@ -18,8 +18,8 @@ ShukuHiRow dateRow(const QString &month, const QString &day, const QString &name
     return row;
 }
 
-ShukuHiRow weekdayRow(const QString &month, const QString &ordinal, const QString &weekday, const QString &name,
-                      const QString &kind = u"2"_s)
+ShukuHiRow weekdayRow(const QString &month, const QString &ordinal, const QString &weekday,
+                      const QString &name, const QString &kind = u"2"_s)
 {
     ShukuHiRow row;
     row[ShukuHiRow::Month] = month;
@@ -46,11 +46,11 @@ TEST(HolidayList, builtInRules_listInCalendarOrder)
     QList<ShukuHiRow> rows = rowsFromRules(HolidayRules());
     SortShuku(rows, 2026);
     const QStringList expected = {
-        u"1/1日 元日"_s,          u"1/15日 成人の日"_s,     u"1/第二月曜 成人の日"_s, u"2/11日 建国記念日"_s,
-        u"4/29日 天皇誕生日"_s,   u"4/29日 みどりの日"_s,   u"4/29日 昭和の日"_s,     u"5/3日 憲法記念日"_s,
-        u"5/4日 国民の休日"_s,    u"5/4日 みどりの日"_s,    u"5/5日 こどもの日"_s,    u"7/20日 海の日"_s,
-        u"7/第三月曜 海の日"_s,   u"9/15日 敬老の日"_s,     u"9/第三月曜 敬老の日"_s, u"10/10日 体育の日"_s,
-        u"10/第二月曜 体育の日"_s, u"11/3日 文化の日"_s,    u"11/23日 勤労感謝の日"_s, u"12/23日 天皇誕生日"_s,
+        u"1/1日 元日"_s,           u"1/15日 成人の日"_s,   u"1/第二月曜 成人の日"_s,  u"2/11日 建国記念日"_s,
+        u"4/29日 天皇誕生日"_s,    u"4/29日 みどりの日"_s, u"4/29日 昭和の日"_s,      u"5/3日 憲法記念日"_s,
+        u"5/4日 国民の休日"_s,     u"5/4日 みどりの日"_s,  u"5/5日 こどもの日"_s,     u"7/20日 海の日"_s,
+        u"7/第三月曜 海の日"_s,    u"9/15日 敬老の日"_s,   u"9/第三月曜 敬老の日"_s,  u"10/10日 体育の日"_s,
+        u"10/第二月曜 体育の日"_s, u"11/3日 文化の日"_s,   u"11/23日 勤労感謝の日"_s, u"12/23日 天皇誕生日"_s,
     };
     EXPECT_EQ(names(rows), expected);
 
@@ -67,8 +67,9 @@ TEST(HolidayList, spacing_linesUpMonthsAndDays)
     {
         const char16_t *month, *day, *shownMonth, *shownDay;
     } cases[] = {
-        {u"11", u"25", u"11", u"  25"}, {u"9", u"5", u"  9", u"    5"},  {u"05", u"03", u"  5", u"    3"},
-        {u"10", u"10", u"10", u"  10"}, {u"  9", u"    5", u"  9", u"    5"},
+        {u"11", u"25", u"11", u"  25"},       {u"9", u"5", u"  9", u"    5"},
+        {u"05", u"03", u"  5", u"    3"},     {u"10", u"10", u"10", u"  10"},
+        {u"  9", u"    5", u"  9", u"    5"},
     };
     for (const auto &c : cases) {
         QList<ShukuHiRow> rows = {dateRow(QString::fromUtf16(c.month), QString::fromUtf16(c.day), u"x"_s)};
@@ -86,9 +87,12 @@ TEST(HolidayList, spacing_linesUpMonthsAndDays)
 TEST(HolidayList, weekdayRules_followEveryFixedDateOfTheirMonth_inOrdinalThenWeekdayOrder)
 {
     QList<ShukuHiRow> rows = {
-        weekdayRow(u"3"_s, u"第二"_s, u"火曜"_s, u"D"_s), weekdayRow(u"3"_s, u"第二"_s, u"月曜"_s, u"C"_s),
-        weekdayRow(u"3"_s, u"第二"_s, u"日曜"_s, u"B"_s), weekdayRow(u"3"_s, u"第一"_s, u"土曜"_s, u"A"_s),
-        weekdayRow(u"3"_s, u"最終"_s, u"日曜"_s, u"E"_s), dateRow(u"3"_s, u"31"_s, u"月末"_s),
+        weekdayRow(u"3"_s, u"第二"_s, u"火曜"_s, u"D"_s),
+        weekdayRow(u"3"_s, u"第二"_s, u"月曜"_s, u"C"_s),
+        weekdayRow(u"3"_s, u"第二"_s, u"日曜"_s, u"B"_s),
+        weekdayRow(u"3"_s, u"第一"_s, u"土曜"_s, u"A"_s),
+        weekdayRow(u"3"_s, u"最終"_s, u"日曜"_s, u"E"_s),
+        dateRow(u"3"_s, u"31"_s, u"月末"_s),
         dateRow(u"4"_s, u"1"_s, u"四月"_s),
     };
     SortShuku(rows, 2026);
@@ -101,15 +105,19 @@ TEST(HolidayList, weekdayRules_followEveryFixedDateOfTheirMonth_inOrdinalThenWee
 TEST(HolidayList, sortKeys_areSecondsToTheRulesMoment)
 {
     const qint64 dec31 = Date::fromYmd(2026, 12, 31).totalSeconds();
-    EXPECT_EQ(shukuHiSortKey(weekdayRow(u"12"_s, u"最終"_s, u"土曜"_s, u"x"_s), 2026), dec31 + 5 * 3600 + 7 * 60);
+    EXPECT_EQ(shukuHiSortKey(weekdayRow(u"12"_s, u"最終"_s, u"土曜"_s, u"x"_s), 2026),
+              dec31 + 5 * 3600 + 7 * 60);
     EXPECT_EQ(shukuHiSortKey(weekdayRow(u"2"_s, u"第一"_s, u"日曜"_s, u"x"_s), 2024),
               Date::fromYmd(2024, 2, 29).totalSeconds() + 3600 + 60);
     EXPECT_EQ(shukuHiSortKey(weekdayRow(u"2"_s, u"謎"_s, u"謎"_s, u"x"_s), 2026),
               Date::fromYmd(2026, 2, 28).totalSeconds());
-    EXPECT_EQ(shukuHiSortKey(dateRow(u"  5"_s, u"    3"_s, u"x"_s), 2026), Date::fromYmd(2026, 5, 3).totalSeconds());
+    EXPECT_EQ(shukuHiSortKey(dateRow(u"  5"_s, u"    3"_s, u"x"_s), 2026),
+              Date::fromYmd(2026, 5, 3).totalSeconds());
     // 29 February of a common year and impossible months stay in the list.
-    EXPECT_EQ(shukuHiSortKey(dateRow(u"2"_s, u"29"_s, u"x"_s), 2026), Date::fromYmd(2026, 2, 28).totalSeconds());
-    EXPECT_EQ(shukuHiSortKey(dateRow(u"13"_s, u"1"_s, u"x"_s), 2026), Date::fromYmd(2026, 12, 1).totalSeconds());
+    EXPECT_EQ(shukuHiSortKey(dateRow(u"2"_s, u"29"_s, u"x"_s), 2026),
+              Date::fromYmd(2026, 2, 28).totalSeconds());
+    EXPECT_EQ(shukuHiSortKey(dateRow(u"13"_s, u"1"_s, u"x"_s), 2026),
+              Date::fromYmd(2026, 12, 1).totalSeconds());
     for (int year : {1936, 2039})
         EXPECT_EQ(QString::number(shukuHiSortKey(dateRow(u"1"_s, u"1"_s, u"x"_s), year)).size(), 10) << year;
 }
@@ -190,9 +198,9 @@ TEST(EquinoxFields, yearArrowsKeepTheRangeInOrder)
         bool firstSelected, up;
         int newFirst, newLast;
     } cases[] = {
-        {2000, 2000, true, true, 2000, 2000},  {2000, 2000, true, false, 1999, 2000},
-        {1950, 2039, true, false, 1950, 2039}, {1950, 2039, true, true, 1951, 2039},
-        {1950, 2039, false, true, 1950, 2039}, {1950, 2038, false, true, 1950, 2039},
+        {2000, 2000, true, true, 2000, 2000},   {2000, 2000, true, false, 1999, 2000},
+        {1950, 2039, true, false, 1950, 2039},  {1950, 2039, true, true, 1951, 2039},
+        {1950, 2039, false, true, 1950, 2039},  {1950, 2038, false, true, 1950, 2039},
         {2000, 2000, false, false, 2000, 2000}, {2000, 2001, false, false, 2000, 2000},
     };
     for (const auto &c : cases) {
