@@ -7,6 +7,7 @@
 #include "diary/navigation.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
+#include "colours/palette_service.h"
 #include "contents/list_cache_service.h"
 #include "find/find_service.h"
 #include "menus/diary_commands.h"
@@ -84,11 +85,11 @@ void TextWindow::Open()
     DoSimple();
     showPage(start);
     SetBackColor();
-    MPosi = -1;
-    // The format items show the body settings SetFont has just applied.
     FontMenuCheck();
     SizeMenuCheck();
     StyleMenuCheck();
+    MPosi = -1;
+    honbun()->setFocus();
     update();
 }
 
@@ -108,6 +109,10 @@ void TextWindow::storeForQuit()
                  + label(Ctl::niti)->text();
     a->TWS = YajiIdo;
     a->FNH = (FSrip ? 10 : 0) + FHanni;
+    if (const std::optional<QPoint> palette = colourPalettePosition()) {
+        a->CPX = palette->x();
+        a->CPY = palette->y();
+    }
     // Whatever the body holds, an emptied page included, is saved on the
     // way out.
     NKaki();
@@ -256,10 +261,10 @@ void TextWindow::AnoWinOpen(int action)
         showFindDialog();
         break;
     case 5:
-        // Find next itself arrives with the find subsystem; without a word
-        // the button opens the find dialog.
         if (a->Kensakugo.isEmpty())
             showFindDialog();
+        else
+            FindWordThisPage(FHanni);
         break;
     case 6:
         GoToday();
