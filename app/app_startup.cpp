@@ -4,6 +4,7 @@
 #include "app/ok_dialog.h"
 #include "colours/palette_service.h"
 #include "maintenance/pass_dialog_service.h"
+#include "menus/menu_marks.h"
 #include "platform/date.h"
 
 #include <QCoreApplication>
@@ -78,11 +79,20 @@ bool App::Open()
     if (GetFennelFolder().isEmpty() || m_quitRequested)
         return false;
 
+    // Before the preferences are read: font number 0 gets the check mark,
+    // and the diary window moves it to the stored font when it opens.
+    makeFontMenu();
+
     if (BHajimete) {
         fromFennelToMorrow();
         if (m_quitRequested)
             return false;
     }
+
+    // Items 5 to 8 of the style menu show the style they stand for.
+    static const int shownStyles[][2] = {{5, 8}, {6, 16}, {7, 32}, {8, 64}};
+    for (const auto &[item, bits] : shownStyles)
+        SetMenuStyle(9, item, true, bits);
 
     const QString diary = GetDiaryFolder();
     const QString data = GetDataFolder();
