@@ -6,6 +6,7 @@
 #include "maintenance/pass_dialog_service.h"
 #include "menus/menu_marks.h"
 #include "platform/date.h"
+#include "platform/trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,7 +61,7 @@ void clearRescueFolder(const QString &data)
     const QString renamed = QDir(data).filePath(u"rescue"_s + QString::number(tickCount()));
     if (!QDir().rename(rescue, renamed))
         return;
-    if (!QFile::moveToTrash(renamed))
+    if (!moveToTrash(renamed))
         QDir().rename(renamed, rescue); // keep it where the user knows it
 }
 
@@ -143,12 +144,14 @@ bool App::Open()
 
     QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
     if (window) {
-        window->show();
+        // A window stored at the screen's very edge (or beyond it) comes
+        // back where it can be seen.
         QRect g = window->geometry();
         if (g.left() < 1 || g.top() < 1) {
             g.moveTopLeft(QPoint(20, 100));
             window->setGeometry(g);
         }
+        window->show();
         window->update();
     }
 
