@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class Date;
+
 // The one application object: every user setting (inherited from Settings,
 // so callers write app()->TWX as the rest of the program names it), the
 // answers that travel between windows, and the start-up and quit sequence.
@@ -84,6 +86,17 @@ public:
     void MakeColorSet();                  // colour-set submenu (colours/)
     void SaveCSD();                       // save the colours as a set (colours/)
     void fromFennelToMorrow();            // first-start migration (maintenance/)
+    void MarkMokuji();                    // contents of the marked pages (contents/)
+    void HanniMokuji(const Date &from, const Date &to); // contents of a date range (contents/)
+    void AllInfo();                       // statistics window, afresh (maintenance/)
+    void MAllPageAction();                // export of every page (maintenance/)
+    void MShioriPageAction();             // export of the marked pages (maintenance/)
+    void MBackUpAction();                 // backup of the data root (maintenance/)
+    void MPassAction();                   // set or remove the password (maintenance/)
+    void MLoadCSetAction(int index);      // load the set named by MLoadCSet(index) (colours/)
+    void MSaveCSetAction();               // ask for a name, save the colours as a set (colours/)
+    void MCSListAction();                 // colour-set organiser (colours/)
+    void showDiaryWindow();               // the diary window to the front
 
 signals:
     // Every way out (quit command, window manager, logout) passes here

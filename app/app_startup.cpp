@@ -3,6 +3,7 @@
 #include "app/data_folders.h"
 #include "app/ok_dialog.h"
 #include "colours/palette_service.h"
+#include "holidays/holidays_in_force.h"
 #include "maintenance/pass_dialog_service.h"
 #include "menus/menu_marks.h"
 #include "platform/date.h"
@@ -79,6 +80,7 @@ bool App::Open()
 
     if (GetFennelFolder().isEmpty() || m_quitRequested)
         return false;
+    makeFontMenu();
 
     // Before the preferences are read: font number 0 gets the check mark,
     // and the diary window moves it to the stored font when it opens.
@@ -89,6 +91,7 @@ bool App::Open()
         if (m_quitRequested)
             return false;
     }
+    applyStartupMenuStyles();
 
     // Items 5 to 8 of the style menu show the style they stand for.
     static const int shownStyles[][2] = {{5, 8}, {6, 16}, {7, 32}, {8, 64}};
@@ -125,6 +128,8 @@ bool App::Open()
 
     deleteObsoleteFiles(data);
     GetDiaryFolder();
+    // The user's holiday rules before any calendar or header is drawn.
+    SyukuYomi(data);
 
     MCount = 0;
     SCount = 0;
@@ -157,6 +162,16 @@ bool App::Open()
 
     m_started = true;
     return !m_quitRequested;
+}
+
+void App::showDiaryWindow()
+{
+    QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void App::Close()

@@ -1,27 +1,20 @@
 #include "app/app.h"
+#include "diary/text_window.h"
+#include "menus/app_commands.h"
+#include "menus/menu.h"
 
 #include <QApplication>
-#include <QWidget>
-
-using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     App app;
+    // The one menu bar exists, and the application answers its items,
+    // before any window or start-up step can use them.
+    Menu::instance();
+    ApplicationAddMenuHandlers();
 
-    // Until the diary window is part of the build, a plain window stands in
-    // for it, titled like the diary.
-    QWidget *placeholder = nullptr;
-    App::setDiaryWindow([&placeholder, &app]() -> QWidget * {
-        if (!placeholder) {
-            placeholder = new QWidget;
-            placeholder->setAttribute(Qt::WA_DeleteOnClose);
-            placeholder->setWindowTitle(app.TTL.isEmpty() ? u"Diary"_s : app.TTL);
-            placeholder->setGeometry(app.TWX, app.TWY, app.TWW, app.TWH);
-        }
-        return placeholder;
-    });
+    App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
 
     if (!app.Open())
         return 0;

@@ -7,21 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Reads the leading decimal digits of a text as a number, as a hand-typed
-// field would be read: "07" is 7, "" and "x1" are 0.
-int leadingNumber(QStringView text)
-{
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            break;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > 999999999)
-            break;
-    }
-    return int(value);
-}
-
 const std::array<QString, 7> &weekdayLetters()
 {
     static const std::array<QString, 7> letters = {u"日"_s, u"月"_s, u"火"_s, u"水"_s,
@@ -30,6 +15,22 @@ const std::array<QString, 7> &weekdayLetters()
 }
 
 } // namespace
+
+int ValueOfText(QStringView text)
+{
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9' || value > 999999999)
+            break;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return int(negative ? -value : value);
+}
 
 QString ZeroSet(int n)
 {
@@ -57,9 +58,9 @@ Date Get8KetaToDate(const QString &name)
     if (name.size() != 8)
         return Date::fromYmd(2037, 12, 31);
     const QStringView view(name);
-    const int year = std::clamp(leadingNumber(view.mid(0, 4)), 1, 9999);
-    const int month = std::clamp(leadingNumber(view.mid(4, 2)), 1, 12);
-    const int day = leadingNumber(view.mid(6, 2));
+    const int year = std::clamp(ValueOfText(view.mid(0, 4)), 1, 9999);
+    const int month = std::clamp(ValueOfText(view.mid(4, 2)), 1, 12);
+    const int day = ValueOfText(view.mid(6, 2));
     return Date::fromYmd(year, month, day);
 }
 
@@ -71,7 +72,7 @@ bool BOKFIleName(const QString &name)
         if (c < u'0' || c > u'9')
             return false;
     }
-    const int value = leadingNumber(name);
+    const int value = ValueOfText(name);
     if (value <= 19000000 || value >= 20990000)
         return false;
     // A name that is no real day (month 13, 30 February) would come back as

@@ -8,6 +8,11 @@
 // every part of the diary shares. Plain functions of values: no state, no
 // files.
 
+// The number a hand-typed field holds: an optional sign and the leading
+// decimal digits ("07" is 7, "24x" is 24, "" and "x1" are 0). Values beyond
+// a billion stop growing.
+int ValueOfText(QStringView text);
+
 // n in decimal, with a leading "0" below 10 ("07", "31").
 QString ZeroSet(int n);
 

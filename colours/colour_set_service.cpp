@@ -13,6 +13,22 @@ void App::SaveCSD()
 {
 }
 
+void App::MLoadCSetAction(int)
+{
+}
+
+void App::MSaveCSetAction()
+{
+}
+
+void App::MCSListAction()
+{
+}
+
+void toggleColourPalette()
+{
+}
+
 void showColourPalette()
 {
 }

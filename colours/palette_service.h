@@ -9,3 +9,6 @@
 // is never shown and has no position to store.
 void showColourPalette();
 std::optional<QPoint> colourPalettePosition();
+
+// Shows the palette when it is hidden, else closes it (storing its file).
+void toggleColourPalette();

@@ -3,3 +3,15 @@
 void showFindDialog()
 {
 }
+
+void closeFindDialog()
+{
+}
+
+void FindWordThisPage(int)
+{
+}
+
+void TikanWord()
+{
+}

@@ -7,6 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// clang-format off
 constexpr std::array<const char16_t *, kPHOrdinalCount> kOrdinals = {u"第一", u"第二", u"第三", u"第四",
                                                                       u"最終"};
 constexpr std::array<const char16_t *, 7> kWeekdays = {u"日曜", u"月曜", u"火曜", u"水曜",
@@ -53,6 +54,7 @@ constexpr WeekdayRow kBuiltInWeekdayRules[] = {
     {9, u"第三", u"月曜", u"敬老の日", 2003, 2039},
     {10, u"第二", u"月曜", u"体育の日", 2000, 2039},
 };
+// clang-format on
 
 int floorMod4(int year)
 {
@@ -65,9 +67,18 @@ int floorMod4(int year)
 int lastWeekFirstDay(int month, int year)
 {
     switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
         return 25;
-    case 4: case 6: case 9: case 11:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
         return 24;
     case 2:
         return floorMod4(year) == 0 ? 23 : 22;
@@ -79,12 +90,18 @@ int lastWeekFirstDay(int month, int year)
 bool ordinalMatches(const PHWRule &rule, int year, int day)
 {
     switch (PHOrdinalIndex(rule.ordinal)) {
-    case 0: return day <= 7;
-    case 1: return day >= 8 && day <= 14;
-    case 2: return day >= 15 && day <= 21;
-    case 3: return day >= 22 && day <= 28;
-    case 4: return day >= lastWeekFirstDay(rule.month, year);
-    default: return false;
+    case 0:
+        return day <= 7;
+    case 1:
+        return day >= 8 && day <= 14;
+    case 2:
+        return day >= 15 && day <= 21;
+    case 3:
+        return day >= 22 && day <= 28;
+    case 4:
+        return day >= lastWeekFirstDay(rule.month, year);
+    default:
+        return false;
     }
 }
 

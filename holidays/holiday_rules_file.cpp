@@ -180,6 +180,10 @@ bool SyukuKaki(const HolidayRules &rules, const QString &dataFolder, QString *er
             *error = why;
         return false;
     };
+    // No data folder is no place to write; an empty path would be the
+    // working folder.
+    if (dataFolder.isEmpty())
+        return fail(u"no data folder"_s);
     const QDir folder(dataFolder);
     const QString path = folder.filePath(QString::fromUtf16(kRulesFileName));
     // Written beside the target and renamed over it: the old rules stay whole
@@ -200,6 +204,8 @@ bool SyukuKaki(const HolidayRules &rules, const QString &dataFolder, QString *er
 
 RulesFileOutcome SyukuYomi(HolidayRules &rules, const QString &dataFolder)
 {
+    if (dataFolder.isEmpty())
+        return RulesFileOutcome::Unreadable;
     return readInto(rules, QDir(dataFolder).filePath(QString::fromUtf16(kRulesFileName)),
                     HolidayRulesFile::decodeUtf8);
 }

@@ -37,7 +37,14 @@ std::optional<HolidayRules> read(QIODevice &device, TextDecoder decoder = decode
 // tables; a damaged or unreadable file leaves the rules in force alone.
 // WriteFailed: the predecessor's rules were read but "PHData" could not be
 // written, so nothing changed.
-enum class RulesFileOutcome { Loaded, Missing, Damaged, Unreadable, WriteFailed };
+enum class RulesFileOutcome
+{
+    Loaded,
+    Missing,
+    Damaged,
+    Unreadable,
+    WriteFailed
+};
 
 inline constexpr auto kRulesFileName = u"PHData";
 

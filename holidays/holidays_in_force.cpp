@@ -1,8 +1,14 @@
 #include "holidays/holidays_in_force.h"
 
 #include "app/app.h"
+#include "platform/shift_jis.h"
 
 namespace {
+
+QString fromShiftJis(QByteArrayView bytes)
+{
+    return SSjisToUtf8(bytes.toByteArray());
+}
 
 QStringView currentHSS()
 {
@@ -38,4 +44,9 @@ RulesFileOutcome SyukuYomi(const QString &dataFolder)
 bool SyukuKaki(const QString &dataFolder, QString *error)
 {
     return SyukuKaki(holidayRules(), dataFolder, error);
+}
+
+RulesFileOutcome OldSyukuHenkan(const QString &oldFile, const QString &dataFolder, QString *error)
+{
+    return OldSyukuHenkan(holidayRules(), oldFile, dataFolder, fromShiftJis, error);
 }

@@ -23,3 +23,8 @@ RulesFileOutcome SyukuYomi(const QString &dataFolder);
 
 // Writes the rules in force to the rules file of the data folder.
 bool SyukuKaki(const QString &dataFolder, QString *error = nullptr);
+
+// First-start migration: takes the predecessor's rules file (Shift-JIS
+// strings) into the rules in force and writes "PHData" from them. A missing
+// or damaged file changes nothing.
+RulesFileOutcome OldSyukuHenkan(const QString &oldFile, const QString &dataFolder, QString *error = nullptr);

@@ -18,3 +18,23 @@ void runStartupPassDialog()
     OKDialog::notice(u"この日記帳にはパスワードが設定されています。このバージョンではパスワードを確認できないため、終了します。"_s);
     app()->BPassNG = true;
 }
+
+void App::AllInfo()
+{
+}
+
+void App::MAllPageAction()
+{
+}
+
+void App::MShioriPageAction()
+{
+}
+
+void App::MBackUpAction()
+{
+}
+
+void App::MPassAction()
+{
+}

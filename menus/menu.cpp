@@ -504,9 +504,27 @@ QAction *Menu::actionForKey(const QKeyEvent *event) const
     return nullptr;
 }
 
+QList<QWidget *> Menu::recentWindows() const
+{
+    QList<QWidget *> out;
+    for (const auto &w : m_recent) {
+        if (w)
+            out.append(w);
+    }
+    return out;
+}
+
 bool Menu::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate && watched->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow()) {
+            m_recent.removeIf([window](const QPointer<QWidget> &w) { return !w || w == window; });
+            m_recent.prepend(window);
+        }
+        return false;
+    }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -69,6 +69,8 @@ public:
     // The window in front: the active window, or the window a floating tool
     // window (the palette) belongs to.
     static QWidget *frontWindow();
+    // Top-level windows by their last activation, most recent first.
+    QList<QWidget *> recentWindows() const;
 
     // Runs the chosen item with `front` as the window in front. A disabled
     // item or a separator does nothing.
@@ -134,6 +136,7 @@ private:
     QList<QMenu *> m_topMenus;
     QList<QMenu *> m_menusById;
     QList<QPointer<QMenuBar>> m_bars;
+    QList<QPointer<QWidget>> m_recent;
     MenuHandlerTable m_appHandlers;
     QList<Window> m_windows;
     std::function<void()> m_quit;

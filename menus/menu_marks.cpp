@@ -4,10 +4,10 @@
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
 #include "platform/fonts.h"
+#include "platform/fonts.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -112,6 +112,9 @@ void makeFontMenu(const QStringList &families, const Settings &settings)
     if (families.isEmpty())
         return;
     Menu *m = menu();
+    // Built once a run: a second call finds the submenu filled.
+    if (m->elements(u"FontFontName").size() > 1 || !m->item(u"FontFontName", 0)->text().isEmpty())
+        return;
     auto fill = [&](QAction *item, int i) {
         item->setText(families.at(i));
         const QString help = u"テキストフォントを"_s + item->text() + u"に変更します。"_s;

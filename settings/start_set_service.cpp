@@ -3,3 +3,7 @@
 void showStartSet()
 {
 }
+
+void closeStartSet()
+{
+}

@@ -1,0 +1,53 @@
+#include "diary/diary_shapes.h"
+
+#include <QPainter>
+
+LineShape::LineShape(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineShape::setLine(const QLine &line)
+{
+    m_line = line;
+    place();
+}
+
+void LineShape::setPen(int width, const QColor &color)
+{
+    m_width = width;
+    m_color = color;
+    place();
+}
+
+void LineShape::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void LineShape::place()
+{
+    const QRect box = QRect(m_line.p1(), m_line.p2()).normalized();
+    setGeometry(box.adjusted(-m_width, -m_width, m_width, m_width));
+    update();
+}
+
+void LineShape::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_color, m_width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(m_line.translated(-pos()));
+}
+
+BodyEdit::BodyEdit(QWidget *parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setUndoRedoEnabled(false);
+    setTabChangesFocus(true);
+    setFrameStyle(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+}

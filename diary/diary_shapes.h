@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QLine>
+#include <QTextEdit>
+#include <QWidget>
+
+// The drawn pieces of the diary window besides the filled boxes
+// (app/controls.h): straight strokes and the body field.
+
+// A stroke between two points given in the parent's coordinates. It takes
+// no pointer events, so a press goes to whatever lies beneath it.
+class LineShape : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LineShape(QWidget *parent = nullptr);
+
+    void setLine(const QLine &line);
+    QLine line() const { return m_line; }
+    void setPen(int width, const QColor &color);
+    void setColor(const QColor &color);
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void place();
+
+    QLine m_line;
+    int m_width = 1;
+    QColor m_color = Qt::black;
+};
+
+// The page body: plain text in one font, no undo of its own (the diary's
+// undo works on whole saved pages, through the menu), and Tab moves the
+// focus instead of entering the text.
+class BodyEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit BodyEdit(QWidget *parent = nullptr);
+};

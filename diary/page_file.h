@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The text form of a page file: the body in UTF-8 with CR (character 13)
+// between lines and nothing added at the end. Inside the program a body has
+// "\n" between lines, as the edit field gives it.
+
+struct DecodedPage
+{
+    QString body;       // "\n" between lines
+    bool lossy = false; // the bytes were not valid UTF-8; U+FFFD stands for what could not be read
+};
+
+// Bytes of a page file → body. CR LF and a lone LF also count as one line
+// break, so a page edited elsewhere loads with its lines intact.
+DecodedPage decodePageBytes(const QByteArray &bytes);
+
+// Body → bytes of a page file.
+QByteArray encodePageText(const QString &body);
+
+// Reads a regular file whole, never through a symbolic link. Returns an
+// empty array for a missing entry, a folder, a link or a read error.
+QByteArray readRegularFile(const QString &path, bool *ok = nullptr);
+
+// The whole text of a page file as stored (UTF-8, CR line breaks kept); ""
+// for a missing file, a folder or a symbolic link.
+QString OnlyTYomi(const QString &path);

@@ -1,0 +1,128 @@
+#include "diary/page_session.h"
+
+#include "app/page_names.h"
+
+using namespace Qt::StringLiterals;
+
+PageSession::PageSession(PageStore *store, QObject *parent) : QObject(parent), m_store(store)
+{
+}
+
+void PageSession::toggleShiori()
+{
+    m_shiori = !m_shiori;
+    m_shioriChenge = true;
+}
+
+void PageSession::setShiori(bool marked)
+{
+    m_shiori = marked;
+    m_shioriChenge = true;
+}
+
+SaveResult PageSession::NKaki(const QString &body)
+{
+    SaveResult result;
+    if (!m_loaded)
+        return result;
+    const bool bodyChanged = m_txtC || body != m_inhon;
+    if (!bodyChanged && !m_shioriChenge)
+        return result;
+    result.ran = true;
+
+    if (bodyChanged && m_readFailed) {
+        // What the file holds was never shown; writing now would replace it unseen.
+        result.ok = false;
+        result.reason = u"このページは読み込めなかったため、保存しません。"_s;
+        return result;
+    }
+    if (bodyChanged) {
+        const bool existed = m_store->exists(m_today);
+        const StoreResult written = m_store->write(m_today, body);
+        if (!written.ok) {
+            result.ok = false;
+            result.reason = written.reason;
+            return result;
+        }
+        result.wrote = existed || !body.isEmpty();
+    }
+    if (m_shioriChenge && m_store->exists(m_today)) {
+        const StoreResult marked = m_store->NShioriKaki(m_today, m_shiori);
+        if (marked.ok) {
+            result.wrote = true;
+        } else {
+            result.markFailed = true;
+            result.reason = marked.reason;
+            if (!m_markWarned) {
+                m_markWarned = true;
+                emit markNotStorable(marked.reason);
+            }
+        }
+    }
+    m_txtC = false;
+    if (result.wrote)
+        emit pageSaved(m_today);
+    return result;
+}
+
+LoadedPage PageSession::NYomi()
+{
+    m_today = ClampToPageRange(m_today);
+    const bool turned = !m_loaded || m_shownDate != m_today;
+    m_shownDate = m_today;
+
+    const StoredPage stored = m_store->read(m_today);
+    LoadedPage page;
+    page.date = m_today;
+    page.exists = stored.exists;
+    page.body = stored.body;
+    page.marked = stored.marked;
+    page.lossy = stored.lossy;
+    page.readFailed = stored.readFailed;
+    if (stored.exists && !stored.readFailed)
+        m_txtC = false;
+
+    m_shiori = stored.marked;
+    m_shioriChenge = false;
+    m_inhon = page.body;
+    m_lossy = stored.lossy;
+    m_readFailed = stored.readFailed;
+    m_loaded = true;
+    if (turned)
+        emit pageTurned(m_today);
+    return page;
+}
+
+SaveResult PageSession::MNKaki(const QString &body)
+{
+    const SaveResult result = NKaki(body);
+    if (result.ok && m_loaded) {
+        m_inhon = body;
+        m_txtC = false;
+    }
+    return result;
+}
+
+PageTurn PageSession::turnTo(const QString &body, const Date &date)
+{
+    PageTurn turn;
+    turn.save = NKaki(body);
+    if (!turn.save.ok) {
+        turn.beep = true;
+        return turn;
+    }
+    m_today = date;
+    turn.page = NYomi();
+    turn.moved = true;
+    return turn;
+}
+
+StoreResult PageSession::TmpKaki(const QString &body)
+{
+    return m_store->TmpKaki(m_today, body);
+}
+
+std::optional<QString> PageSession::TmpYomi() const
+{
+    return m_store->TmpYomi(m_today);
+}

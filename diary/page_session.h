@@ -1,0 +1,112 @@
+#pragma once
+
+#include "diary/page_store.h"
+#include "platform/date.h"
+
+#include <QObject>
+#include <QString>
+
+// What a save pass did.
+struct SaveResult
+{
+    bool ok = true;       // false: the page on disk is as it was; keep the body on screen, beep, show reason
+    bool ran = false;     // the body or the mark had changed, so a save pass ran
+    bool wrote = false;   // a page file was written, deleted or relabelled
+    bool markFailed = false; // the mark could not be stored (the text was)
+    QString reason;
+};
+
+// The page loaded into the window.
+struct LoadedPage
+{
+    Date date;            // the page date, inside the page range
+    QString body;         // "\n" between lines
+    bool marked = false;
+    bool exists = false;  // the day has a page file
+    bool lossy = false;   // not valid UTF-8: shown as far as it could be read, never rewritten unless edited
+    bool readFailed = false;
+};
+
+// A page turn: the save of the page shown, then either the new page or a
+// refusal.
+struct PageTurn
+{
+    SaveResult save;
+    bool moved = false;   // `page` is the page now shown
+    LoadedPage page;
+    QString refusal;      // not empty: beep and show it in the status line; the page stays
+    bool beep = false;    // the window beeps (a refusal, or a save that failed)
+};
+
+// The state of the page shown and every way of saving, loading and turning
+// it. The diary window holds one and hands it the body text of its edit
+// field; the session never touches a widget.
+//
+//   NKaki  – saves the page shown under Today when the body or the mark changed
+//   NYomi  – loads the page of Today
+//   Today, inhon, TxtC, Shiori, ShioriChenge – as the window names them
+//
+// A turn saves first and stops when the save fails, so a page that cannot
+// be written stays on screen with its text.
+class PageSession : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PageSession(PageStore *store, QObject *parent = nullptr);
+
+    PageStore *store() const { return m_store; }
+
+    Date Today() const { return m_today; }
+    QString inhon() const { return m_inhon; }
+    bool TxtC() const { return m_txtC; }
+    bool Shiori() const { return m_shiori; }
+    bool ShioriChenge() const { return m_shioriChenge; }
+    // A page has been loaded since the session was made.
+    bool hasPage() const { return m_loaded; }
+    // The page shown could only be read in part (not valid UTF-8).
+    bool lossy() const { return m_lossy; }
+
+    // A program edit changed the body (insert, paste of date or stock
+    // phrase, undo): the next save writes even when the text looks the same.
+    void setTxtC(bool changed) { m_txtC = changed; }
+    // The user's toggle of the mark box or the mark menu item.
+    void toggleShiori();
+    // The mark set from outside (the find-all command marking found pages).
+    void setShiori(bool marked);
+    // Sets the page date without loading it; NYomi follows.
+    void setToday(const Date &date) { m_today = date; }
+
+    SaveResult NKaki(const QString &body);
+    LoadedPage NYomi();
+    // The save menu item: saves, and the body then no longer counts as changed.
+    SaveResult MNKaki(const QString &body);
+
+    // Saves the page shown, then loads `date`.
+    PageTurn turnTo(const QString &body, const Date &date);
+
+    // The undo buffer, tied to the page shown.
+    StoreResult TmpKaki(const QString &body);
+    std::optional<QString> TmpYomi() const;
+
+signals:
+    // A save pass changed something on disk for `date`: the find-next list,
+    // the year/month submenus and the month's list cache are stale.
+    void pageSaved(const Date &date);
+    // A page of another date than before was loaded (undo starts afresh).
+    void pageTurned(const Date &date);
+    // The file system refused a check mark; sent once per session.
+    void markNotStorable(const QString &reason);
+
+private:
+    PageStore *m_store;
+    Date m_today;
+    Date m_shownDate; // the date of the last load
+    QString m_inhon;
+    bool m_txtC = false;
+    bool m_shiori = false;
+    bool m_shioriChenge = false;
+    bool m_loaded = false;
+    bool m_lossy = false;
+    bool m_readFailed = false;
+    bool m_markWarned = false;
+};

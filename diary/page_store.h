@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/date.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The outcome of a change to the diary on disk. A failure leaves the old
+// file as it was; reason says why, in words the status line can show.
+struct StoreResult
+{
+    bool ok = true;
+    QString reason;
+
+    static StoreResult failure(const QString &why) { return {false, why}; }
+};
+
+// A page as read from the diary.
+struct StoredPage
+{
+    bool exists = false; // a page file of that day is there
+    QString body;        // "\n" between lines
+    bool lossy = false;  // the file was not valid UTF-8 and could only be read in part
+    bool readFailed = false; // the page file is there but could not be read
+    bool marked = false; // its label is 1…7
+};
+
+// The diary on disk: one page file per written day in the diary folder,
+// named by its PageName, holding the body text; the check mark in the
+// file's label; the undo buffer "temp" in the data folder. No index is kept:
+// whether a day is written is whether its page file is there.
+//
+// Only a regular file with a valid PageName is a page. Hidden files, backups,
+// folders and symbolic links in the diary folder are passed over by every
+// query, and nothing here writes or deletes through a link.
+class PageStore
+{
+public:
+    PageStore(const QString &diaryFolder, const QString &dataFolder);
+
+    QString diaryFolder() const { return m_diary; }
+    QString dataFolder() const { return m_data; }
+
+    // The path of the date's page file, whether it exists or not.
+    QString GetPageFile(const Date &date) const;
+    // A page of that day exists.
+    bool exists(const Date &date) const;
+
+    StoredPage read(const Date &date) const;
+
+    // Writes the body as the date's page: to a temporary file in the diary
+    // folder, renamed into place, the page's check mark carried over. An
+    // empty body deletes the page (and its mark). The diary folder is made
+    // when it is missing.
+    StoreResult write(const Date &date, const QString &body);
+    StoreResult remove(const Date &date);
+
+    // The check mark of the date's page; false when there is no page.
+    bool isMarked(const Date &date) const;
+    // Stores the mark of the date's page; nothing (and success) when the
+    // day has no page.
+    StoreResult NShioriKaki(const Date &date, bool marked);
+
+    // First, last, next and previous written page; nothing when there is
+    // none. A page on 2037-12-31 is a page like any other.
+    std::optional<Date> GetFirstDate() const;
+    std::optional<Date> GetLastDate() const;
+    std::optional<Date> GetNextDate(const Date &date) const;
+    std::optional<Date> GetPrevDate(const Date &date) const;
+    // The nearest check-marked page after / before the date.
+    std::optional<Date> nextMarked(const Date &date) const;
+    std::optional<Date> prevMarked(const Date &date) const;
+
+    // The names of all pages, ascending. One listing of the folder.
+    QStringList PageNames() const;
+    // The diary holds at least one page (stops at the first one listed).
+    bool hasAnyPage() const;
+
+    // The undo buffer: the body saved for the page of `date`. It answers
+    // only for the page it was made on, so a redo never writes one day's
+    // text into another.
+    StoreResult TmpKaki(const Date &date, const QString &body);
+    std::optional<QString> TmpYomi(const Date &date) const;
+
+private:
+    QString m_diary;
+    QString m_data;
+};

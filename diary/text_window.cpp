@@ -1,0 +1,188 @@
+#include "diary/text_window.h"
+
+#include "app/app.h"
+#include "app/controls.h"
+#include "diary/diary_shapes.h"
+#include "diary/page_store.h"
+#include "diary/window_paint.h"
+#include "menus/menu.h"
+#include "platform/fonts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+TextWindow *TextWindow::s_instance = nullptr;
+
+TextWindow *TextWindow::instance()
+{
+    if (!s_instance) {
+        s_instance = new TextWindow();
+        s_instance->Open();
+    }
+    return s_instance;
+}
+
+bool TextWindow::exists()
+{
+    return s_instance != nullptr;
+}
+
+TextWindow::TextWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(u"textWindow"_s);
+    setWindowTitle(u"Diary"_s);
+    // No close box: the diary is closed through its menu, which runs the
+    // whole quit sequence. Zoom and minimise stay.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowMinMaxButtonsHint);
+    setMinimumSize(353, 150);
+    setMaximumSize(1016, 720);
+
+    setMenuBar(Menu::instance()->createMenuBar(this));
+
+    m_canvas = new QWidget(this);
+    m_canvas->setObjectName(u"textWindowCanvas"_s);
+    m_canvas->setMouseTracking(true);
+    m_canvas->installEventFilter(this);
+    WindowPaint::setBackground(m_canvas, QColor(0xFF, 0xD0, 0x72));
+    setCentralWidget(m_canvas);
+    createControls();
+    resize(kDesignWidth, kDesignHeight);
+}
+
+TextWindow::~TextWindow()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+QLabel *TextWindow::label(Ctl id) const
+{
+    return qobject_cast<QLabel *>(control(id));
+}
+
+FilledRect *TextWindow::rect(Ctl id) const
+{
+    return qobject_cast<FilledRect *>(control(id));
+}
+
+LineShape *TextWindow::line(Ctl id) const
+{
+    return qobject_cast<LineShape *>(control(id));
+}
+
+BodyEdit *TextWindow::honbun() const
+{
+    return static_cast<BodyEdit *>(control(Ctl::honbun));
+}
+
+QString TextWindow::nanNoHi() const
+{
+    return label(Ctl::NanNoHi)->text();
+}
+
+void TextWindow::setNanNoHi(const QString &text)
+{
+    label(Ctl::NanNoHi)->setText(text);
+}
+
+void TextWindow::createControls()
+{
+    for (int i = 0; i < kControlCount; ++i) {
+        const ControlSpec &spec = controlSpec(static_cast<Ctl>(i));
+        QWidget *w = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Rect:
+        case ControlKind::Grip: {
+            auto *r = new FilledRect(m_canvas);
+            // The strips, the grip and the mark box answer the pointer.
+            r->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+            r->setFill(QColor::fromRgb(spec.colour));
+            r->setBorder(spec.border, QColor::fromRgb(spec.topLeft), QColor::fromRgb(spec.bottomRight));
+            w = r;
+            break;
+        }
+        case ControlKind::Label: {
+            auto *l = new QLabel(QString::fromUtf16(spec.text), m_canvas);
+            l->setFont(layoutFont(QString::fromUtf16(spec.font), spec.pixelSize, spec.bold));
+            l->setAlignment(Qt::Alignment(spec.align));
+            WindowPaint::setTextColor(l, QColor::fromRgb(spec.colour));
+            w = l;
+            break;
+        }
+        case ControlKind::Body: {
+            auto *b = new BodyEdit(m_canvas);
+            b->setFont(layoutFont(QString::fromUtf16(spec.font), spec.pixelSize, spec.bold));
+            WindowPaint::setTextColor(b, QColor::fromRgb(spec.colour));
+            WindowPaint::setBackground(b->viewport(), QColor::fromRgb(spec.topLeft));
+            w = b;
+            break;
+        }
+        case ControlKind::Line: {
+            auto *l = new LineShape(m_canvas);
+            l->setPen(spec.border, QColor::fromRgb(spec.colour));
+            l->setLine(QLine(spec.left, spec.top, spec.width, spec.height));
+            w = l;
+            break;
+        }
+        }
+        w->setObjectName(QString::fromUtf16(spec.name));
+        if (spec.kind != ControlKind::Line)
+            w->setGeometry(spec.left, spec.top, spec.width, spec.height);
+        if (spec.kind != ControlKind::Body && spec.kind != ControlKind::Line) {
+            w->setMouseTracking(true);
+            w->installEventFilter(this);
+        }
+        w->setVisible(spec.shown);
+        m_controls[i] = w;
+    }
+}
+
+void TextWindow::anchorControls(QSize from, QSize to)
+{
+    const int dx = to.width() - from.width();
+    const int dy = to.height() - from.height();
+    if (dx == 0 && dy == 0)
+        return;
+    for (int i = 0; i < kControlCount; ++i) {
+        const ControlSpec &spec = controlSpec(static_cast<Ctl>(i));
+        if (spec.kind == ControlKind::Line)
+            continue;
+        QRect g = m_controls[i]->geometry();
+        if (spec.anchors & AnchorRight) {
+            if (spec.anchors & AnchorLeft)
+                g.setWidth(g.width() + dx);
+            else
+                g.moveLeft(g.left() + dx);
+        }
+        if (spec.anchors & AnchorBottom) {
+            if (spec.anchors & AnchorTop)
+                g.setHeight(g.height() + dy);
+            else
+                g.moveTop(g.top() + dy);
+        }
+        m_controls[i]->setGeometry(g);
+    }
+}
+
+void TextWindow::canvasResized()
+{
+    const QSize now = m_canvas->size();
+    if (now.isEmpty())
+        return;
+    anchorControls(m_laidOutSize, now);
+    m_laidOutSize = now;
+    DoSimple();
+}
+
+void TextWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Another window came to the front: keep what was written.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        Deactivate();
+}

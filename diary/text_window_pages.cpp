@@ -1,0 +1,262 @@
+// The diary window's life and its page turns: it hands the body to the
+// page session and shows what the session answers.
+#include "diary/text_window.h"
+
+#include "app/app.h"
+#include "diary/diary_shapes.h"
+#include "diary/navigation.h"
+#include "diary/page_session.h"
+#include "diary/page_store.h"
+#include "contents/list_cache_service.h"
+#include "find/find_service.h"
+#include "platform/beep.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The watch cursor while a page turn may scan the diary day by day.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(QWidget *window) : m_window(window) { m_window->setCursor(Qt::WaitCursor); }
+    ~WaitCursor() { m_window->unsetCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+
+Date TextWindow::Today() const
+{
+    return m_session->Today();
+}
+
+void TextWindow::Open()
+{
+    App *a = app();
+    m_store = std::make_unique<PageStore>(a->GetDiaryFolder(), a->GetDataFolder());
+    m_session = new PageSession(m_store.get(), this);
+    connect(a, &App::savingForQuit, this, &TextWindow::storeForQuit);
+    // A save changed the diary on disk: the lists built from the old pages
+    // are stale.
+    connect(m_session, &PageSession::pageSaved, this, [this](const Date &date) {
+        FindNextLB.clear();
+        app()->MakeMokuTuki();
+        DelListCash(date);
+    });
+    connect(m_session, &PageSession::markNotStorable, this, [this](const QString &reason) {
+        beep();
+        setNanNoHi(reason);
+    });
+
+    MinW = 340;
+    // A window that was never placed keeps its layout size.
+    if (a->TWW > 0 && a->TWH > 0)
+        setGeometry(a->TWX, a->TWY, a->TWW, a->TWH);
+    else
+        move(a->TWX, a->TWY);
+    const QString title = a->TTL.isEmpty() ? u"Diary"_s : a->TTL;
+    setWindowTitle(title);
+    setMenuText(u"MAllInfo", title + u"について..."_s);
+    YajiIdo = a->TWS;
+    YajiSel();
+    FHanni = a->FNH % 10;
+    FSrip = a->FNH / 10 != 0;
+    m_session->setTxtC(false);
+
+    const LoadedPage start = openStartPage(*m_session, a->TWP);
+    Resz = false;
+    BWinClose = false;
+    SetFont();
+    DoSimple();
+    showPage(start);
+    SetBackColor();
+    MPosi = -1;
+    update();
+}
+
+void TextWindow::storeForQuit()
+{
+    if (m_storedForQuit)
+        return;
+    m_storedForQuit = true;
+    App *a = app();
+    const QRect g = geometry();
+    a->TWX = g.x();
+    a->TWY = g.y();
+    a->TWW = g.width();
+    a->TWH = g.height();
+    if (a->TWP.left(2).compare(u"pg"_s, Qt::CaseInsensitive) == 0)
+        a->TWP = u"pg"_s + label(Ctl::nen)->text() + u'.' + label(Ctl::gatu)->text() + u'.'
+                 + label(Ctl::niti)->text();
+    a->TWS = YajiIdo;
+    a->FNH = (FSrip ? 10 : 0) + FHanni;
+    // Whatever the body holds, an emptied page included, is saved on the
+    // way out.
+    NKaki();
+}
+
+void TextWindow::Close()
+{
+    storeForQuit();
+    app()->Quit();
+}
+
+void TextWindow::closeEvent(QCloseEvent *event)
+{
+    Close();
+    event->accept();
+}
+
+void TextWindow::Deactivate()
+{
+    if (m_session && m_session->hasPage())
+        NKaki();
+}
+
+bool TextWindow::reportSave(const SaveResult &result)
+{
+    if (result.ok)
+        return true;
+    // The text stays on screen; the next save tries again.
+    beep();
+    setNanNoHi(result.reason.isEmpty() ? u"ページを保存できませんでした。"_s : result.reason);
+    return false;
+}
+
+bool TextWindow::NKaki()
+{
+    return reportSave(m_session->NKaki(honbun()->toPlainText()));
+}
+
+void TextWindow::NYomi()
+{
+    showPage(m_session->NYomi());
+}
+
+void TextWindow::showPage(const LoadedPage &page)
+{
+    hidukeHyoji();
+    BodyEdit *body = honbun();
+    body->setPlainText(page.body);
+    QTextCursor cursor = body->textCursor();
+    cursor.movePosition(app()->TCR ? QTextCursor::Start : QTextCursor::End);
+    body->setTextCursor(cursor);
+    MarkCheck();
+}
+
+void TextWindow::applyTurn(const PageTurn &turn)
+{
+    if (!reportSave(turn.save))
+        return;
+    if (turn.moved) {
+        showPage(turn.page);
+        return;
+    }
+    if (turn.beep)
+        beep();
+    if (!turn.refusal.isEmpty())
+        setNanNoHi(turn.refusal);
+}
+
+void TextWindow::turnTo(const Date &date)
+{
+    applyTurn(m_session->turnTo(honbun()->toPlainText(), date));
+}
+
+void TextWindow::toggleMark()
+{
+    m_session->toggleShiori();
+    MarkCheck();
+}
+
+void TextWindow::GoPrevPage()
+{
+    WaitCursor wait(this);
+    applyTurn(::GoPrevPage(*m_session, honbun()->toPlainText()));
+}
+
+void TextWindow::GoNextPage()
+{
+    WaitCursor wait(this);
+    applyTurn(::GoNextPage(*m_session, honbun()->toPlainText()));
+}
+
+void TextWindow::GoFirstPage()
+{
+    applyTurn(::GoFirstPage(*m_session, honbun()->toPlainText()));
+}
+
+void TextWindow::GoLastPage()
+{
+    applyTurn(::GoLastPage(*m_session, honbun()->toPlainText()));
+}
+
+void TextWindow::GoNextShiori()
+{
+    WaitCursor wait(this);
+    applyTurn(::GoNextShiori(*m_session, honbun()->toPlainText()));
+}
+
+void TextWindow::GoPrevShiori()
+{
+    WaitCursor wait(this);
+    applyTurn(::GoPrevShiori(*m_session, honbun()->toPlainText()));
+}
+
+void TextWindow::GoToday()
+{
+    applyTurn(::GoToday(*m_session, honbun()->toPlainText()));
+}
+
+void TextWindow::MigiYaji()
+{
+    applyTurn(::MigiYaji(*m_session, honbun()->toPlainText(), YajiIdo));
+}
+
+void TextWindow::HidariYaji()
+{
+    applyTurn(::HidariYaji(*m_session, honbun()->toPlainText(), YajiIdo));
+}
+
+void TextWindow::AnoWinOpen(int action)
+{
+    App *a = app();
+    switch (action) {
+    case 0:
+        a->Gekkan();
+        break;
+    case 1:
+        a->Nenkan(false);
+        break;
+    case 2:
+        a->Mokuji();
+        break;
+    case 3:
+        a->HMokuji();
+        break;
+    case 4:
+        showFindDialog();
+        break;
+    case 5:
+        // Find next itself arrives with the find subsystem; without a word
+        // the button opens the find dialog.
+        if (a->Kensakugo.isEmpty())
+            showFindDialog();
+        break;
+    case 6:
+        GoToday();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,251 @@
+#include "diary_fixture.h"
+
+#include "diary/page_session.h"
+
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Date kDay = ymd(2005, 3, 7);
+
+struct Initial
+{
+    const char *text; // nullptr: the day has no page
+    int label;
+};
+
+struct Visit
+{
+    const char16_t *typed; // nullptr: the body stays as loaded
+    bool programEdit;      // TxtC set
+    int toggles;           // clicks on the mark box
+};
+
+struct Expected
+{
+    const char *text; // nullptr: no page file
+    int label;
+    bool rewritten;   // the text was written again (a new file took the old one's place)
+    bool saved;       // listeners were told
+};
+
+struct Case
+{
+    const char *name;
+    Initial initial;
+    Visit visit;
+    Expected expected;
+};
+
+// Counts the emissions of a signal.
+struct Counter
+{
+    int n = 0;
+    int count() const { return n; }
+};
+
+template <typename Signal> void countInto(PageSession &session, Signal signal, Counter &counter)
+{
+    QObject::connect(&session, signal, &session, [&counter] { ++counter.n; });
+}
+
+} // namespace
+
+TEST(PageSession, savePass_writesOnlyWhatChanged)
+{
+    const Case cases[] = {
+        {"nothing changed", {"abc", 1}, {nullptr, false, 0}, {"abc", 1, false, false}},
+        {"only the mark", {"abc", 0}, {nullptr, false, 1}, {"abc", 1, false, true}},
+        {"mark cleared", {"abc", 3}, {nullptr, false, 1}, {"abc", 0, false, true}},
+        {"first text and mark", {nullptr, 0}, {u"はじめて", false, 1}, {"はじめて", 1, true, true}},
+        {"mark alone on an unwritten day", {nullptr, 0}, {nullptr, false, 1}, {nullptr, 0, false, false}},
+        {"marked page emptied", {"abc", 1}, {u"", false, 0}, {nullptr, 0, false, true}},
+        {"edit keeps a foreign label", {"abc", 3}, {u"abcd", false, 0}, {"abcd", 3, true, true}},
+        {"program edit, same text", {"abc", 0}, {nullptr, true, 0}, {"abc", 0, true, true}},
+        {"program edit on an empty day", {nullptr, 0}, {nullptr, true, 0}, {nullptr, 0, false, false}},
+        {"lines stored with CR", {nullptr, 0}, {u"a\nb", false, 0}, {"a\rb", 0, true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiaryFixture fx;
+        if (c.initial.text)
+            fx.writePage(kDay, c.initial.text, c.initial.label);
+        const ino_t before = fx.inodeOf(kDay);
+        PageStore store = fx.store();
+        PageSession session(&store);
+        Counter saved;
+    countInto(session, &PageSession::pageSaved, saved);
+        session.setToday(kDay);
+        const LoadedPage page = session.NYomi();
+        QString body = page.body;
+        if (c.visit.typed)
+            body = QString::fromUtf16(c.visit.typed);
+        if (c.visit.programEdit)
+            session.setTxtC(true);
+        for (int i = 0; i < c.visit.toggles; ++i)
+            session.toggleShiori();
+
+        const SaveResult result = session.NKaki(body);
+        EXPECT_TRUE(result.ok);
+        EXPECT_FALSE(session.TxtC());
+        EXPECT_EQ(fx.has(kDay), c.expected.text != nullptr);
+        if (c.expected.text) {
+            EXPECT_EQ(fx.bytesOf(kDay), QByteArray(c.expected.text));
+            EXPECT_EQ(fx.labelOf(kDay), c.expected.label);
+            if (before != 0) {
+                EXPECT_EQ(fx.inodeOf(kDay) != before, c.expected.rewritten);
+            }
+        }
+        EXPECT_EQ(saved.count(), c.expected.saved ? 1 : 0);
+    }
+}
+
+TEST(PageSession, load_setsTheStateOfTheNewVisit)
+{
+    DiaryFixture fx;
+    fx.writePage(ymd(2005, 1, 1), "一\r二", 3);
+    PageStore store = fx.store();
+    PageSession session(&store);
+    Counter turned;
+    countInto(session, &PageSession::pageTurned, turned);
+
+    session.setToday(ymd(2005, 1, 1));
+    session.setTxtC(true);
+    LoadedPage page = session.NYomi();
+    EXPECT_EQ(page.body, u"一\n二"_s);
+    EXPECT_TRUE(page.marked);
+    EXPECT_TRUE(session.Shiori());
+    EXPECT_FALSE(session.ShioriChenge());
+    EXPECT_FALSE(session.TxtC());
+    EXPECT_EQ(session.inhon(), u"一\n二"_s);
+
+    session.toggleShiori();
+    session.setToday(ymd(2005, 1, 2));
+    session.setTxtC(true);
+    page = session.NYomi();
+    EXPECT_FALSE(page.exists);
+    EXPECT_TRUE(page.body.isEmpty());
+    EXPECT_FALSE(session.Shiori());
+    EXPECT_FALSE(session.ShioriChenge());
+    // No page file was read, so a program edit still counts.
+    EXPECT_TRUE(session.TxtC());
+    EXPECT_EQ(turned.count(), 2);
+    session.NYomi();
+    EXPECT_EQ(turned.count(), 2);
+}
+
+TEST(PageSession, load_clampsTheDateIntoThePageRange)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(ymd(1949, 12, 31));
+    EXPECT_EQ(session.NYomi().date, ymd(1950, 1, 1));
+    EXPECT_EQ(session.Today(), ymd(1950, 1, 1));
+    session.setToday(ymd(2040, 1, 1));
+    EXPECT_EQ(session.NYomi().date, ymd(2039, 12, 31));
+}
+
+TEST(PageSession, twoSavesAfterOneEdit_bothWrite)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    PageSession session(&store);
+    Counter saved;
+    countInto(session, &PageSession::pageSaved, saved);
+    session.setToday(kDay);
+    session.NYomi();
+    EXPECT_TRUE(session.NKaki(u"a"_s).wrote);
+    QFile::remove(fx.page(kDay));
+    EXPECT_TRUE(session.NKaki(u"a"_s).wrote);
+    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("a"));
+    EXPECT_EQ(saved.count(), 2);
+    // The save menu item makes the body the new reference.
+    EXPECT_TRUE(session.MNKaki(u"a"_s).ok);
+    EXPECT_FALSE(session.NKaki(u"a"_s).ran);
+}
+
+TEST(PageSession, noPageLoadedYet_saveWritesNothing)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    EXPECT_FALSE(session.NKaki(u"text"_s).ran);
+    EXPECT_FALSE(fx.has(kDay));
+}
+
+TEST(PageSession, failedSave_keepsTheTurnFromHappeningAndTheEditPending)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, "old");
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    session.NYomi();
+    session.setTxtC(true);
+    // A folder where the temporary file should go cannot be replaced by a file.
+    QDir(fx.diary()).removeRecursively();
+    QFile blocker(fx.diary());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const PageTurn turn = session.turnTo(u"new"_s, ymd(2005, 3, 8));
+    EXPECT_FALSE(turn.save.ok);
+    EXPECT_FALSE(turn.save.reason.isEmpty());
+    EXPECT_TRUE(turn.beep);
+    EXPECT_FALSE(turn.moved);
+    EXPECT_EQ(session.Today(), kDay);
+    EXPECT_TRUE(session.TxtC());
+}
+
+TEST(PageSession, lossyPage_isNotRewrittenUnlessEdited)
+{
+    DiaryFixture fx;
+    const QByteArray broken("caf\xe9 au lait");
+    fx.writePage(kDay, broken);
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    const LoadedPage page = session.NYomi();
+    EXPECT_TRUE(page.lossy);
+    EXPECT_TRUE(session.lossy());
+    session.toggleShiori();
+    EXPECT_TRUE(session.NKaki(page.body).ok);
+    EXPECT_EQ(fx.bytesOf(kDay), broken);
+    EXPECT_EQ(fx.labelOf(kDay), 1);
+    EXPECT_TRUE(session.NKaki(page.body + u"!"_s).ok);
+    EXPECT_TRUE(fx.bytesOf(kDay).endsWith("lait!"));
+}
+
+TEST(PageSession, unreadablePage_isNeverOverwritten)
+{
+    if (DiaryFixture::runningAsRoot())
+        GTEST_SKIP() << "root reads every file";
+    DiaryFixture fx;
+    fx.writePage(kDay, "hidden");
+    QFile::setPermissions(fx.page(kDay), QFileDevice::Permissions());
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    EXPECT_TRUE(session.NYomi().readFailed);
+    EXPECT_FALSE(session.NKaki(u"typed"_s).ok);
+    QFile::setPermissions(fx.page(kDay), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("hidden"));
+}
+
+TEST(PageSession, undoBuffer_followsThePageShown)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    session.NYomi();
+    ASSERT_TRUE(session.TmpKaki(u"draft"_s).ok);
+    EXPECT_EQ(session.TmpYomi(), u"draft"_s);
+    session.turnTo(QString(), ymd(2005, 3, 8));
+    EXPECT_FALSE(session.TmpYomi());
+}

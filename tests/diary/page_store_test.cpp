@@ -1,0 +1,292 @@
+#include "diary_fixture.h"
+
+#include "diary/page_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(PageFile, bodyLinesAreStoredWithCarriageReturns)
+{
+    EXPECT_EQ(encodePageText(u"一行目\n二行目\n"_s), QByteArray("一行目\r二行目\r"));
+    EXPECT_EQ(encodePageText(u"a\r\nb"_s), QByteArray("a\rb"));
+    for (const QByteArray &stored : {QByteArray("a\rb"), QByteArray("a\r\nb"), QByteArray("a\nb")}) {
+        const DecodedPage page = decodePageBytes(stored);
+        EXPECT_EQ(page.body, u"a\nb"_s) << stored.toStdString();
+        EXPECT_FALSE(page.lossy);
+    }
+}
+
+TEST(PageFile, invalidUtf8_decodesAsFarAsItCanAndSaysSo)
+{
+    const DecodedPage page = decodePageBytes(QByteArray("前\xff\xfe後"));
+    EXPECT_TRUE(page.lossy);
+    EXPECT_TRUE(page.body.startsWith(u"前"_s));
+    EXPECT_TRUE(page.body.endsWith(u"後"_s));
+}
+
+TEST(PageStore, writeThenRead_roundTripsTheBodyWithCrOnDisk)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    const Date day = ymd(2005, 3, 7);
+    ASSERT_TRUE(store.write(day, u"晴れ。\n散歩した。"_s).ok);
+    EXPECT_EQ(fx.bytesOf(day), QByteArray("晴れ。\r散歩した。"));
+    const StoredPage page = store.read(day);
+    EXPECT_TRUE(page.exists);
+    EXPECT_EQ(page.body, u"晴れ。\n散歩した。"_s);
+    EXPECT_FALSE(page.marked);
+    // Nothing but the page is left in the folder.
+    EXPECT_EQ(fx.entries(), QStringList{u"20050307"_s});
+}
+
+TEST(PageStore, rewrite_keepsTheCheckMark)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    const Date day = ymd(2005, 3, 7);
+    fx.writePage(day, "old", 3);
+    ASSERT_TRUE(store.write(day, u"new"_s).ok);
+    EXPECT_EQ(fx.bytesOf(day), QByteArray("new"));
+    EXPECT_EQ(fx.labelOf(day), 3);
+}
+
+TEST(PageStore, emptyBody_deletesThePageAndItsMark)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    const Date day = ymd(2005, 3, 7);
+    fx.writePage(day, "text", 1);
+    ASSERT_TRUE(store.write(day, QString()).ok);
+    EXPECT_FALSE(fx.has(day));
+    EXPECT_FALSE(store.isMarked(day));
+    // Deleting a day that has no page is no failure.
+    EXPECT_TRUE(store.write(day, QString()).ok);
+}
+
+TEST(PageStore, missingDiaryFolder_isAnEmptyDiaryAndIsMadeOnWrite)
+{
+    DiaryFixture fx;
+    QDir(fx.diary()).removeRecursively();
+    PageStore store = fx.store();
+    EXPECT_FALSE(store.GetFirstDate());
+    EXPECT_FALSE(store.GetNextDate(ymd(2000, 1, 1)));
+    EXPECT_FALSE(store.hasAnyPage());
+    EXPECT_TRUE(store.PageNames().isEmpty());
+    ASSERT_TRUE(store.write(ymd(2000, 1, 1), u"x"_s).ok);
+    EXPECT_EQ(store.GetFirstDate(), ymd(2000, 1, 1));
+}
+
+TEST(PageStore, readOnlyDiary_failsWithAReasonAndKeepsTheOldPage)
+{
+    if (DiaryFixture::runningAsRoot())
+        GTEST_SKIP() << "root ignores folder permissions";
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    const Date day = ymd(2005, 3, 7);
+    fx.writePage(day, "old", 1);
+    QFile::setPermissions(fx.diary(), QFile::ReadOwner | QFile::ExeOwner);
+    const StoreResult result = store.write(day, u"new"_s);
+    const StoreResult removal = store.write(day, QString());
+    QFile::setPermissions(fx.diary(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_FALSE(removal.ok);
+    EXPECT_EQ(fx.bytesOf(day), QByteArray("old"));
+    EXPECT_EQ(fx.labelOf(day), 1);
+}
+
+TEST(PageStore, fullDisk_failsWithAReasonAndKeepsTheOldPage)
+{
+    // A file size limit makes the write fail the way a full disk does, for
+    // root as well.
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    const Date day = ymd(2005, 3, 7);
+    fx.writePage(day, "old", 1);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const StoreResult result = store.write(day, u"a much longer new text"_s);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(fx.bytesOf(day), QByteArray("old"));
+    EXPECT_EQ(fx.labelOf(day), 1);
+    EXPECT_EQ(fx.entries(), QStringList{u"20050307"_s});
+}
+
+TEST(PageStore, folderOrLinkNamedLikeAPage_isNoPageAndIsLeftAlone)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    QTemporaryDir outside;
+    const QString target = outside.filePath(u"secret"_s);
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("outside");
+    }
+    fx.makeFolder(u"20050101"_s);
+    fx.makeLink(u"20050102"_s, target);
+    fx.writePage(ymd(2005, 1, 3), "real");
+
+    for (const Date &d : {ymd(2005, 1, 1), ymd(2005, 1, 2)}) {
+        EXPECT_FALSE(store.exists(d));
+        EXPECT_FALSE(store.read(d).exists);
+        EXPECT_TRUE(OnlyTYomi(store.GetPageFile(d)).isEmpty());
+        EXPECT_FALSE(store.write(d, u"x"_s).ok);
+        EXPECT_TRUE(store.write(d, QString()).ok);
+        EXPECT_TRUE(store.NShioriKaki(d, true).ok);
+    }
+    EXPECT_EQ(store.GetFirstDate(), ymd(2005, 1, 3));
+    EXPECT_EQ(store.GetPrevDate(ymd(2005, 1, 3)), std::nullopt);
+    EXPECT_EQ(store.PageNames(), QStringList{u"20050103"_s});
+    EXPECT_TRUE(QFileInfo(fx.entry(u"20050101"_s)).isDir());
+    EXPECT_TRUE(QFileInfo(fx.entry(u"20050102"_s)).isSymLink());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("outside"));
+    EXPECT_EQ(GetFileLabel(target), 0);
+}
+
+TEST(PageStore, invalidUtf8Page_readsAsFarAsItCan)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    fx.writePage(ymd(2005, 1, 1), QByteArray("ok\xc3"));
+    const StoredPage page = store.read(ymd(2005, 1, 1));
+    EXPECT_TRUE(page.exists);
+    EXPECT_TRUE(page.lossy);
+    EXPECT_TRUE(page.body.startsWith(u"ok"_s));
+}
+
+TEST(PageStore, labelOneToSeven_readsAsMarked)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    for (int label = 0; label <= 7; ++label) {
+        const Date d = ymd(2005, 1, 1 + label);
+        fx.writePage(d, "x", label);
+        EXPECT_EQ(store.read(d).marked, label != 0) << label;
+    }
+    ASSERT_TRUE(store.NShioriKaki(ymd(2005, 1, 4), false).ok);
+    EXPECT_EQ(fx.labelOf(ymd(2005, 1, 4)), 0);
+    ASSERT_TRUE(store.NShioriKaki(ymd(2005, 1, 4), true).ok);
+    EXPECT_EQ(fx.labelOf(ymd(2005, 1, 4)), 1);
+    // A day without a page is never marked.
+    EXPECT_TRUE(store.NShioriKaki(ymd(2005, 2, 1), true).ok);
+    EXPECT_FALSE(fx.has(ymd(2005, 2, 1)));
+}
+
+TEST(PageStore, firstAndLast_skipEntriesThatAreNoPages)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList entries;
+        std::optional<Date> first, last;
+    };
+    const Case cases[] = {
+        {"empty", {}, std::nullopt, std::nullopt},
+        {"only junk", {u".DS_Store"_s, u"notes.txt"_s}, std::nullopt, std::nullopt},
+        {"junk at the front",
+         {u".hidden"_s, u"20050101"_s, u"20050102"_s},
+         ymd(2005, 1, 1),
+         ymd(2005, 1, 2)},
+        {"junk at the end", {u"20050101"_s, u"20050102"_s, u"20050102.bak"_s}, ymd(2005, 1, 1), ymd(2005, 1, 2)},
+        // More than one stray item at an end is passed over as well.
+        {"two junk items each side",
+         {u"00000000"_s, u"19000000"_s, u"19991231"_s, u"20100505"_s, u"20990101"_s, u"99999999"_s},
+         ymd(1999, 12, 31),
+         ymd(2010, 5, 5)},
+        {"impossible days", {u"20050230"_s, u"20051301"_s, u"20050301"_s}, ymd(2005, 3, 1), ymd(2005, 3, 1)},
+        {"page on 2037-12-31", {u"20371231"_s}, ymd(2037, 12, 31), ymd(2037, 12, 31)},
+    };
+    for (const auto &c : cases) {
+        DiaryFixture fx;
+        for (const QString &name : c.entries)
+            fx.writeRaw(name, "x");
+        PageStore store = fx.store();
+        EXPECT_EQ(store.GetFirstDate(), c.first) << c.name;
+        EXPECT_EQ(store.GetLastDate(), c.last) << c.name;
+    }
+}
+
+TEST(PageStore, nextAndPrevious_findTheNearestPage)
+{
+    DiaryFixture fx;
+    // Short gaps, a gap of several years (beyond the day-by-day probing),
+    // pages at the ends of the name range and on 2037-12-31.
+    const Date pages[] = {ymd(1900, 1, 1),   ymd(1920, 6, 1),  ymd(2005, 1, 1),  ymd(2005, 1, 2),
+                          ymd(2005, 3, 1),   ymd(2012, 8, 15), ymd(2037, 12, 30), ymd(2037, 12, 31),
+                          ymd(2098, 12, 31)};
+    for (const Date &d : pages)
+        fx.writePage(d, "x");
+    fx.writeRaw(u".20050201"_s, "x");
+    fx.makeFolder(u"20060101"_s);
+    PageStore store = fx.store();
+
+    struct Case
+    {
+        Date from;
+        std::optional<Date> next, prev;
+    };
+    const Case cases[] = {
+        {ymd(1899, 12, 31), ymd(1900, 1, 1), std::nullopt},
+        {ymd(1900, 1, 1), ymd(1920, 6, 1), std::nullopt},
+        {ymd(1950, 1, 1), ymd(2005, 1, 1), ymd(1920, 6, 1)},
+        {ymd(2005, 1, 1), ymd(2005, 1, 2), ymd(1920, 6, 1)},
+        {ymd(2005, 1, 2), ymd(2005, 3, 1), ymd(2005, 1, 1)},
+        {ymd(2005, 2, 1), ymd(2005, 3, 1), ymd(2005, 1, 2)},
+        {ymd(2005, 3, 1), ymd(2012, 8, 15), ymd(2005, 1, 2)},
+        {ymd(2006, 1, 1), ymd(2012, 8, 15), ymd(2005, 3, 1)},
+        {ymd(2037, 12, 30), ymd(2037, 12, 31), ymd(2012, 8, 15)},
+        {ymd(2037, 12, 31), ymd(2098, 12, 31), ymd(2037, 12, 30)},
+        {ymd(2098, 12, 31), std::nullopt, ymd(2037, 12, 31)},
+        {ymd(2100, 1, 1), std::nullopt, ymd(2098, 12, 31)},
+    };
+    for (const auto &c : cases) {
+        const std::string at = GetDate8Keta(c.from).toStdString();
+        EXPECT_EQ(store.GetNextDate(c.from), c.next) << at;
+        EXPECT_EQ(store.GetPrevDate(c.from), c.prev) << at;
+    }
+    EXPECT_EQ(store.PageNames().size(), 9);
+}
+
+TEST(PageStore, markedPages_skipPagesWithoutAMark)
+{
+    DiaryFixture fx;
+    fx.writePage(ymd(2005, 1, 1), "x", 1);
+    fx.writePage(ymd(2005, 1, 2), "x");
+    fx.writePage(ymd(2005, 1, 3), "x");
+    fx.writePage(ymd(2007, 1, 4), "x", 5);
+    PageStore store = fx.store();
+    EXPECT_EQ(store.nextMarked(ymd(2005, 1, 1)), ymd(2007, 1, 4));
+    EXPECT_EQ(store.prevMarked(ymd(2007, 1, 4)), ymd(2005, 1, 1));
+    EXPECT_EQ(store.nextMarked(ymd(2007, 1, 4)), std::nullopt);
+    EXPECT_EQ(store.prevMarked(ymd(2005, 1, 1)), std::nullopt);
+}
+
+TEST(PageStore, undoBuffer_answersOnlyForItsOwnPage)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    EXPECT_FALSE(store.TmpYomi(ymd(2005, 1, 1)));
+    ASSERT_TRUE(store.TmpKaki(ymd(2005, 1, 1), u"一\n二"_s).ok);
+    EXPECT_EQ(store.TmpYomi(ymd(2005, 1, 1)), u"一\n二"_s);
+    EXPECT_FALSE(store.TmpYomi(ymd(2005, 1, 2)));
+    ASSERT_TRUE(store.TmpKaki(ymd(2005, 1, 2), QString()).ok);
+    EXPECT_EQ(store.TmpYomi(ymd(2005, 1, 2)), QString());
+    EXPECT_FALSE(store.TmpYomi(ymd(2005, 1, 1)));
+}
