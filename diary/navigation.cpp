@@ -80,34 +80,25 @@ void refuse(const QString &message, PageTurn &turn)
     turn.beep = true;
 }
 
-PageTurn pageStep(PageSession &session, const QString &body, bool forward)
+// A page found by a scan of the store: turn to it, or refuse with the message.
+using Scan = std::optional<Date> (PageStore::*)(const Date &) const;
+
+PageTurn scanStep(PageSession &session, const QString &body, Scan scan, const QString &refusal)
 {
     PageTurn turn;
     if (!saveFirst(session, body, turn))
         return turn;
-    const PageStore &store = *session.store();
-    const std::optional<Date> found =
-        forward ? store.GetNextDate(session.Today()) : store.GetPrevDate(session.Today());
-    if (found)
+    if (const std::optional<Date> found = (session.store()->*scan)(session.Today()))
         load(session, *found, turn);
     else
-        refuse(forward ? noLaterPageMessage() : noEarlierPageMessage(), turn);
+        refuse(refusal, turn);
     return turn;
 }
 
-PageTurn markedStep(PageSession &session, const QString &body, bool forward)
+PageTurn pageStep(PageSession &session, const QString &body, bool forward)
 {
-    PageTurn turn;
-    if (!saveFirst(session, body, turn))
-        return turn;
-    const PageStore &store = *session.store();
-    const std::optional<Date> found =
-        forward ? store.nextMarked(session.Today()) : store.prevMarked(session.Today());
-    if (found)
-        load(session, *found, turn);
-    else
-        refuse(forward ? noLaterMarkedPageMessage() : noEarlierMarkedPageMessage(), turn);
-    return turn;
+    return forward ? scanStep(session, body, &PageStore::GetNextDate, noLaterPageMessage())
+                   : scanStep(session, body, &PageStore::GetPrevDate, noEarlierPageMessage());
 }
 
 PageTurn arrow(PageSession &session, const QString &body, int yajiIdo, bool forward)
@@ -171,12 +162,12 @@ PageTurn HidariYaji(PageSession &session, const QString &body, int yajiIdo)
 
 PageTurn GoNextShiori(PageSession &session, const QString &body)
 {
-    return markedStep(session, body, true);
+    return scanStep(session, body, &PageStore::nextMarked, noLaterMarkedPageMessage());
 }
 
 PageTurn GoPrevShiori(PageSession &session, const QString &body)
 {
-    return markedStep(session, body, false);
+    return scanStep(session, body, &PageStore::prevMarked, noEarlierMarkedPageMessage());
 }
 
 Date startPageDate(const QString &twp, const Date &today, const PageStore &store)

@@ -125,18 +125,12 @@ QString saveFailure(const QString &detail)
     return u"ページを保存できませんでした（"_s + detail + u"）。"_s;
 }
 
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Writes bytes to `path` through a temporary file in the same folder and a
 // rename, so the old file stays whole until the new one is complete. The
-// label is given to the new file before it takes the old one's place.
+// data reaches the disk before the rename (as QSaveFile does it); the
+// folder itself is not synced, which would cost a page turn several
+// milliseconds. The label is given to the new file before it takes the
+// old one's place.
 StoreResult replaceFile(const QString &folder, const QString &name, const QByteArray &bytes, int label)
 {
     QTemporaryFile temp(folder + u"/."_s + name + u".XXXXXX"_s);
@@ -144,7 +138,7 @@ StoreResult replaceFile(const QString &folder, const QString &name, const QByteA
         return StoreResult::failure(saveFailure(temp.errorString()));
     if (temp.write(bytes) != bytes.size() || !temp.flush())
         return StoreResult::failure(saveFailure(temp.errorString()));
-    if (::fsync(temp.handle()) != 0)
+    if (::fdatasync(temp.handle()) != 0)
         return StoreResult::failure(saveFailure(errnoText(errno)));
     if (label != 0) {
         if (const int error = SetFileLabel(temp.fileName(), label); error != 0)
@@ -154,7 +148,6 @@ StoreResult replaceFile(const QString &folder, const QString &name, const QByteA
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return StoreResult::failure(saveFailure(errnoText(errno)));
     temp.setAutoRemove(false);
-    syncFolder(folder);
     return {};
 }
 
@@ -246,72 +239,63 @@ StoreResult PageStore::NShioriKaki(const Date &date, bool marked)
 
 std::optional<Date> PageStore::GetFirstDate() const
 {
-    int first = 0;
-    forEachPage(m_diary, [&](int value) {
-        if (first == 0 || value < first)
-            first = value;
-        return true;
-    });
-    if (first == 0)
-        return std::nullopt;
-    return dateOfValue(first);
+    return nearestPage(kFirstNameDay.addDays(-1), +1);
 }
 
 std::optional<Date> PageStore::GetLastDate() const
 {
-    int last = 0;
-    forEachPage(m_diary, [&](int value) {
-        if (value > last)
-            last = value;
-        return true;
-    });
-    if (last == 0)
-        return std::nullopt;
-    return dateOfValue(last);
+    return nearestPage(kLastNameDay.addDays(1), -1);
 }
 
 std::optional<Date> PageStore::GetNextDate(const Date &date) const
 {
-    if (!date.isValid() || date >= kLastNameDay)
-        return std::nullopt;
-    Date d = date < kFirstNameDay ? kFirstNameDay.addDays(-1) : date;
-    PagePath path(m_diary);
-    for (int i = 0; i < kProbeDays && d < kLastNameDay; ++i) {
-        d = d.addDays(1);
-        if (isRegularPath(path.of(d)))
-            return d;
-    }
-    if (d >= kLastNameDay)
-        return std::nullopt;
-    const int after = valueOfDate(d);
-    int best = 0;
-    forEachPage(m_diary, [&](int value) {
-        if (value > after && (best == 0 || value < best))
-            best = value;
-        return true;
-    });
-    if (best == 0)
-        return std::nullopt;
-    return dateOfValue(best);
+    return nearestPage(date, +1);
 }
 
 std::optional<Date> PageStore::GetPrevDate(const Date &date) const
 {
-    if (!date.isValid() || date <= kFirstNameDay)
+    return nearestPage(date, -1);
+}
+
+std::optional<Date> PageStore::nextMarked(const Date &date) const
+{
+    return nearestMarked(date, +1);
+}
+
+std::optional<Date> PageStore::prevMarked(const Date &date) const
+{
+    return nearestMarked(date, -1);
+}
+
+std::optional<Date> PageStore::nearestPage(const Date &date, int step) const
+{
+    if (!date.isValid())
         return std::nullopt;
-    Date d = date > kLastNameDay ? kLastNameDay.addDays(1) : date;
-    PagePath path(m_diary);
-    for (int i = 0; i < kProbeDays && d > kFirstNameDay; ++i) {
-        d = d.addDays(-1);
-        if (isRegularPath(path.of(d)))
-            return d;
+    const bool forward = step > 0;
+    // The end of the name range in the direction of the scan, and the day
+    // just outside the other end to start from when the date lies beyond it.
+    const Date end = forward ? kLastNameDay : kFirstNameDay;
+    const Date outside = forward ? kFirstNameDay.addDays(-1) : kLastNameDay.addDays(1);
+    const auto before = [forward](const Date &a, const Date &b) { return forward ? a < b : a > b; };
+    if (!before(date, end))
+        return std::nullopt;
+
+    Date d = before(date, outside) ? outside : date;
+    // The first and last page come from the listing alone.
+    if (d != outside) {
+        PagePath path(m_diary);
+        for (int i = 0; i < kProbeDays && before(d, end); ++i) {
+            d = d.addDays(step);
+            if (isRegularPath(path.of(d)))
+                return d;
+        }
+        if (!before(d, end))
+            return std::nullopt;
     }
-    if (d <= kFirstNameDay)
-        return std::nullopt;
-    const int before = valueOfDate(d);
+    const int from = valueOfDate(d);
     int best = 0;
     forEachPage(m_diary, [&](int value) {
-        if (value < before && value > best)
+        if ((forward ? value > from : value < from) && (best == 0 || (forward ? value < best : value > best)))
             best = value;
         return true;
     });
@@ -320,18 +304,9 @@ std::optional<Date> PageStore::GetPrevDate(const Date &date) const
     return dateOfValue(best);
 }
 
-std::optional<Date> PageStore::nextMarked(const Date &date) const
+std::optional<Date> PageStore::nearestMarked(const Date &date, int step) const
 {
-    for (std::optional<Date> d = GetNextDate(date); d; d = GetNextDate(*d)) {
-        if (isMarked(*d))
-            return d;
-    }
-    return std::nullopt;
-}
-
-std::optional<Date> PageStore::prevMarked(const Date &date) const
-{
-    for (std::optional<Date> d = GetPrevDate(date); d; d = GetPrevDate(*d)) {
+    for (std::optional<Date> d = nearestPage(date, step); d; d = nearestPage(*d, step)) {
         if (isMarked(*d))
             return d;
     }

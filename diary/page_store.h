@@ -85,6 +85,11 @@ public:
     std::optional<QString> TmpYomi(const Date &date) const;
 
 private:
+    // The nearest page after (step +1) or before (step -1) the date: day by
+    // day for a while, then from one listing of the folder.
+    std::optional<Date> nearestPage(const Date &date, int step) const;
+    std::optional<Date> nearestMarked(const Date &date, int step) const;
+
     QString m_diary;
     QString m_data;
 };

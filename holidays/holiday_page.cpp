@@ -136,12 +136,18 @@ void HolidayPage::ShukuYomi()
 
 bool HolidayPage::ShukuKaki(HolidayRules &rules, QString &hss, const QString &dataFolder, QString *error)
 {
-    commitRows(m_rows, rules);
+    HolidayRules committed = rules;
+    commitRows(m_rows, committed);
     showRows();
-    const bool written = SyukuKaki(rules, dataFolder, error);
     hss = equinox().toHSS();
     rules.setHSS(hss);
-    return written;
+    // An untouched list leaves the file alone: a rules file that could not
+    // be read at start is kept until the user really changes the rules.
+    if (committed == rules)
+        return true;
+    rules.PHDSet = committed.PHDSet;
+    rules.PHWSet = committed.PHWSet;
+    return SyukuKaki(rules, dataFolder, error);
 }
 
 bool HolidayPage::ShukuKaki(QString *error)

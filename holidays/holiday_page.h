@@ -36,10 +36,11 @@ public:
     // From the rules in force and the application's option.
     void ShukuYomi();
 
-    // Commits the page: the tables are rebuilt from the list (an empty list
-    // leaves no rules), "PHData" is rewritten from them and the equinox
-    // option is set. False, with the reason, when the file could not be
-    // written; the rules are in force for this run all the same.
+    // Commits the page: the equinox option is set and, when the list differs
+    // from the rules in force, the tables are rebuilt from it (an empty list
+    // leaves no rules) and "PHData" is rewritten from them. False, with the
+    // reason, when the file could not be written; the rules are in force for
+    // this run all the same.
     bool ShukuKaki(HolidayRules &rules, QString &hss, const QString &dataFolder, QString *error = nullptr);
     // Into the rules in force, the application's option and its data folder.
     bool ShukuKaki(QString *error = nullptr);

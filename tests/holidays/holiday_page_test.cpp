@@ -239,6 +239,35 @@ TEST_F(HolidayPageTest, commitOfAnEmptyList_leavesNoRulesAndAnEmptyFile)
     EXPECT_EQ(app.HSS, u"0019502039"_s);
 }
 
+TEST_F(HolidayPageTest, untouchedCommit_leavesAnUnreadableRulesFileAlone)
+{
+    const QByteArray damaged = QByteArray::fromHex("000300010203");
+    {
+        QFile file(rulesPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    ASSERT_EQ(SyukuYomi(dataFolder()), RulesFileOutcome::Damaged);
+    page->ShukuYomi();
+    page->ShunjuCheck->setChecked(false);
+    ASSERT_TRUE(page->ShukuKaki());
+    EXPECT_EQ(readFile(rulesPath()), damaged);
+    EXPECT_EQ(app.HSS, u"0019502039"_s);
+    EXPECT_EQ(holidayRules(), HolidayRules());
+}
+
+TEST_F(HolidayPageTest, commitThatCannotWrite_saysSo)
+{
+    page->ShukuYomi();
+    page->ShukuHi->setCurrentItem(page->ShukuHi->topLevelItem(0));
+    press(page->sakujoBtn);
+    HolidayRules rules;
+    QString hss, error;
+    EXPECT_FALSE(page->ShukuKaki(rules, hss, QDir(dataFolder()).filePath(u"gone"_s), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(rules.PHDSet.size(), 15);
+}
+
 TEST_F(HolidayPageTest, editsWithoutCommit_changeNothingInForce)
 {
     page->ShukuYomi();
