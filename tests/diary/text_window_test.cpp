@@ -334,6 +334,25 @@ TEST_F(TextWindowTest, goToDateDialog_opensTheChosenDay)
     EXPECT_NE(w->nanNoHi(), u"少々お待ちください..."_s);
 }
 
+TEST_F(TextWindowTest, goToDateDialog_leftWithoutGoing_changesNothingAndRefillsNextTime)
+{
+    app.TWP = u"pg2012.2.29"_s;
+    TextWindow *w = textWindow();
+    WhenGo::showDialog();
+    WhenGo *dialog = WhenGo::instance();
+    EXPECT_EQ(dialog->weekdayLabel()->text(), u"Wed"_s);
+    dialog->field(0)->setEditText(u"2015"_s);
+    WhenGo::showDialog(); // a second call only brings it to the front
+    EXPECT_EQ(dialog->field(0)->currentText(), u"2015"_s);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WhenGo::exists());
+    EXPECT_EQ(w->Today(), Date::fromYmd(2012, 2, 29));
+    EXPECT_EQ(WhenGo::instance()->field(0)->currentText(), u"2012"_s);
+}
+
 TEST_F(TextWindowTest, goToDateDialog_clampsIntoThePageRange)
 {
     struct Case { const char16_t *year; Date expected; };
