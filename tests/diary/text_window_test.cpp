@@ -100,6 +100,23 @@ TEST_F(TextWindowTest, open_showsTheStartPageUnderItsHeader)
     EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(TextWindowTest, open_followsTheStartPageRuleOnAnEmptyDiary)
+{
+    struct Case { const char16_t *rule; Date shown; const char16_t *nen; };
+    const Case cases[] = {
+        {u"bp", Date::fromYmd(1950, 1, 1), u"1950"}, {u"lp", Date::fromYmd(2037, 12, 31), u"2037"},
+        {u"go1", Date::fromYmd(2024, 3, 6), u"2024"}, {u"Ze0", Date::fromYmd(2024, 3, 5), u"2024"},
+        {u"xx", Date::fromYmd(2024, 3, 5), u"2024"},  {u"pg2006.11.31", Date::fromYmd(2006, 11, 30), u"2006"},
+    };
+    for (const auto &c : cases) {
+        app.TWP = QString::fromUtf16(c.rule);
+        TextWindow *w = textWindow();
+        EXPECT_EQ(w->Today(), c.shown) << app.TWP.toStdString();
+        EXPECT_EQ(shown(Ctl::nen), QString::fromUtf16(c.nen));
+        delete w;
+    }
+}
+
 TEST_F(TextWindowTest, typedPage_survivesATurnAndComesBack)
 {
     TextWindow *w = textWindow();
