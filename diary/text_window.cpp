@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "diary/diary_shapes.h"
+#include "diary/page_session.h"
 #include "diary/page_store.h"
 #include "diary/window_paint.h"
 #include "menus/menu.h"
@@ -58,6 +59,9 @@ TextWindow::~TextWindow()
 {
     if (s_instance == this)
         s_instance = nullptr;
+    // The session works on the store: it goes first.
+    delete m_session;
+    m_session = nullptr;
 }
 
 QLabel *TextWindow::label(Ctl id) const
