@@ -32,6 +32,10 @@ public:
     // loop (when it runs) returns.
     void Quit();
     bool quitRequested() const { return m_quitRequested; }
+    // What every way out does before the program ends: tells the diary
+    // window (savingForQuit) and writes the preferences. Runs on its own at
+    // quit and at logout; nothing happens when the start-up never finished.
+    void saveForQuit();
     // True once the start-up has run through to the diary window.
     bool started() const { return m_started; }
 
@@ -101,7 +105,6 @@ signals:
     void savingForQuit();
 
 private:
-    void saveForQuit();
 
     static App *s_instance;
     bool m_quitRequested = false;

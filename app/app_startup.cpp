@@ -7,6 +7,7 @@
 #include "maintenance/pass_dialog_service.h"
 #include "menus/menu_marks.h"
 #include "platform/date.h"
+#include "platform/trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +62,7 @@ void clearRescueFolder(const QString &data)
     const QString renamed = QDir(data).filePath(u"rescue"_s + QString::number(tickCount()));
     if (!QDir().rename(rescue, renamed))
         return;
-    if (!QFile::moveToTrash(renamed))
+    if (!moveToTrash(renamed))
         QDir().rename(renamed, rescue); // keep it where the user knows it
 }
 
@@ -81,12 +82,21 @@ bool App::Open()
         return false;
     makeFontMenu();
 
+    // Before the preferences are read: font number 0 gets the check mark,
+    // and the diary window moves it to the stored font when it opens.
+    makeFontMenu();
+
     if (BHajimete) {
         fromFennelToMorrow();
         if (m_quitRequested)
             return false;
     }
     applyStartupMenuStyles();
+
+    // Items 5 to 8 of the style menu show the style they stand for.
+    static const int shownStyles[][2] = {{5, 8}, {6, 16}, {7, 32}, {8, 64}};
+    for (const auto &[item, bits] : shownStyles)
+        SetMenuStyle(9, item, true, bits);
 
     const QString diary = GetDiaryFolder();
     const QString data = GetDataFolder();
@@ -139,12 +149,14 @@ bool App::Open()
 
     QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
     if (window) {
-        window->show();
+        // A window stored at the screen's very edge (or beyond it) comes
+        // back where it can be seen.
         QRect g = window->geometry();
         if (g.left() < 1 || g.top() < 1) {
             g.moveTopLeft(QPoint(20, 100));
             window->setGeometry(g);
         }
+        window->show();
         window->update();
     }
 

@@ -23,13 +23,13 @@ int ValueOfText(QStringView text)
         negative = text.front() == u'-';
         text = text.mid(1);
     }
-    qint64 value = 0;
+    int value = 0;
     for (const QChar c : text) {
-        if (c < u'0' || c > u'9' || value > 999999999)
+        if (c < u'0' || c > u'9' || value > 99999999)
             break;
         value = value * 10 + (c.unicode() - u'0');
     }
-    return int(negative ? -value : value);
+    return negative ? -value : value;
 }
 
 QString ZeroSet(int n)

@@ -9,8 +9,8 @@
 // files.
 
 // The number a hand-typed field holds: an optional sign and the leading
-// decimal digits ("07" is 7, "24x" is 24, "" and "x1" are 0). Values beyond
-// a billion stop growing.
+// decimal digits ("07" is 7, "24x" is 24, "" and "x1" are 0). Only the
+// first nine digits count, so the value always fits.
 int ValueOfText(QStringView text);
 
 // n in decimal, with a leading "0" below 10 ("07", "31").

@@ -23,23 +23,27 @@ QString decodeUtf8(const QByteArray &bytes, bool *lossy)
 
 } // namespace
 
+QString normalizeBody(const QString &body)
+{
+    QString text = body;
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    text.replace(QChar(QChar::ParagraphSeparator), u'\n');
+    text.replace(QChar(QChar::LineSeparator), u'\n');
+    return text;
+}
+
 DecodedPage decodePageBytes(const QByteArray &bytes)
 {
     DecodedPage page;
-    QString text = decodeUtf8(bytes, &page.lossy);
-    text.replace(u"\r\n"_s, u"\n"_s);
-    text.replace(u'\r', u'\n');
-    page.body = text;
+    page.body = normalizeBody(decodeUtf8(bytes, &page.lossy));
     return page;
 }
 
 QByteArray encodePageText(const QString &body)
 {
-    QString text = body;
-    text.replace(u"\r\n"_s, u"\r"_s);
+    QString text = normalizeBody(body);
     text.replace(u'\n', u'\r');
-    // The edit field may hand over its paragraph separators as U+2029.
-    text.replace(QChar::ParagraphSeparator, u'\r');
     return text.toUtf8();
 }
 

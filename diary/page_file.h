@@ -13,6 +13,10 @@ struct DecodedPage
     bool lossy = false; // the bytes were not valid UTF-8; U+FFFD stands for what could not be read
 };
 
+// The body with every kind of line break as "\n": CR LF, CR, and the
+// paragraph and line separators an edit field's raw text holds.
+QString normalizeBody(const QString &body);
+
 // Bytes of a page file → body. CR LF and a lone LF also count as one line
 // break, so a page edited elsewhere loads with its lines intact.
 DecodedPage decodePageBytes(const QByteArray &bytes);

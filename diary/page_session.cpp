@@ -1,6 +1,7 @@
 #include "diary/page_session.h"
 
 #include "app/page_names.h"
+#include "diary/page_file.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,11 +21,17 @@ void PageSession::setShiori(bool marked)
     m_shioriChenge = true;
 }
 
-SaveResult PageSession::NKaki(const QString &body)
+void PageSession::setShownBody(const QString &body)
+{
+    m_inhon = normalizeBody(body);
+}
+
+SaveResult PageSession::NKaki(const QString &shown)
 {
     SaveResult result;
     if (!m_loaded)
         return result;
+    const QString body = normalizeBody(shown);
     const bool bodyChanged = m_txtC || body != m_inhon;
     if (!bodyChanged && !m_shioriChenge)
         return result;
@@ -97,7 +104,7 @@ SaveResult PageSession::MNKaki(const QString &body)
 {
     const SaveResult result = NKaki(body);
     if (result.ok && m_loaded) {
-        m_inhon = body;
+        m_inhon = normalizeBody(body);
         m_txtC = false;
     }
     return result;

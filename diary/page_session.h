@@ -73,9 +73,15 @@ public:
     void toggleShiori();
     // The mark set from outside (the find-all command marking found pages).
     void setShiori(bool marked);
+    // The body as the edit field reads it back right after NYomi put the
+    // page into it. A text the field cannot hold exactly (it may turn a
+    // no-break space into a space) is then not taken for an edit, so a page
+    // is never rewritten just by being looked at.
+    void setShownBody(const QString &body);
     // Sets the page date without loading it; NYomi follows.
     void setToday(const Date &date) { m_today = date; }
 
+    // `body` may hold any kind of line break (the field's plain or raw text).
     SaveResult NKaki(const QString &body);
     LoadedPage NYomi();
     // The save menu item: saves, and the body then no longer counts as changed.

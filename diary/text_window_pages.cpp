@@ -7,8 +7,10 @@
 #include "diary/navigation.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
+#include "colours/palette_service.h"
 #include "contents/list_cache_service.h"
 #include "find/find_service.h"
+#include "menus/menu_marks.h"
 #include "platform/beep.h"
 
 #include <QApplication>
@@ -80,7 +82,11 @@ void TextWindow::Open()
     DoSimple();
     showPage(start);
     SetBackColor();
+    FontMenuCheck();
+    SizeMenuCheck();
+    StyleMenuCheck();
     MPosi = -1;
+    honbun()->setFocus();
     update();
 }
 
@@ -100,6 +106,10 @@ void TextWindow::storeForQuit()
                  + label(Ctl::niti)->text();
     a->TWS = YajiIdo;
     a->FNH = (FSrip ? 10 : 0) + FHanni;
+    if (const std::optional<QPoint> palette = colourPalettePosition()) {
+        a->CPX = palette->x();
+        a->CPY = palette->y();
+    }
     // Whatever the body holds, an emptied page included, is saved on the
     // way out.
     NKaki();
@@ -248,10 +258,10 @@ void TextWindow::AnoWinOpen(int action)
         showFindDialog();
         break;
     case 5:
-        // Find next itself arrives with the find subsystem; without a word
-        // the button opens the find dialog.
         if (a->Kensakugo.isEmpty())
             showFindDialog();
+        else
+            FindWordThisPage(FHanni);
         break;
     case 6:
         GoToday();

@@ -6,6 +6,7 @@
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "diary/window_paint.h"
+#include "menus/menu.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
@@ -96,6 +97,9 @@ WhenGo::WhenGo()
     m_openCaption->setToolTip(m_goButton->toolTip());
     m_openCaption->setCursor(Qt::PointingHandCursor);
     m_openCaption->installEventFilter(this);
+
+    // While the dialog is in front the close command closes it.
+    Menu::instance()->registerWindow(this, MenuWindowKind::GoToDate);
 
     // Return typed into a field must open the date, not be eaten by the
     // field's own editor.

@@ -71,6 +71,18 @@ TEST(PageNames, ClampToPageRange_movesToTheNearerEnd)
     EXPECT_EQ(ClampToPageRange(Date()), Date::fromYmd(1950, 1, 1));
 }
 
+TEST(PageNames, ValueOfText_readsLikeAHandTypedField)
+{
+    struct Case { const char16_t *text; int value; };
+    const Case cases[] = {
+        {u"07", 7},       {u"24x", 24},  {u"", 0},         {u"x1", 0},      {u"-3", -3},
+        {u"+5", 5},       {u"-", 0},     {u" 5", 0},       {u"2006.5", 2006},
+        {u"99999999999999", 999999999}, {u"-99999999999999", -999999999},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ValueOfText(QString::fromUtf16(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
+}
+
 TEST(PageNames, ZeroSet)
 {
     EXPECT_EQ(ZeroSet(0), u"00"_s);

@@ -1,0 +1,265 @@
+#include "app/app.h"
+#include "app/ok_dialog.h"
+#include "app/prefs_codec.h"
+#include "platform/date.h"
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A start in a fresh home, with every dialog answered by the test: the
+// alerts and message boxes it showed are collected, and a plain widget
+// stands in for the diary window.
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::pinToday(Date::fromYmd(2024, 6, 15));
+        App::setAlertHook([this](const QString &text) { alerts << text; });
+        OKDialog::setModalHook([this](OKDialog &box) {
+            messages << box.QField->text();
+            box.OKCaption->pressed();
+        });
+        App::setDiaryWindow([this]() -> QWidget * {
+            if (!window) {
+                window = std::make_unique<QWidget>();
+                window->setGeometry(0, 0, 380, 400);
+            }
+            return window.get();
+        });
+    }
+
+    void TearDown() override
+    {
+        App::setDiaryWindow(nullptr);
+        App::setAlertHook(nullptr);
+        OKDialog::setModalHook(nullptr);
+        OKDialog::Close();
+        Clock::unpin();
+    }
+
+    QString data() const { return QDir(home.dataRoot()).filePath(u"Data"_s); }
+    QString diary() const { return QDir(home.dataRoot()).filePath(u"Diary"_s); }
+    QString prefs() const { return QDir(data()).filePath(u"Mrwlf Prefs"_s); }
+
+    static void touch(const QString &path, const QByteArray &bytes = QByteArray())
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TempHome home;
+    QStringList alerts;
+    QStringList messages;
+    std::unique_ptr<QWidget> window;
+};
+
+} // namespace
+
+TEST_F(Startup, emptyHomeCreatesTheDataRootAndShowsTheDiaryWindow)
+{
+    App app;
+    ASSERT_TRUE(app.Open());
+    EXPECT_TRUE(app.BHajimete);
+    EXPECT_TRUE(QFileInfo(diary()).isDir());
+    EXPECT_TRUE(QFileInfo(data()).isDir());
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(home.dataRoot()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(app.TWX, 80); // no-file defaults
+    EXPECT_EQ(app.TWP, u"Ze0"_s);
+    EXPECT_FALSE(QFile::exists(prefs())); // written at quit, not before
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    // Left and top below 1 are moved into view.
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(20, 100));
+}
+
+TEST_F(Startup, secondStartIsNoFirstStartAndReadsWhatTheFirstWrote)
+{
+    {
+        App app;
+        ASSERT_TRUE(app.Open());
+        app.TTL = u"山の日記"_s;
+        app.TWX = 300;
+        app.saveForQuit();
+        EXPECT_TRUE(QFile::exists(prefs()));
+    }
+    App app;
+    ASSERT_TRUE(app.Open());
+    EXPECT_FALSE(app.BHajimete);
+    EXPECT_EQ(app.TTL, u"山の日記"_s);
+    EXPECT_EQ(app.TWX, 300);
+    EXPECT_EQ(app.TWP, u"ze0"_s); // the no-file "Ze0" fails the reader's check
+}
+
+TEST_F(Startup, quitTellsTheDiaryWindowBeforeWritingThePreferences)
+{
+    App app;
+    ASSERT_TRUE(app.Open());
+    QObject::connect(&app, &App::savingForQuit, &app, [&app] { app.TWW = 555; });
+    app.saveForQuit();
+    Settings back;
+    QFile f(prefs());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    PrefsCodec::read(f, back, PrefsEnvironment{});
+    EXPECT_EQ(back.TWW, 555);
+}
+
+TEST_F(Startup, damagedPreferencesDoNotStopTheStartAndAreNotRewritten)
+{
+    const QByteArray garbage("\xff\x01garbage", 9);
+    touch(prefs(), garbage);
+    App app;
+    ASSERT_TRUE(app.Open());
+    EXPECT_EQ(app.TWY, 100);
+    EXPECT_EQ(app.HSS, u"0119502039"_s);
+    EXPECT_EQ(contents(prefs()), garbage);
+}
+
+TEST_F(Startup, dataRootBlockedByAFileGivesTheAlertAndAQuietQuit)
+{
+    for (const char16_t *blocked : {u"Library/Morrowleaf", u"Library/Morrowleaf/Main"}) {
+        SCOPED_TRACE(QString::fromUtf16(blocked).toStdString());
+        TempHome other;
+        touch(QDir(other.path()).filePath(QString::fromUtf16(blocked)), QByteArray("mine"));
+        alerts.clear();
+        App app;
+        EXPECT_FALSE(app.Open());
+        EXPECT_TRUE(app.quitRequested());
+        EXPECT_EQ(alerts, QStringList{u"Morrowleaf はデータフォルダではありません。"_s});
+        EXPECT_FALSE(window && window->isVisible());
+        app.saveForQuit(); // writes nothing
+        EXPECT_EQ(contents(QDir(other.path()).filePath(QString::fromUtf16(blocked))), QByteArray("mine"));
+    }
+}
+
+TEST_F(Startup, dataFolderBlockedByAFileStopsTheStart)
+{
+    touch(data(), QByteArray("x"));
+    App app;
+    EXPECT_FALSE(app.Open());
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_FALSE(window && window->isVisible());
+}
+
+TEST_F(Startup, passwordFileKeepsTheDiaryClosed)
+{
+    touch(QDir(data()).filePath(u"PassW"_s), QByteArray("$argon2id$..."));
+    App app;
+    EXPECT_FALSE(app.Open());
+    EXPECT_TRUE(app.BPassNG);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(window && window->isVisible());
+    app.saveForQuit();
+    EXPECT_FALSE(QFile::exists(prefs()));
+}
+
+TEST_F(Startup, birthdayGreetsOnlyOnTheDay)
+{
+    QDir().mkpath(data());
+    {
+        App app;
+        ASSERT_TRUE(app.Open());
+        EXPECT_TRUE(messages.isEmpty());
+    }
+    Clock::pinToday(Date::fromYmd(2025, 1, 1)); // the default birthday
+    App app;
+    ASSERT_TRUE(app.Open());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), u"\n\nHappy Birthday !!"_s);
+}
+
+TEST_F(Startup, obsoleteFilesGoButAFolderOfTheSameNameStays)
+{
+    for (const char16_t *name : {u"OPH88", u"OPH89", u"OPH95", u"OPH99", u"PHWSet"})
+        touch(QDir(data()).filePath(QString::fromUtf16(name)));
+    QDir().mkpath(QDir(data()).filePath(u"PHSet"_s));
+    touch(QDir(data()).filePath(u"PHData"_s));
+    App app;
+    ASSERT_TRUE(app.Open());
+    for (const char16_t *name : {u"OPH88", u"OPH89", u"OPH95", u"OPH99", u"PHWSet"})
+        EXPECT_FALSE(QFile::exists(QDir(data()).filePath(QString::fromUtf16(name))));
+    EXPECT_TRUE(QFileInfo(QDir(data()).filePath(u"PHSet"_s)).isDir());
+    EXPECT_TRUE(QFile::exists(QDir(data()).filePath(u"PHData"_s)));
+}
+
+TEST_F(Startup, fullRescueFolderGoesToTheTrash)
+{
+    struct Case
+    {
+        int items;
+        bool moved;
+    };
+    for (const Case c : {Case{30, false}, Case{31, true}}) {
+        SCOPED_TRACE(c.items);
+        TempHome other;
+        const QString rescue = QDir(other.dataRoot()).filePath(u"Data/rescue"_s);
+        for (int i = 0; i < c.items; ++i)
+            touch(QDir(rescue).filePath(QString::number(i)));
+        messages.clear();
+        App app;
+        ASSERT_TRUE(app.Open());
+        EXPECT_EQ(QFileInfo(rescue).exists(), !c.moved);
+        if (c.moved) {
+            EXPECT_EQ(messages, QStringList{u"　rescueフォルダをゴミ箱に移します。確認をお願いします。"_s});
+            QDirIterator trash(QDir(other.path()).filePath(u".local/share/Trash/files"_s));
+            bool found = false;
+            while (trash.hasNext()) {
+                if (trash.next().section(u'/', -1).startsWith(u"rescue"_s))
+                    found = true;
+            }
+            EXPECT_TRUE(found);
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
+}
+
+TEST_F(Startup, quitRemovesTheTempFolderButNeverFollowsALink)
+{
+    const QString temp = QDir(QCoreApplication::applicationDirPath()).filePath(u"fnbktemp"_s);
+    QDir().mkpath(temp);
+    touch(QDir(temp).filePath(u"left.txt"_s));
+    {
+        App app;
+        app.Close();
+    }
+    EXPECT_FALSE(QFileInfo::exists(temp));
+
+    QTemporaryDir precious;
+    touch(QDir(precious.path()).filePath(u"page.txt"_s));
+    ASSERT_TRUE(QFile::link(precious.path(), temp));
+    {
+        App app;
+        app.Close();
+    }
+    EXPECT_TRUE(QFile::exists(QDir(precious.path()).filePath(u"page.txt"_s)));
+    QFile::remove(temp);
+}

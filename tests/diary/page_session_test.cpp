@@ -168,6 +168,25 @@ TEST(PageSession, twoSavesAfterOneEdit_bothWrite)
     EXPECT_FALSE(session.NKaki(u"a"_s).ran);
 }
 
+TEST(PageSession, bodyFromTheField_isNoEditWhenOnlyItsFormDiffers)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, "a\r\nb\xc2\xa0" "c");
+    const ino_t before = fx.inodeOf(kDay);
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    session.NYomi();
+    // The raw text of the field separates paragraphs with U+2029.
+    EXPECT_FALSE(session.NKaki(u"a\u2029b\u00a0c"_s).ran);
+    // Its plain text turns the no-break space into a space.
+    session.setShownBody(u"a\nb c"_s);
+    EXPECT_FALSE(session.NKaki(u"a\nb c"_s).ran);
+    EXPECT_EQ(fx.inodeOf(kDay), before);
+    EXPECT_TRUE(session.NKaki(u"a\u2029b c!"_s).wrote);
+    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("a\rb c!"));
+}
+
 TEST(PageSession, noPageLoadedYet_saveWritesNothing)
 {
     DiaryFixture fx;

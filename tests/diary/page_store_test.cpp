@@ -6,7 +6,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
@@ -262,6 +264,36 @@ TEST(PageStore, nextAndPrevious_findTheNearestPage)
         EXPECT_EQ(store.GetPrevDate(c.from), c.prev) << at;
     }
     EXPECT_EQ(store.PageNames().size(), 9);
+}
+
+TEST(PageStore, nextAndPrevious_agreeWithAPlainSearchOnRandomDiaries)
+{
+    // Gaps around the length of the day-by-day probing, so both ways of
+    // finding a page (probing and the folder listing) are crossed often.
+    std::mt19937 random(20051231);
+    std::uniform_int_distribution<int> gap(1, 900);
+    for (int round = 0; round < 4; ++round) {
+        DiaryFixture fx;
+        std::vector<Date> pages;
+        for (Date d = ymd(1945, 1, 1).addDays(gap(random)); d < ymd(2045, 1, 1); d = d.addDays(gap(random))) {
+            fx.writePage(d, "x");
+            pages.push_back(d);
+        }
+        PageStore store = fx.store();
+        ASSERT_EQ(store.GetFirstDate(), pages.front());
+        ASSERT_EQ(store.GetLastDate(), pages.back());
+        std::uniform_int_distribution<int> day(0, int(ymd(2046, 1, 1).dayNumber() - ymd(1944, 1, 1).dayNumber()));
+        for (int i = 0; i < 200; ++i) {
+            const Date from = ymd(1944, 1, 1).addDays(day(random));
+            const auto after = std::upper_bound(pages.begin(), pages.end(), from);
+            const auto notBefore = std::lower_bound(pages.begin(), pages.end(), from);
+            const std::optional<Date> next = after == pages.end() ? std::nullopt : std::optional(*after);
+            const std::optional<Date> prev =
+                notBefore == pages.begin() ? std::nullopt : std::optional(*std::prev(notBefore));
+            ASSERT_EQ(store.GetNextDate(from), next) << GetDate8Keta(from).toStdString();
+            ASSERT_EQ(store.GetPrevDate(from), prev) << GetDate8Keta(from).toStdString();
+        }
+    }
 }
 
 TEST(PageStore, markedPages_skipPagesWithoutAMark)

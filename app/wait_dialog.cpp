@@ -1,0 +1,114 @@
+#include "app/wait_dialog.h"
+
+#include "app/app.h"
+#include "app/progress_math.h"
+#include "platform/fonts.h"
+#include "platform/qcolor_bridge.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPointer<WaitDialog> s_wait;
+
+constexpr int kTrackLeft = 32;
+constexpr int kTrackTop = 62;
+constexpr int kTrackWidth = 245;
+constexpr int kTrackHeight = 20;
+
+void setBackground(QWidget *w, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+WaitDialog::WaitDialog() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+{
+    setWindowTitle(QString());
+    setFixedSize(309, 111);
+    setAutoFillBackground(true);
+    setBackground(this, Qt::white);
+
+    RectSinchokuBack = new FilledRect(this);
+    RectSinchokuBack->setGeometry(kTrackLeft, kTrackTop, kTrackWidth, kTrackHeight);
+    RectSinchokuBack->setFill(Qt::white);
+    RectSinchokuBack->setBorder(1, Qt::white);
+
+    RectSinchokuValue = new FilledRect(this);
+    RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, 90, kTrackHeight);
+    RectSinchokuValue->setFill(Qt::white);
+    RectSinchokuValue->setBorder(1, Qt::black);
+    RectSinchokuValue->hide();
+
+    percentStaticText = new StaticText(QString(), this);
+    percentStaticText->setGeometry(56, 41, 76, 18);
+    percentStaticText->setFont(layoutFont(u"Verdana"_s, 11));
+    percentStaticText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    percentStaticText->setTextColor(Qt::black);
+}
+
+WaitDialog *waitDialog()
+{
+    if (!s_wait) {
+        s_wait = new WaitDialog();
+        s_wait->show();
+    }
+    return s_wait;
+}
+
+WaitDialog *WaitDialog::existing()
+{
+    return s_wait;
+}
+
+namespace waitModule {
+
+int PMax = 1;
+
+void initWait()
+{
+    WaitDialog *w = waitDialog();
+    w->show();
+    w->RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, 1, kTrackHeight);
+    w->RectSinchokuValue->show();
+    // On the very first start the colour set is not settled yet; the
+    // display keeps its plain white look then.
+    const App *a = app();
+    if (a && !a->BHajimete) {
+        w->percentStaticText->setTextColor(toQColor(a->TxtColor));
+        setBackground(w, toQColor(a->TBC));
+        w->RectSinchokuBack->setFill(toQColor(a->TBC));
+        w->RectSinchokuBack->setBorder(1, toQColor(a->TBC));
+        w->RectSinchokuValue->setFill(toQColor(a->TFC));
+        w->RectSinchokuValue->setBorder(1, toQColor(a->TFC));
+    }
+    w->repaint();
+}
+
+void WaitHyoji(int i)
+{
+    WaitDialog *w = waitDialog();
+    const ProgressPicture p = progressPicture(i, PMax, kTrackLeft, kTrackWidth);
+    w->RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, p.barWidth, kTrackHeight);
+    w->percentStaticText->setText(QString::number(p.percent) + u"%"_s);
+    w->percentStaticText->move(p.labelLeft, w->percentStaticText->y());
+    w->repaint();
+}
+
+void finishWait()
+{
+    WaitDialog *w = s_wait;
+    s_wait = nullptr;
+    if (!w)
+        return;
+    w->RectSinchokuValue->hide();
+    w->close();
+    delete w;
+}
+
+} // namespace waitModule

@@ -1,0 +1,70 @@
+#include "app/app.h"
+#include "app/progress_math.h"
+#include "app/wait_dialog.h"
+#include "platform/qcolor_bridge.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(Progress, pictureFollowsTheItemCount)
+{
+    struct Case
+    {
+        int i, count, percent, bar, label;
+    };
+    const Case cases[] = {
+        {1, 3, 33, 80, 107},   {2, 3, 66, 161, 188},  {3, 3, 100, 245, 272}, {1, 200, 0, 0, 27},
+        {95, 100, 95, 232, 259}, {96, 100, 100, 245, 272}, {99, 100, 100, 245, 272}, {5, 4, 100, 245, 272},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.i << " of " << c.count);
+        const ProgressPicture p = progressPicture(c.i, c.count, 32, 245);
+        EXPECT_EQ(p.percent, c.percent);
+        EXPECT_EQ(p.barWidth, c.bar);
+        EXPECT_EQ(p.labelLeft, c.label);
+    }
+}
+
+TEST(Progress, displayGrowsItsBarAndGoesAwayWhenFinished)
+{
+    App app;
+    app.TBC = {0.5, 0.5, 0.5};
+    app.TFC = {0.1, 0.9, 0.9};
+    waitModule::initWait();
+    waitModule::PMax = 3;
+    WaitDialog *w = WaitDialog::existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->size(), QSize(309, 111));
+    EXPECT_EQ(w->RectSinchokuValue->geometry(), QRect(32, 62, 1, 20));
+    EXPECT_TRUE(w->percentStaticText->text().isEmpty());
+    EXPECT_EQ(w->RectSinchokuValue->fill(), toQColor(app.TFC));
+    EXPECT_EQ(w->RectSinchokuBack->fill(), toQColor(app.TBC));
+
+    waitModule::WaitHyoji(1);
+    EXPECT_EQ(w->RectSinchokuValue->width(), 80);
+    EXPECT_EQ(w->percentStaticText->text(), u"33%"_s);
+    EXPECT_EQ(w->percentStaticText->x(), 107);
+    EXPECT_EQ(w->percentStaticText->y(), 41);
+
+    waitModule::finishWait();
+    EXPECT_EQ(WaitDialog::existing(), nullptr);
+
+    // The next scan starts from a fresh window with the label at its place.
+    waitModule::initWait();
+    EXPECT_EQ(WaitDialog::existing()->percentStaticText->x(), 56);
+    waitModule::finishWait();
+}
+
+TEST(Progress, firstStartKeepsThePlainWhiteLook)
+{
+    App app;
+    app.BHajimete = true;
+    app.TBC = {0.5, 0.5, 0.5};
+    waitModule::initWait();
+    WaitDialog *w = WaitDialog::existing();
+    EXPECT_EQ(w->RectSinchokuBack->fill(), QColor(Qt::white));
+    EXPECT_EQ(w->RectSinchokuValue->borderTopLeft(), QColor(Qt::black));
+    waitModule::finishWait();
+}
