@@ -21,6 +21,16 @@ void PageSession::setShiori(bool marked)
     m_shioriChenge = true;
 }
 
+void PageSession::markFailed(const QString &reason, SaveResult &result)
+{
+    result.markFailed = true;
+    result.reason = reason;
+    if (!m_markWarned) {
+        m_markWarned = true;
+        emit markNotStorable(reason);
+    }
+}
+
 void PageSession::setShownBody(const QString &body)
 {
     m_inhon = normalizeBody(body);
@@ -52,19 +62,15 @@ SaveResult PageSession::NKaki(const QString &shown)
             return result;
         }
         result.wrote = existed || !body.isEmpty();
+        if (written.markLost)
+            markFailed(written.reason, result);
     }
     if (m_shioriChenge && m_store->exists(m_today)) {
         const StoreResult marked = m_store->NShioriKaki(m_today, m_shiori);
-        if (marked.ok) {
+        if (marked.ok)
             result.wrote = true;
-        } else {
-            result.markFailed = true;
-            result.reason = marked.reason;
-            if (!m_markWarned) {
-                m_markWarned = true;
-                emit markNotStorable(marked.reason);
-            }
-        }
+        else
+            markFailed(marked.reason, result);
     }
     m_txtC = false;
     if (result.wrote)

@@ -104,6 +104,8 @@ signals:
     void markNotStorable(const QString &reason);
 
 private:
+    void markFailed(const QString &reason, SaveResult &result);
+
     PageStore *m_store;
     Date m_today;
     Date m_shownDate; // the date of the last load

@@ -120,6 +120,11 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString markFailure(int error)
+{
+    return u"チェックマークを保存できませんでした（"_s + errnoText(error) + u"）。"_s;
+}
+
 QString saveFailure(const QString &detail)
 {
     return u"ページを保存できませんでした（"_s + detail + u"）。"_s;
@@ -140,15 +145,20 @@ StoreResult replaceFile(const QString &folder, const QString &name, const QByteA
         return StoreResult::failure(saveFailure(temp.errorString()));
     if (::fdatasync(temp.handle()) != 0)
         return StoreResult::failure(saveFailure(errnoText(errno)));
+    // The text matters more than its mark: a label the new file cannot take
+    // is reported, and the text is saved all the same.
+    StoreResult result;
     if (label != 0) {
-        if (const int error = SetFileLabel(temp.fileName(), label); error != 0)
-            return StoreResult::failure(saveFailure(errnoText(error)));
+        if (const int error = SetFileLabel(temp.fileName(), label); error != 0) {
+            result.markLost = true;
+            result.reason = markFailure(error);
+        }
     }
     const QString target = folder + u'/' + name;
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return StoreResult::failure(saveFailure(errnoText(errno)));
     temp.setAutoRemove(false);
-    return {};
+    return result;
 }
 
 } // namespace
@@ -233,7 +243,7 @@ StoreResult PageStore::NShioriKaki(const Date &date, bool marked)
     if (!exists(date))
         return {};
     if (const int error = SetFileLabel(GetPageFile(date), marked ? 1 : 0); error != 0)
-        return StoreResult::failure(u"チェックマークを保存できませんでした（"_s + errnoText(error) + u"）。"_s);
+        return StoreResult::failure(markFailure(error));
     return {};
 }
 

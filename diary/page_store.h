@@ -13,8 +13,10 @@ struct StoreResult
 {
     bool ok = true;
     QString reason;
+    // The text was saved but its check mark could not go with it.
+    bool markLost = false;
 
-    static StoreResult failure(const QString &why) { return {false, why}; }
+    static StoreResult failure(const QString &why) { return {false, why, false}; }
 };
 
 // A page as read from the diary.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -185,6 +187,42 @@ TEST(PageSession, bodyFromTheField_isNoEditWhenOnlyItsFormDiffers)
     EXPECT_EQ(fx.inodeOf(kDay), before);
     EXPECT_TRUE(session.NKaki(u"a\u2029b c!"_s).wrote);
     EXPECT_EQ(fx.bytesOf(kDay), QByteArray("a\rb c!"));
+}
+
+TEST(PageSession, markTheFileSystemRefuses_isReportedOnce)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, "abc");
+    // Fill the file's attribute space, so the label cannot be added.
+    const QByteArray native = QFile::encodeName(fx.page(kDay));
+    int n = 0;
+    for (int size : {3900, 1000, 200, 50, 10, 1}) {
+        const QByteArray filler(size, 'x');
+        for (int i = 0; i < 64; ++i, ++n) {
+            const QByteArray name = "user.f" + QByteArray::number(n);
+            if (lsetxattr(native.constData(), name.constData(), filler.constData(), filler.size(), 0) != 0)
+                break;
+        }
+    }
+    if (SetFileLabel(fx.page(kDay), 1) == 0)
+        GTEST_SKIP() << "this file system has room for any number of attributes";
+
+    PageStore store = fx.store();
+    PageSession session(&store);
+    Counter warned;
+    countInto(session, &PageSession::markNotStorable, warned);
+    session.setToday(kDay);
+    session.NYomi();
+    session.toggleShiori();
+    SaveResult result = session.NKaki(u"abc"_s);
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.markFailed);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(fx.labelOf(kDay), 0);
+    result = session.NKaki(u"abc"_s);
+    EXPECT_TRUE(result.markFailed);
+    EXPECT_EQ(warned.count(), 1);
+    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("abc"));
 }
 
 TEST(PageSession, noPageLoadedYet_saveWritesNothing)
