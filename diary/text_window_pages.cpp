@@ -95,9 +95,6 @@ void TextWindow::Open()
 
 void TextWindow::storeForQuit()
 {
-    if (m_storedForQuit)
-        return;
-    m_storedForQuit = true;
     App *a = app();
     const QRect g = geometry();
     a->TWX = g.x();
