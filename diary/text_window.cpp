@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "diary/diary_shapes.h"
+#include "diary/page_session.h"
 #include "diary/page_store.h"
 #include "diary/window_paint.h"
 #include "menus/menu.h"
