@@ -92,6 +92,7 @@ QString TextWindow::nanNoHi() const
 void TextWindow::setNanNoHi(const QString &text)
 {
     label(Ctl::NanNoHi)->setText(text);
+    label(Ctl::NanNoHi)->setToolTip(QString());
 }
 
 void TextWindow::createControls()
