@@ -1,6 +1,7 @@
 #include "app/ans_dialog.h"
 
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "platform/beep.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
@@ -142,6 +143,7 @@ void AnsDialog::OKAction()
     }
     // Taken exactly as typed: a name of blanks is still a name.
     app()->Ans = typed;
+    markDiaryWindowFlag();
     if (s_prompt == this)
         Close();
     else
@@ -151,6 +153,7 @@ void AnsDialog::OKAction()
 void AnsDialog::CancelAction()
 {
     app()->Ans = QString();
+    markDiaryWindowFlag();
     if (s_prompt == this)
         Close();
     else

@@ -1,6 +1,7 @@
 #include "app/ok_dialog.h"
 
 #include "app/app.h"
+#include "diary/text_window.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
@@ -34,6 +35,14 @@ void placeButton(FilledRect *rect, StaticText *caption, ButtonLayout r, const QC
 }
 
 } // namespace
+
+// The diary window notes that a dialog of ours was answered. Only a window
+// that exists is told: an answer is no reason to build the diary window.
+void markDiaryWindowFlag()
+{
+    if (TextWindow::exists())
+        textWindow()->BWinClose = true;
+}
 
 OKDialog::OKDialog() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -122,6 +131,7 @@ void OKDialog::answer(int value)
 {
     if (App *a = app())
         a->QOK = value;
+    markDiaryWindowFlag();
     if (s_box == this)
         Close();
     else

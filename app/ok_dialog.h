@@ -70,5 +70,8 @@ private:
     bool m_inModal = false;
 };
 
+// Sets the diary window's BWinClose when a dialog is answered.
+void markDiaryWindowFlag();
+
 // The accessor: the shared message box, created (and opened) on first use.
 OKDialog *okDialog();

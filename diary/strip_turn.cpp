@@ -1,5 +1,7 @@
 #include "diary/strip_turn.h"
 
+#include "app/page_names.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -27,11 +29,6 @@ constexpr Zone kZones[] = {
     {0.83, StripTurn::Unit::Month, true, u"１ヶ月後（"},
     {2.0, StripTurn::Unit::Year, true, u"１年後（"}, // everything to the right
 };
-
-QString dottedDate(const Date &d)
-{
-    return u"%1.%2.%3"_s.arg(d.year()).arg(d.month()).arg(d.day());
-}
 
 } // namespace
 
@@ -84,7 +81,7 @@ QString stripHint(const Date &from, const StripTurn &turn)
 {
     const Date to = applyStripTurn(from, turn);
     if (turn.zone >= 1 && turn.zone <= 6)
-        return QString::fromUtf16(kZones[turn.zone - 1].hintPrefix) + dottedDate(to)
+        return QString::fromUtf16(kZones[turn.zone - 1].hintPrefix) + dateModule::fennelShortDate(to)
                + u"）のページを開きます。"_s;
     return QString::number(turn.count) + (turn.forward ? u"日後のページ（"_s : u"日前のページ（"_s)
            + QLocale::system().toString(to.toQDate(), QLocale::ShortFormat) + u"）を開きます。"_s;

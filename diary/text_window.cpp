@@ -58,6 +58,9 @@ TextWindow::~TextWindow()
 {
     if (s_instance == this)
         s_instance = nullptr;
+    // The session works on the store: it goes first.
+    delete m_session;
+    m_session = nullptr;
 }
 
 QLabel *TextWindow::label(Ctl id) const

@@ -148,7 +148,6 @@ private:
 
     std::unique_ptr<PageStore> m_store;
     PageSession *m_session = nullptr;
-    bool m_storedForQuit = false;
     QWidget *m_canvas = nullptr;
     std::array<QWidget *, kControlCount> m_controls{};
     QSize m_laidOutSize{kDesignWidth, kDesignHeight};

@@ -10,6 +10,7 @@
 #include "colours/palette_service.h"
 #include "contents/list_cache_service.h"
 #include "find/find_service.h"
+#include "menus/diary_commands.h"
 #include "menus/menu_marks.h"
 #include "platform/beep.h"
 
@@ -59,6 +60,8 @@ void TextWindow::Open()
         beep();
         setNanNoHi(reason);
     });
+    // The window answers its menu items from now on.
+    registerDiaryMenuHandlers(this);
 
     MinW = 340;
     // A window that was never placed keeps its layout size.
@@ -92,9 +95,6 @@ void TextWindow::Open()
 
 void TextWindow::storeForQuit()
 {
-    if (m_storedForQuit)
-        return;
-    m_storedForQuit = true;
     App *a = app();
     const QRect g = geometry();
     a->TWX = g.x();

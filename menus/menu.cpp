@@ -236,6 +236,8 @@ void Menu::registerWindow(QWidget *window, MenuHandlerTable handlers, MenuEnable
 {
     if (!window)
         return;
+    // A window registers once; a second registration replaces the first.
+    m_windows.removeIf([window](const Window &w) { return !w.widget || w.widget == window; });
     m_windows.append(Window{window, std::move(handlers), std::move(rule)});
     connect(window, &QObject::destroyed, this, [this](QObject *gone) {
         m_windows.removeIf([gone](const Window &w) { return !w.widget || w.widget == gone; });

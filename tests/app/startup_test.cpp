@@ -263,3 +263,32 @@ TEST_F(Startup, quitRemovesTheTempFolderButNeverFollowsALink)
     EXPECT_TRUE(QFile::exists(QDir(precious.path()).filePath(u"page.txt"_s)));
     QFile::remove(temp);
 }
+
+TEST_F(Startup, predecessorPreferencesAreTakenOverThenWrittenAndReadAnew)
+{
+    App app;
+    ASSERT_TRUE(app.Open());
+
+    app.OldPrefYomi(QDir(home.path()).filePath(u"nowhere/FNBK Prefs"_s));
+    EXPECT_FALSE(QFile::exists(prefs()));
+
+    // An old file: the first 75 fields, ASCII strings (the same bytes in
+    // Shift-JIS), and a creator of four letters.
+    Settings old;
+    PrefsCodec::setNoFileDefaults(old, PrefsEnvironment{u"Osaka"_s, {}});
+    old.TTL = u"Old diary"_s;
+    old.CRT = u"MSWD"_s;
+    old.TWX = 222;
+    const QByteArray oldBytes = PrefsCodec::encode(old).chopped(8); // fields 76 to 80 are 8 bytes
+    const QString oldFile = QDir(home.path()).filePath(u"FNBK Prefs"_s);
+    touch(oldFile, oldBytes);
+
+    app.PMekuriRange = 0;
+    app.OldPrefYomi(oldFile);
+    EXPECT_TRUE(QFile::exists(prefs()));
+    EXPECT_EQ(app.TTL, u"Old diary"_s);
+    EXPECT_EQ(app.TWX, 222);
+    EXPECT_EQ(app.TFN, u"Osaka"_s);
+    EXPECT_EQ(app.CRT, u"ttxt"_s);      // the new file's reader always says ttxt
+    EXPECT_EQ(app.PMekuriRange, 30); // 0 read back through its check
+}

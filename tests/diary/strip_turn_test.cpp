@@ -65,18 +65,17 @@ TEST(StripTurn, apply_stepsWithoutClampingToThePageRange)
 
 TEST(StripTurn, hint_namesTheZoneAndTheUnclampedDate)
 {
-    EXPECT_EQ(stripHint(Date::fromYmd(2007, 3, 1), stripTurnAt(150, 400, false, 0)),
-              u"前日（2007.2.28）のページを開きます。"_s);
-    EXPECT_EQ(stripHint(Date::fromYmd(2039, 12, 20), stripTurnAt(350, 400, false, 0)),
-              u"１年後（2040.12.20）のページを開きます。"_s);
-    EXPECT_EQ(stripHint(Date::fromYmd(2010, 5, 5), stripTurnAt(10, 400, false, 0)),
-              u"１年前（2009.5.5）のページを開きます。"_s);
-    EXPECT_EQ(stripHint(Date::fromYmd(2010, 5, 5), stripTurnAt(100, 400, false, 0)),
-              u"１ヶ月前（2010.4.5）のページを開きます。"_s);
-    EXPECT_EQ(stripHint(Date::fromYmd(2010, 5, 5), stripTurnAt(300, 400, false, 0)),
-              u"１ヶ月後（2010.6.5）のページを開きます。"_s);
-    EXPECT_EQ(stripHint(Date::fromYmd(2010, 5, 5), stripTurnAt(210, 400, false, 0)),
-              u"翌日（2010.5.6）のページを開きます。"_s);
+    struct Case { Date from; double x; const char16_t *hint; };
+    const Case cases[] = {
+        {Date::fromYmd(2007, 3, 1), 150, u"前日（2007.2.28）のページを開きます。"},
+        {Date::fromYmd(2039, 12, 20), 350, u"１年後（2040.12.20）のページを開きます。"},
+        {Date::fromYmd(2010, 5, 5), 10, u"１年前（2009.5.5）のページを開きます。"},
+        {Date::fromYmd(2010, 5, 5), 100, u"１ヶ月前（2010.4.5）のページを開きます。"},
+        {Date::fromYmd(2010, 5, 5), 300, u"１ヶ月後（2010.6.5）のページを開きます。"},
+        {Date::fromYmd(2010, 5, 5), 210, u"翌日（2010.5.6）のページを開きます。"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(stripHint(c.from, stripTurnAt(c.x, 400, false, 0)), QString::fromUtf16(c.hint)) << c.x;
 }
 
 TEST(StripTurn, hint_rangeModeCountsTheDays)

@@ -100,6 +100,23 @@ TEST_F(TextWindowTest, open_showsTheStartPageUnderItsHeader)
     EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(TextWindowTest, open_followsTheStartPageRuleOnAnEmptyDiary)
+{
+    struct Case { const char16_t *rule; Date shown; const char16_t *nen; };
+    const Case cases[] = {
+        {u"bp", Date::fromYmd(1950, 1, 1), u"1950"}, {u"lp", Date::fromYmd(2037, 12, 31), u"2037"},
+        {u"go1", Date::fromYmd(2024, 3, 6), u"2024"}, {u"Ze0", Date::fromYmd(2024, 3, 5), u"2024"},
+        {u"xx", Date::fromYmd(2024, 3, 5), u"2024"},  {u"pg2006.11.31", Date::fromYmd(2006, 11, 30), u"2006"},
+    };
+    for (const auto &c : cases) {
+        app.TWP = QString::fromUtf16(c.rule);
+        TextWindow *w = textWindow();
+        EXPECT_EQ(w->Today(), c.shown) << app.TWP.toStdString();
+        EXPECT_EQ(shown(Ctl::nen), QString::fromUtf16(c.nen));
+        delete w;
+    }
+}
+
 TEST_F(TextWindowTest, typedPage_survivesATurnAndComesBack)
 {
     TextWindow *w = textWindow();
@@ -332,6 +349,25 @@ TEST_F(TextWindowTest, goToDateDialog_opensTheChosenDay)
     EXPECT_EQ(w->Today(), Date::fromYmd(2013, 2, 28));
     EXPECT_EQ(body(), u"February"_s);
     EXPECT_NE(w->nanNoHi(), u"少々お待ちください..."_s);
+}
+
+TEST_F(TextWindowTest, goToDateDialog_leftWithoutGoing_changesNothingAndRefillsNextTime)
+{
+    app.TWP = u"pg2012.2.29"_s;
+    TextWindow *w = textWindow();
+    WhenGo::showDialog();
+    WhenGo *dialog = WhenGo::instance();
+    EXPECT_EQ(dialog->weekdayLabel()->text(), u"Wed"_s);
+    dialog->field(0)->setEditText(u"2015"_s);
+    WhenGo::showDialog(); // a second call only brings it to the front
+    EXPECT_EQ(dialog->field(0)->currentText(), u"2015"_s);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WhenGo::exists());
+    EXPECT_EQ(w->Today(), Date::fromYmd(2012, 2, 29));
+    EXPECT_EQ(WhenGo::instance()->field(0)->currentText(), u"2012"_s);
 }
 
 TEST_F(TextWindowTest, goToDateDialog_clampsIntoThePageRange)

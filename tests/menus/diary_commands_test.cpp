@@ -1,0 +1,364 @@
+#include "menus/diary_commands.h"
+
+#include "app/app.h"
+#include "app/controls.h"
+#include "app/ok_dialog.h"
+#include "app/page_names.h"
+#include "diary/diary_shapes.h"
+#include "diary/page_session.h"
+#include "diary/text_window.h"
+#include "diary/when_go.h"
+#include "menus/menu.h"
+#include "platform/file_label.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void press(QWidget *target)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QMouseEvent event(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+class DiaryCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::pinToday(Date::fromYmd(2024, 3, 5));
+        app.TWP = u"ze0"_s;
+        app.TSZ = 12;
+        app.TSN = u"NNOTN"_s;
+        QDir().mkpath(diary());
+    }
+    void TearDown() override
+    {
+        OKDialog::setModalHook(nullptr);
+        DiaryCommandDialogs::setOpenFile({});
+        DiaryCommandDialogs::setPickColour({});
+        DiaryCommandDialogs::setProgress({});
+        if (WhenGo::exists())
+            delete WhenGo::instance();
+        if (TextWindow::exists())
+            delete TextWindow::instance();
+        delete Menu::instance();
+        Clock::unpin();
+    }
+
+    // The diary window with its handlers, in front.
+    TextWindow *window()
+    {
+        TextWindow *w = textWindow();
+        registerDiaryMenuHandlers(w);
+        return w;
+    }
+    void choose(QStringView name, int index = -1)
+    {
+        QAction *item = index < 0 ? menu()->item(name) : menu()->item(name, index);
+        ASSERT_TRUE(item);
+        menu()->dispatch(item, textWindow());
+    }
+    bool enabled(QStringView name, int index = -1)
+    {
+        menu()->updateEnabled(textWindow());
+        QAction *item = index < 0 ? menu()->item(name) : menu()->item(name, index);
+        return item && item->isEnabled();
+    }
+    QString body() const { return textWindow()->honbun()->toPlainText(); }
+    static void type(const QString &text) { textWindow()->honbun()->insertPlainText(text); }
+
+    QString diary() const { return QDir(home.dataRoot()).filePath(u"Diary"_s); }
+    QString pageFile(const Date &d) const { return QDir(diary()).filePath(GetDate8Keta(d)); }
+    void writePage(const Date &d, const QByteArray &text, int label = 0)
+    {
+        QFile f(pageFile(d));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        if (label)
+            SetFileLabel(pageFile(d), label);
+    }
+    QByteArray readPage(const Date &d) const
+    {
+        QFile f(pageFile(d));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    QString undoCaption() const { return menu()->item(u"EditUndo")->text(); }
+
+    TempHome home;
+    App app;
+    const Date march5 = Date::fromYmd(2024, 3, 5);
+    const Date march4 = Date::fromYmd(2024, 3, 4);
+};
+
+TEST_F(DiaryCommands, undoShowsTheSavedPageAndRedoBringsTheTypingBackAndSavesIt)
+{
+    writePage(march5, "saved");
+    window();
+    type(u" typed"_s);
+    choose(u"EditUndo");
+    EXPECT_EQ(body(), u"saved"_s);
+    EXPECT_EQ(undoCaption(), u"やり直し"_s);
+    EXPECT_TRUE(enabled(u"MNKaki"));
+    choose(u"EditUndo");
+    EXPECT_EQ(body(), u"saved typed"_s);
+    EXPECT_EQ(undoCaption(), u"取り消し"_s);
+    EXPECT_EQ(readPage(march5), "saved typed");
+}
+
+TEST_F(DiaryCommands, undoOnADayWithoutPageEmptiesTheBody)
+{
+    window();
+    type(u"draft"_s);
+    choose(u"EditUndo");
+    EXPECT_TRUE(body().isEmpty());
+    EXPECT_EQ(readPage(march5), "<none>");
+}
+
+TEST_F(DiaryCommands, turningThePageForgetsTheUndoSoRedoNeverWritesIntoAnotherDay)
+{
+    writePage(march5, "fifth");
+    writePage(march4, "fourth");
+    TextWindow *w = window();
+    type(u" more"_s);
+    choose(u"EditUndo");
+    ASSERT_EQ(undoCaption(), u"やり直し"_s);
+    w->turnTo(march4);
+    EXPECT_EQ(undoCaption(), u"取り消し"_s);
+    // Choosing the item now undoes on the fourth; it never redoes the
+    // fifth's typing here.
+    choose(u"EditUndo");
+    EXPECT_EQ(body(), u"fourth"_s);
+    choose(u"EditUndo");
+    EXPECT_EQ(readPage(march4), "fourth");
+    EXPECT_EQ(readPage(march5), "fifth");
+}
+
+TEST_F(DiaryCommands, importOfBadFilesChangesNeitherBodyNorPage)
+{
+    writePage(march5, "");
+    QFile::remove(pageFile(march5));
+    window();
+    QTemporaryDir dir;
+    const QString binary = dir.filePath(u"picture.txt"_s);
+    const QString sjis = dir.filePath(u"old.txt"_s);
+    QFile b(binary);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    b.close();
+    QFile s(sjis);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write("\x93\xFA\x8B\x4C");
+    s.close();
+    for (const QString &path : {binary, sjis, dir.filePath(u"missing.txt"_s)}) {
+        DiaryCommandDialogs::setOpenFile([path](QWidget *) { return path; });
+        choose(u"MinText");
+        EXPECT_TRUE(body().isEmpty()) << path.toStdString();
+        EXPECT_FALSE(textWindow()->session()->TxtC());
+        EXPECT_FALSE(textWindow()->nanNoHi().isEmpty());
+    }
+    EXPECT_EQ(readPage(march5), "<none>");
+}
+
+TEST_F(DiaryCommands, importedTextBecomesTheBodyAndWaitsForTheNextSave)
+{
+    window();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"note.txt"_s);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xE6\x99\xB4\xE3\x82\x8C\r\nline two");
+    f.close();
+    ASSERT_TRUE(enabled(u"MinText"));
+    DiaryCommandDialogs::setOpenFile([path](QWidget *) { return path; });
+    choose(u"MinText");
+    EXPECT_EQ(body(), u"晴れ\nline two"_s);
+    const QTextCursor caret = textWindow()->honbun()->textCursor();
+    EXPECT_EQ(caret.position(), body().size());
+    EXPECT_FALSE(caret.hasSelection());
+    EXPECT_EQ(readPage(march5), "<none>");
+    EXPECT_TRUE(enabled(u"MNKaki"));
+    choose(u"MNKaki");
+    // Pages keep CR line ends on disk.
+    EXPECT_EQ(readPage(march5), QByteArray("\xE6\x99\xB4\xE3\x82\x8C\rline two"));
+    EXPECT_FALSE(enabled(u"MNKaki"));
+    EXPECT_FALSE(enabled(u"MinText"));
+}
+
+TEST_F(DiaryCommands, clearingEveryMarkAsksCountsAndReloadsTheTick)
+{
+    writePage(march5, "shown", 1);
+    writePage(march4, "other", 1);
+    writePage(Date::fromYmd(2024, 3, 1), "plain");
+    QDir(diary()).mkdir(u"20240302"_s);
+    if (GetFileLabel(pageFile(march4)) != 1)
+        GTEST_SKIP() << "this file system stores no labels";
+    TextWindow *w = window();
+    ASSERT_TRUE(w->session()->Shiori());
+
+    QStringList messages;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        messages.append(box.QField->text());
+        press(box.OKCaption);
+    });
+    int steps = 0;
+    DiaryCommandDialogs::setProgress({[](int) {}, [&](int) { ++steps; }, [] {}});
+    choose(u"MSHazusu");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.at(0), u"すべてのチェックマークをはずします。"_s);
+    EXPECT_EQ(messages.at(1), u"2 個のチェックマークをはずしました。"_s);
+    EXPECT_EQ(steps, 2);
+    EXPECT_FALSE(w->session()->Shiori());
+    EXPECT_EQ(GetFileLabel(pageFile(march4)), 0);
+}
+
+TEST_F(DiaryCommands, cancellingTheInvertChangesNoMarkButTheTypingIsSaved)
+{
+    writePage(march5, "shown", 1);
+    writePage(march4, "other");
+    if (GetFileLabel(pageFile(march5)) != 1)
+        GTEST_SKIP() << "this file system stores no labels";
+    window();
+    type(u"!"_s);
+    OKDialog::setModalHook([&](OKDialog &box) { press(box.CancelCaption); });
+    choose(u"MSHanten");
+    EXPECT_EQ(readPage(march5), "shown!");
+    EXPECT_EQ(GetFileLabel(pageFile(march5)), 1);
+    EXPECT_EQ(GetFileLabel(pageFile(march4)), 0);
+
+    QString notice;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notice = box.QField->text();
+        press(box.OKCaption);
+    });
+    choose(u"MSHanten");
+    EXPECT_EQ(notice, u"1 枚はずして、\n1 枚はさみました。"_s);
+    EXPECT_EQ(GetFileLabel(pageFile(march4)), 1);
+}
+
+TEST_F(DiaryCommands, aMonthItemSavesTheTypingAndOpensTheFirstOfTheMonth)
+{
+    Clock::pinToday(Date::fromYmd(2024, 3, 31));
+    window();
+    type(u"last day"_s);
+    QAction *feb = menu()->installClone(u"MGoM");
+    feb->setText(u"2005/2"_s);
+    choose(u"MGoM", menu()->indexOf(feb));
+    EXPECT_EQ(textWindow()->Today(), Date::fromYmd(2005, 2, 1));
+    EXPECT_EQ(readPage(Date::fromYmd(2024, 3, 31)), "last day");
+    QAction *year = menu()->installClone(u"MGoM");
+    year->setText(u"2004"_s);
+    choose(u"MGoM", menu()->indexOf(year));
+    EXPECT_EQ(textWindow()->Today(), Date::fromYmd(2004, 1, 1));
+}
+
+TEST_F(DiaryCommands, formatCommandsChangeTheBodySettingsAndTheirChecks)
+{
+    window();
+    choose(u"MSize", 1);
+    EXPECT_EQ(app.TSZ, 8);
+    EXPECT_TRUE(menu()->item(u"MSize", 1)->isChecked());
+    choose(u"MSize", 0);
+    EXPECT_EQ(app.TSZ, 8);
+    EXPECT_TRUE(menu()->item(u"MSize", 1)->isChecked());
+
+    choose(u"MStyle", 1);
+    EXPECT_TRUE(app.TIT);
+    EXPECT_FALSE(menu()->item(u"MDefort")->isChecked());
+    choose(u"MStyle", 1);
+    EXPECT_FALSE(app.TIT);
+    EXPECT_FALSE(enabled(u"MNKaki"));
+
+    app.TBL = true;
+    choose(u"MDefort");
+    EXPECT_FALSE(app.TBL);
+    EXPECT_TRUE(menu()->item(u"MDefort")->isChecked());
+    EXPECT_TRUE(enabled(u"MNKaki"));
+
+    choose(u"MSoroe", 1);
+    EXPECT_EQ(app.txtAlignment, 1);
+    EXPECT_TRUE(menu()->item(u"MSoroe", 1)->isChecked());
+    EXPECT_FALSE(menu()->item(u"MSoroe", 0)->isChecked());
+}
+
+TEST_F(DiaryCommands, aCancelledColourPickerChangesNothing)
+{
+    window();
+    const HsvColor before = app.TxtColor;
+    DiaryCommandDialogs::setPickColour([](QWidget *, const QColor &) { return std::optional<QColor>(); });
+    choose(u"MFontColor");
+    EXPECT_EQ(app.TxtColor.h, before.h);
+    EXPECT_EQ(app.TxtColor.v, before.v);
+    DiaryCommandDialogs::setPickColour([](QWidget *, const QColor &) { return std::optional<QColor>(Qt::red); });
+    choose(u"MFontColor");
+    EXPECT_DOUBLE_EQ(app.TxtColor.s, 1.0);
+    EXPECT_DOUBLE_EQ(app.TxtColor.v, 1.0);
+}
+
+TEST_F(DiaryCommands, theStepSwitchCyclesThroughFiveUnits)
+{
+    TextWindow *w = window();
+    w->YajiIdo = 0;
+    for (int i = 0; i < 5; ++i)
+        choose(u"MKirikae");
+    EXPECT_EQ(w->YajiIdo, 0);
+    app.MBY = 2;
+    choose(u"MKirikae");
+    EXPECT_EQ(w->YajiIdo, 3);
+}
+
+TEST_F(DiaryCommands, stockPhraseAndFindWordComeFromTheSelection)
+{
+    writePage(march5, "今日は晴れ");
+    window();
+    EXPECT_FALSE(enabled(u"MShomeiP"));
+    QTextCursor c = textWindow()->honbun()->textCursor();
+    c.setPosition(3);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    textWindow()->honbun()->setTextCursor(c);
+    choose(u"MShomeiT");
+    choose(u"MSenFind");
+    EXPECT_EQ(app.TSN, u"晴れ"_s);
+    EXPECT_EQ(app.Kensakugo, u"晴れ"_s);
+    EXPECT_TRUE(enabled(u"MNextFind"));
+    c.setPosition(0);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    textWindow()->honbun()->setTextCursor(c);
+    choose(u"MShomeiP");
+    EXPECT_EQ(body(), u"晴れは晴れ"_s);
+    EXPECT_TRUE(textWindow()->session()->TxtC());
+}
+
+TEST_F(DiaryCommands, theDiaryRuleFollowsTheWindow)
+{
+    writePage(march5, "text");
+    window();
+    EXPECT_FALSE(enabled(u"MGoToday"));
+    EXPECT_FALSE(enabled(u"MGoFirstPage"));
+    EXPECT_FALSE(enabled(u"MGoLastPage"));
+    EXPECT_TRUE(enabled(u"MBackUp"));
+    EXPECT_TRUE(enabled(u"EditSelectAll"));
+    // A page written elsewhere shows once a save has been made.
+    writePage(march4, "earlier");
+    type(u"!"_s);
+    choose(u"MNKaki");
+    EXPECT_TRUE(enabled(u"MGoFirstPage"));
+    choose(u"EditSelectAll");
+    EXPECT_EQ(textWindow()->honbun()->textCursor().selectedText(), u"text!"_s);
+}
+
+} // namespace
