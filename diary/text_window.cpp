@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "diary/diary_shapes.h"
+#include "diary/page_session.h"
 #include "diary/page_store.h"
 #include "diary/window_paint.h"
 #include "menus/menu.h"
@@ -91,6 +92,7 @@ QString TextWindow::nanNoHi() const
 void TextWindow::setNanNoHi(const QString &text)
 {
     label(Ctl::NanNoHi)->setText(text);
+    label(Ctl::NanNoHi)->setToolTip(QString());
 }
 
 void TextWindow::createControls()

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/ok_dialog.h"
+#include "diary/text_window.h"
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
 #include "menus/menu_marks.h"
@@ -104,7 +105,12 @@ void ApplicationAddMenuHandlers()
               closeStartSet();
               showStartSet();
           }));
-    t.add(u"MAllInfo"_s, plain([a] { a->AllInfo(); }));
+    t.add(u"MAllInfo"_s, plain([a] {
+              // The statistics count the page on screen as it stands.
+              if (TextWindow::exists())
+                  textWindow()->NKaki();
+              a->AllInfo();
+          }));
     t.add(u"MShioriPage"_s, plain([a] { a->MShioriPageAction(); }));
     t.add(u"MBackUp"_s, plain([a] { a->MBackUpAction(); }));
     t.add(u"MMokuTuki"_s, [](int index) { return yearOrMonthContents(index); });

@@ -309,18 +309,28 @@ void Menu::dispatch(QAction *item, QWidget *front)
             return;
         }
     }
-    runStandard(name);
+    runStandard(name, front);
     emit commandDone(name);
 }
 
-bool Menu::runStandard(const QString &name)
+// The text field that has the keyboard focus in the front window. While a
+// menu is open the application's focus sits on the menu, so the window's
+// own focus child is asked.
+static QWidget *focusedField(const QWidget *front)
+{
+    return front ? front->focusWidget() : QApplication::focusWidget();
+}
+
+bool Menu::runStandard(const QString &name, const QWidget *front)
 {
     if (name == u"FileQuit") {
         if (m_quit)
             m_quit();
         return true;
     }
-    QWidget *focus = QApplication::focusWidget();
+    if (name != u"EditCut" && name != u"EditCopy" && name != u"EditPaste" && name != u"EditClear")
+        return false;
+    QWidget *focus = focusedField(front);
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
         if (name == u"EditCut")
             line->cut();
@@ -364,11 +374,11 @@ bool Menu::runStandard(const QString &name)
     return false;
 }
 
-void Menu::standardEditShare(EnabledItems &items) const
+void Menu::standardEditShare(const QWidget *front, EnabledItems &items) const
 {
     // The focused text field's own editing keeps undo, cut, copy, paste and
     // clear usable, as no rule names them.
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = focusedField(front);
     bool editable = false, selection = false, undo = false;
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
         editable = !line->isReadOnly();
@@ -387,7 +397,6 @@ void Menu::standardEditShare(EnabledItems &items) const
     }
     // The diary's own undo reloads the saved page, so it is there whenever
     // its window has a handler for it, whatever the field's own history.
-    const QWidget *front = frontWindow();
     const MenuHandlerTable *table = handlersOf(front);
     if (editable && (undo || (table && table->has(u"EditUndo"))))
         items.enable(u"EditUndo");
@@ -411,8 +420,8 @@ void Menu::updateEnabled(QWidget *front)
         w->rule(on);
     const App *a = App::instance();
     appEnableRule(a ? a->MCount : 0, a ? a->SCount : 0, on);
-    if (front && QApplication::focusWidget() && QApplication::focusWidget()->window() == front)
-        standardEditShare(on);
+    if (front && front->focusWidget())
+        standardEditShare(front, on);
     on.enable(u"FileQuit");
 
     const MenuHandlerTable *frontTable = w ? &w->handlers : nullptr;

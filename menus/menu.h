@@ -125,8 +125,8 @@ private:
     void build();
     QAction *makeAction(const MenuRow &row, QMenu *parent);
     void onTriggered(QAction *item);
-    bool runStandard(const QString &name);
-    void standardEditShare(EnabledItems &items) const;
+    bool runStandard(const QString &name, const QWidget *front);
+    void standardEditShare(const QWidget *front, EnabledItems &items) const;
     bool hasOurBar(const QWidget *window) const;
     QAction *actionForKey(const class QKeyEvent *event) const;
     const Window *windowEntry(const QWidget *window) const;

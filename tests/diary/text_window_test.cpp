@@ -9,6 +9,7 @@
 #include "support/temp_home.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -178,6 +179,14 @@ TEST_F(TextWindowTest, failedSave_beepsSaysSoAndKeepsTheText)
     w->MigiYaji();
     EXPECT_GT(beepCount(), beeps);
     EXPECT_FALSE(w->nanNoHi().isEmpty());
+    EXPECT_EQ(w->label(Ctl::NanNoHi)->toolTip(), w->nanNoHi());
+
+    // Nor does the diary close over a page it could not keep.
+    QCloseEvent close;
+    QApplication::sendEvent(w, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(TextWindow::exists());
+    EXPECT_EQ(body(), u"大事な文"_s);
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
     EXPECT_EQ(body(), u"大事な文"_s);
 }
@@ -240,6 +249,47 @@ TEST_F(TextWindowTest, gripDrag_resizesWithinBounds)
     w->Resz = false;
     w->windowMouseDrag(600, 600);
     EXPECT_EQ(w->size(), QSize(1016, 150));
+}
+
+TEST_F(TextWindowTest, gripPressAndDrag_resizeThroughTheGripItself)
+{
+    TextWindow *w = textWindow();
+    QWidget *grip = w->control(Ctl::Tsumami0);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(grip, &enter);
+    EXPECT_TRUE(w->Resz);
+    const QPointF at(2, 2);
+    QMouseEvent down(QEvent::MouseButtonPress, at, grip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grip, &down);
+    const QPoint pressed = grip->mapTo(w->canvas(), at.toPoint());
+    EXPECT_EQ(w->GrX, pressed.x());
+    const QPointF further = at + QPointF(40, 30);
+    QMouseEvent drag(QEvent::MouseMove, further, grip->mapToGlobal(further), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grip, &drag);
+    EXPECT_EQ(w->size(), QSize(481 + 40, 403 + 30));
+}
+
+TEST_F(TextWindowTest, relayout_keepsTheTickOnItsBoxAndTheSimpleLinesOnTheRightEdge)
+{
+    app.BSimple = true;
+    TextWindow *w = textWindow();
+    w->show();
+    w->resize(700, 500);
+    QCoreApplication::processEvents();
+    const QPoint box = w->control(Ctl::MarkRect)->pos();
+    EXPECT_EQ(box.x(), 460 + 700 - 481);
+    EXPECT_EQ(w->line(Ctl::CheckLine1)->line(), QLine(box + QPoint(3, 3), box + QPoint(5, 7)));
+    EXPECT_EQ(w->line(Ctl::CheckLine0)->line(), QLine(box + QPoint(5, 7), box + QPoint(13, -3)));
+    for (Ctl id : {Ctl::DateLine, Ctl::NoLine}) {
+        EXPECT_EQ(w->line(id)->line().x2(), 700 - 37);
+        EXPECT_EQ(w->line(id)->line().dx(), 124);
+    }
+    const QRect body = w->control(Ctl::honbun)->geometry();
+    EXPECT_EQ(w->control(Ctl::SimpleMekuriBottom)->geometry(),
+              QRect(body.left() + 15, body.bottom() + 2, body.width() - 30, 20));
+    EXPECT_EQ(w->control(Ctl::SimpleMekuriRight)->height(), body.height());
 }
 
 TEST_F(TextWindowTest, bottomStrip_turnsByZoneAndHintsTheNextTurn)
@@ -360,6 +410,7 @@ TEST_F(TextWindowTest, goToDateDialog_leftWithoutGoing_changesNothingAndRefillsN
     EXPECT_EQ(dialog->weekdayLabel()->text(), u"Wed"_s);
     dialog->field(0)->setEditText(u"2015"_s);
     WhenGo::showDialog(); // a second call only brings it to the front
+    EXPECT_EQ(WhenGo::instance(), dialog);
     EXPECT_EQ(dialog->field(0)->currentText(), u"2015"_s);
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -381,7 +432,12 @@ TEST_F(TextWindowTest, goToDateDialog_clampsIntoThePageRange)
         TextWindow *w = textWindow();
         WhenGo *dialog = WhenGo::instance();
         dialog->field(0)->setEditText(QString::fromUtf16(c.year));
-        dialog->LetsGo();
+        // A press on the caption of the button opens the date.
+        QWidget *caption = dialog->findChild<QWidget *>(u"OpenCap"_s);
+        ASSERT_TRUE(caption);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), caption->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(caption, &press);
         EXPECT_EQ(w->Today(), c.expected) << QString::fromUtf16(c.year).toStdString();
         delete WhenGo::instance();
         delete TextWindow::instance();

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -173,9 +175,10 @@ TEST_F(MenuTest, aClosedWindowTakesItsTableWithIt)
     MenuHandlerTable table;
     table.add(u"MKirikae"_s, [&](int) { ++runs; return false; });
     m->registerWindow(w, table);
+    QWidget replacement;
     delete w;
     EXPECT_EQ(m->handlersOf(w), nullptr);
-    m->dispatch(m->item(u"MKirikae"), w);
+    m->dispatch(m->item(u"MKirikae"), &replacement);
     EXPECT_EQ(runs, 0);
 }
 
@@ -212,6 +215,35 @@ TEST_F(MenuTest, theEnablingPassStartsFromNothingAndAppliesTheFrontRule)
     EXPECT_TRUE(m->item(u"aboutDiary")->isEnabled());
     // The menus of the bar themselves stay usable.
     EXPECT_TRUE(m->submenu(u"EditMenu")->menuAction()->isEnabled());
+}
+
+TEST_F(MenuTest, theFocusedFieldOfTheFrontWindowKeepsItsEditingItems)
+{
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *body = new QPlainTextEdit(&window);
+    MenuHandlerTable table;
+    table.add(u"EditUndo"_s, [](int) { return false; });
+    m->registerWindow(&window, table);
+
+    field->setText(u"abc"_s);
+    field->setSelection(0, 2);
+    field->setFocus();
+    m->updateEnabled(&window);
+    EXPECT_TRUE(m->item(u"EditCopy")->isEnabled());
+    EXPECT_TRUE(m->item(u"EditCut")->isEnabled());
+    // The standard behaviour acts on that field.
+    m->dispatch(m->item(u"EditClear"), &window);
+    EXPECT_EQ(field->text(), u"c"_s);
+
+    // The diary's own undo is there whatever the field's own history.
+    body->setFocus();
+    m->updateEnabled(&window);
+    EXPECT_TRUE(m->item(u"EditUndo")->isEnabled());
+    EXPECT_FALSE(m->item(u"EditCopy")->isEnabled());
+    body->setReadOnly(true);
+    m->updateEnabled(&window);
+    EXPECT_FALSE(m->item(u"EditUndo")->isEnabled());
 }
 
 TEST_F(MenuTest, choosingACheckedItemLeavesTheCheckToTheCommand)
