@@ -8,14 +8,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPointer<AnsDialog> s_prompt;
-AnsDialog::ModalHook s_hook;
 
 StaticText *caption(QWidget *parent, const QRect &r, const QString &text)
 {
@@ -77,19 +73,7 @@ AnsDialog::AnsDialog()
 
 AnsDialog *ansDialog()
 {
-    if (!s_prompt)
-        s_prompt = new AnsDialog();
-    return s_prompt;
-}
-
-AnsDialog *AnsDialog::existing()
-{
-    return s_prompt;
-}
-
-void AnsDialog::setModalHook(ModalHook hook)
-{
-    s_hook = std::move(hook);
+    return AnsDialog::sharedInstance();
 }
 
 void AnsDialog::Open()
@@ -103,36 +87,6 @@ void AnsDialog::Open()
     a->Ans = QString();
 }
 
-void AnsDialog::Close()
-{
-    AnsDialog *prompt = s_prompt;
-    s_prompt = nullptr;
-    if (!prompt)
-        return;
-    if (prompt->m_inModal) {
-        prompt->hide();
-        prompt->deleteLater();
-    } else {
-        delete prompt;
-    }
-}
-
-void AnsDialog::ShowModal()
-{
-    QPointer<AnsDialog> self(this);
-    m_inModal = true;
-    if (s_hook) {
-        show();
-        s_hook(*this);
-        if (self && isVisible())
-            hide();
-    } else {
-        exec();
-    }
-    if (self)
-        m_inModal = false;
-}
-
 void AnsDialog::OKAction()
 {
     const QString typed = AnsField->text();
@@ -144,20 +98,14 @@ void AnsDialog::OKAction()
     // Taken exactly as typed: a name of blanks is still a name.
     app()->Ans = typed;
     markDiaryWindowFlag();
-    if (s_prompt == this)
-        Close();
-    else
-        hide();
+    closeShared();
 }
 
 void AnsDialog::CancelAction()
 {
     app()->Ans = QString();
     markDiaryWindowFlag();
-    if (s_prompt == this)
-        Close();
-    else
-        hide();
+    closeShared();
 }
 
 void AnsDialog::keyPressEvent(QKeyEvent *event)
@@ -171,11 +119,7 @@ void AnsDialog::keyPressEvent(QKeyEvent *event)
 
 void AnsDialog::closeEvent(QCloseEvent *event)
 {
-    event->accept();
-    if (s_prompt == this) {
-        s_prompt = nullptr;
-        deleteLater();
-    }
+    forgetOnClose(event);
 }
 
 void AnsDialog::reject()

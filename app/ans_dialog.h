@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/controls.h"
+#include "app/shared_dialog.h"
 
 #include <QDialog>
 #include <QLineEdit>
-
-#include <functional>
 
 // The shared text prompt: a question above a one-line field. What the user
 // typed is left in app()->Ans, "" after Cancel or any other way out.
@@ -14,13 +13,10 @@
 //     ansDialog()->AnsQuestion->setText(question);
 //     ansDialog()->ShowModal();
 //     if (!app()->Ans.isEmpty()) …
-class AnsDialog : public QDialog
+class AnsDialog : public QDialog, public SharedDialog<AnsDialog>
 {
     Q_OBJECT
 public:
-    static void Close();
-    void ShowModal();
-
     void OKAction();
     void CancelAction();
 
@@ -30,11 +26,6 @@ public:
     StaticText *OKCaption = nullptr;
     FilledRect *CancelBtn = nullptr;
     StaticText *CancelCaption = nullptr;
-
-    // See OKDialog::setModalHook.
-    using ModalHook = std::function<void(AnsDialog &)>;
-    static void setModalHook(ModalHook hook);
-    static AnsDialog *existing();
 
     // The whole protocol in one call: the typed text, "" for Cancel.
     static QString ask(const QString &question);
@@ -47,9 +38,8 @@ protected:
 private:
     AnsDialog();
     friend AnsDialog *ansDialog();
+    friend class SharedDialog<AnsDialog>;
     void Open();
-
-    bool m_inModal = false;
 };
 
 AnsDialog *ansDialog();

@@ -2,6 +2,7 @@
 #include "diary/text_window.h"
 #include "menus/app_commands.h"
 #include "menus/menu.h"
+#include "platform/quit_signals.h"
 
 #include <QApplication>
 
@@ -15,6 +16,14 @@ int main(int argc, char **argv)
     ApplicationAddMenuHandlers();
 
     App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
+    // A session ended by a signal quits like the quit command: the diary
+    // window stores its state and saves its page first.
+    quitOnTerminationSignals([&app] {
+        if (TextWindow::exists())
+            textWindow()->Close();
+        else
+            app.Quit();
+    });
 
     if (!app.Open())
         return 0;

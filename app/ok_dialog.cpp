@@ -7,14 +7,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPointer<OKDialog> s_box;
-OKDialog::ModalHook s_hook;
 
 struct ButtonLayout
 {
@@ -84,19 +80,7 @@ OKDialog::OKDialog() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
 
 OKDialog *okDialog()
 {
-    if (!s_box)
-        s_box = new OKDialog();
-    return s_box;
-}
-
-OKDialog *OKDialog::existing()
-{
-    return s_box;
-}
-
-void OKDialog::setModalHook(ModalHook hook)
-{
-    s_hook = std::move(hook);
+    return OKDialog::sharedInstance();
 }
 
 void OKDialog::Open()
@@ -111,47 +95,12 @@ void OKDialog::Open()
     a->QOK = 0;
 }
 
-void OKDialog::Close()
-{
-    OKDialog *box = s_box;
-    s_box = nullptr;
-    if (!box)
-        return;
-    if (box->m_inModal) {
-        // Closed from inside its own modal loop (a caption click): hiding
-        // ends the loop, and the object goes once the loop has unwound.
-        box->hide();
-        box->deleteLater();
-    } else {
-        delete box;
-    }
-}
-
 void OKDialog::answer(int value)
 {
     if (App *a = app())
         a->QOK = value;
     markDiaryWindowFlag();
-    if (s_box == this)
-        Close();
-    else
-        hide();
-}
-
-void OKDialog::ShowModal()
-{
-    QPointer<OKDialog> self(this);
-    m_inModal = true;
-    if (s_hook) {
-        show();
-        s_hook(*this);
-        if (self && isVisible())
-            hide();
-    } else {
-        exec();
-    }
-    if (self)
-        m_inModal = false;
+    closeShared();
 }
 
 void OKDialog::ShowAbout()
@@ -191,13 +140,8 @@ void OKDialog::keyPressEvent(QKeyEvent *event)
 
 void OKDialog::closeEvent(QCloseEvent *event)
 {
-    // Closed by the window manager: no choice was made, QOK stays as Open
-    // left it.
-    event->accept();
-    if (s_box == this) {
-        s_box = nullptr;
-        deleteLater();
-    }
+    // No choice was made: QOK stays as Open left it.
+    forgetOnClose(event);
 }
 
 void OKDialog::reject()

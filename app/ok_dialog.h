@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/controls.h"
+#include "app/shared_dialog.h"
 
 #include <QDialog>
-
-#include <functional>
 
 // The shared message box: a notice (OK only) or a question (OK and
 // Cancel). Its answer is left in app()->QOK: 1 OK, 0 Cancel or no choice.
@@ -17,16 +16,13 @@
 //     okDialog()->ShowModal();
 //     if (app()->QOK == 1) …
 // notice() and question() below do exactly that.
-class OKDialog : public QDialog
+class OKDialog : public QDialog, public SharedDialog<OKDialog>
 {
     Q_OBJECT
 public:
-    // Discards the shared instance, so the next okDialog() builds a fresh
-    // box from the layout.
-    static void Close();
-
-    // Runs the box modally; returns when it is closed or hidden.
-    void ShowModal();
+    // Close() discards the shared instance, so the next okDialog() builds a
+    // fresh box from the layout; ShowModal() returns when the box is closed
+    // or hidden (shared_dialog.h).
 
     void ShowAbout();
     void ShowBirthday();
@@ -39,16 +35,6 @@ public:
     StaticText *CancelCaption = nullptr;
     FilledRect *ThirdBtn = nullptr;
     StaticText *ThirdCaption = nullptr;
-
-    // Tests answer the box through this: while a hook is set, ShowModal
-    // shows the box, hands it to the hook (which may press a caption or a
-    // key) and returns without a modal loop; a box the hook leaves open is
-    // hidden, as if left without a choice.
-    using ModalHook = std::function<void(OKDialog &)>;
-    static void setModalHook(ModalHook hook);
-
-    // The one instance, if it exists; okDialog() creates it.
-    static OKDialog *existing();
 
     // Notice with OK only.
     static void notice(const QString &message);
@@ -63,11 +49,10 @@ protected:
 private:
     OKDialog();
     friend OKDialog *okDialog();
+    friend class SharedDialog<OKDialog>;
 
     void Open();
     void answer(int value);
-
-    bool m_inModal = false;
 };
 
 // Sets the diary window's BWinClose when a dialog is answered.

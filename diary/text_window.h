@@ -71,14 +71,17 @@ public:
     // Restores geometry and options from the settings and opens the start
     // page; runs once, when the window is created.
     void Open();
-    // Stores the window's settings, writes the preferences and quits.
-    void Close();
+    // Stores the window's settings and quits (the application then writes
+    // the preferences). False, and the program goes on, when the page shown
+    // could not be saved.
+    bool Close();
     // Another window came to the front: save the page shown.
     void Deactivate();
     // The settings the window keeps between runs go back to the
     // application, and the page shown is saved (every way out of the
-    // program passes here before the preferences are written).
-    void storeForQuit();
+    // program passes here before the preferences are written). False when
+    // the page could not be saved.
+    bool storeForQuit();
 
     // --- Header ---------------------------------------------------------
     void hidukeHyoji();

@@ -93,7 +93,7 @@ void TextWindow::Open()
     update();
 }
 
-void TextWindow::storeForQuit()
+bool TextWindow::storeForQuit()
 {
     App *a = app();
     const QRect g = geometry();
@@ -112,19 +112,24 @@ void TextWindow::storeForQuit()
     }
     // Whatever the body holds, an emptied page included, is saved on the
     // way out.
-    NKaki();
+    return NKaki();
 }
 
-void TextWindow::Close()
+bool TextWindow::Close()
 {
-    storeForQuit();
+    // A page that could not be saved keeps the diary open with its text.
+    if (!storeForQuit())
+        return false;
     app()->Quit();
+    return true;
 }
 
 void TextWindow::closeEvent(QCloseEvent *event)
 {
-    Close();
-    event->accept();
+    if (Close())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TextWindow::Deactivate()
@@ -139,7 +144,11 @@ bool TextWindow::reportSave(const SaveResult &result)
         return true;
     // The text stays on screen; the next save tries again.
     beep();
-    setNanNoHi(result.reason.isEmpty() ? u"ページを保存できませんでした。"_s : result.reason);
+    const QString why = result.reason.isEmpty() ? u"ページを保存できませんでした。"_s : result.reason;
+    setNanNoHi(why);
+    // The header line is narrow; the whole reason stays readable under the
+    // pointer until the next message replaces it.
+    label(Ctl::NanNoHi)->setToolTip(why);
     return false;
 }
 

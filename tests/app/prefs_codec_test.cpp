@@ -2,10 +2,12 @@
 #include "platform/shift_jis.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -479,4 +481,35 @@ TEST(PrefsCodec, predecessorFileHasSeventyFiveShiftJisFields)
     EXPECT_EQ(back.TFN, u"平成明朝"_s);
     EXPECT_EQ(back.CRT, u"ttxt"_s);
     EXPECT_EQ(back.PMekuriRange, 30);
+}
+
+TEST(PrefsCodec, garbageOfAnyLengthGivesSettingsThatPassTheirChecks)
+{
+    QRandomGenerator random(20240615);
+    const QByteArray valid = PrefsCodec::encode(everyFieldSet());
+    auto inUnit = [](const HsvColor &c) {
+        return c.h >= 0 && c.h <= 1 && c.s >= 0 && c.s <= 1 && c.v >= 0 && c.v <= 1;
+    };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = round % 2 ? valid : QByteArray(random.bounded(700), '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (round % 2 == 0 || random.bounded(20) == 0)
+                bytes[i] = static_cast<char>(random.bounded(256));
+        bytes.truncate(random.bounded(int(bytes.size()) + 1));
+        SCOPED_TRACE(round);
+        const Settings s = readBytes(bytes);
+        EXPECT_TRUE(s.TWX >= 0 && s.TWX <= 1040);
+        EXPECT_TRUE(s.TWH >= 150 && s.TWH <= 720);
+        EXPECT_TRUE(s.TSZ >= 8 && s.TSZ <= 48);
+        EXPECT_TRUE(s.MBA >= 0 && s.MBA <= 6);
+        EXPECT_TRUE(s.UBM >= 1 && s.UBM <= 12);
+        EXPECT_GE(s.PMekuriRange, 1);
+        EXPECT_EQ(s.HSS.size(), 10);
+        EXPECT_EQ(s.SSF.size(), 16);
+        EXPECT_FALSE(s.TTL.isEmpty());
+        EXPECT_EQ(s.CRT, u"ttxt"_s);
+        for (const HsvColor &c : {s.TBC, s.TFC, s.THC, s.UFC, s.UTC, s.DateSelColor})
+            EXPECT_TRUE(inUnit(c));
+        EXPECT_TRUE(std::isfinite(s.TxtColor.h) && std::isfinite(s.TxtColor.s) && std::isfinite(s.TxtColor.v));
+    }
 }

@@ -9,6 +9,7 @@
 #include "support/temp_home.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -178,6 +179,14 @@ TEST_F(TextWindowTest, failedSave_beepsSaysSoAndKeepsTheText)
     w->MigiYaji();
     EXPECT_GT(beepCount(), beeps);
     EXPECT_FALSE(w->nanNoHi().isEmpty());
+    EXPECT_EQ(w->label(Ctl::NanNoHi)->toolTip(), w->nanNoHi());
+
+    // Nor does the diary close over a page it could not keep.
+    QCloseEvent close;
+    QApplication::sendEvent(w, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(TextWindow::exists());
+    EXPECT_EQ(body(), u"大事な文"_s);
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
     EXPECT_EQ(body(), u"大事な文"_s);
 }
