@@ -5,6 +5,26 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The edit field's plain text turns every no-break space into a space, so
+// a page holding one would read back as changed and be rewritten merely by
+// being shown. Such a difference is no edit.
+bool sameText(const QString &body, const QString &loaded)
+{
+    if (body.size() != loaded.size())
+        return false;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar a = body.at(i);
+        const QChar b = loaded.at(i);
+        if (a != b && !(a == u' ' && b == QChar(QChar::Nbsp)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 PageSession::PageSession(PageStore *store, QObject *parent) : QObject(parent), m_store(store)
 {
 }
@@ -42,7 +62,7 @@ SaveResult PageSession::NKaki(const QString &shown)
     if (!m_loaded)
         return result;
     const QString body = normalizeBody(shown);
-    const bool bodyChanged = m_txtC || body != m_inhon;
+    const bool bodyChanged = m_txtC || !sameText(body, m_inhon);
     if (!bodyChanged && !m_shioriChenge)
         return result;
     result.ran = true;

@@ -93,6 +93,8 @@ public:
     {
         m_digits = m_path.data() + m_path.size() - 8;
     }
+    PagePath(const PagePath &) = delete;
+    PagePath &operator=(const PagePath &) = delete;
 
     const char *of(const Date &date)
     {

@@ -182,6 +182,7 @@ TEST(PageSession, bodyFromTheField_isNoEditWhenOnlyItsFormDiffers)
     // The raw text of the field separates paragraphs with U+2029.
     EXPECT_FALSE(session.NKaki(u"a\u2029b\u00a0c"_s).ran);
     // Its plain text turns the no-break space into a space.
+    EXPECT_FALSE(session.NKaki(u"a\nb c"_s).ran);
     session.setShownBody(u"a\nb c"_s);
     EXPECT_FALSE(session.NKaki(u"a\nb c"_s).ran);
     EXPECT_EQ(fx.inodeOf(kDay), before);

@@ -5,15 +5,18 @@
 #include "holidays/holidays_in_force.h"
 #include "holidays/little_arrows.h"
 #include "platform/beep.h"
+#include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -308,6 +311,31 @@ TEST_F(HolidayPageTest, addDialog_opensFreshForEachKindOfRule)
     EXPECT_EQ(weekday->SNyu[1]->text(), u"第一日"_s);
     EXPECT_TRUE(weekday->Shu);
     EXPECT_TRUE(weekday->nani->text().isEmpty());
+}
+
+TEST_F(HolidayPageTest, helpTextsOfTheButtonFacesShow)
+{
+    // The left edge of the delete button's face, beside its caption.
+    const QPoint onFace = QPoint(320, 190) - HolidayPage::kGeometry.topLeft();
+    QHelpEvent help(QEvent::ToolTip, onFace, page->mapToGlobal(onFace));
+    QApplication::sendEvent(page, &help);
+    EXPECT_EQ(QToolTip::text(), u"選択されている祝日を削除します。"_s);
+
+    AddShukuYobi *dialog = openAdd(false);
+    const QPoint onOk = dialog->SSOKButton->geometry().center();
+    QHelpEvent okHelp(QEvent::ToolTip, onOk, dialog->mapToGlobal(onOk));
+    QApplication::sendEvent(dialog, &okHelp);
+    EXPECT_EQ(QToolTip::text(), u"追加します。"_s);
+}
+
+TEST_F(HolidayPageTest, addDialog_takesTheWindowBackgroundWhenActivated)
+{
+    AddShukuYobi *dialog = openAdd(false);
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(0xFF, 0xF4, 0xBF));
+    app.TBC = HsvColor{0.5, 0.25, 0.75};
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dialog, &activate);
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), toQColor(app.TBC));
 }
 
 TEST_F(HolidayPageTest, addDialog_fixedDateRuleJoinsTheListInItsPlace)

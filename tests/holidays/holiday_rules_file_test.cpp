@@ -18,8 +18,9 @@ QByteArray hex(const char *text)
 
 // The first fixed-date and the first weekday row as the file stores them.
 const QByteArray kNewYearRecord = hex("00 01 00 01 00 01 06 E5 85 83 E6 97 A5 07 BC 07 F7");
-const QByteArray kComingOfAgeRecord = hex("00 02 00 01 06 E7 AC AC E4 BA 8C 06 E6 9C 88 E6 9B 9C 0C E6 88 90 E4 "
-                                          "BA BA E3 81 AE E6 97 A5 07 D0 07 F7");
+const QByteArray kComingOfAgeRecord =
+    hex("00 02 00 01 06 E7 AC AC E4 BA 8C 06 E6 9C 88 E6 9B 9C 0C E6 88 90 E4 "
+        "BA BA E3 81 AE E6 97 A5 07 D0 07 F7");
 
 QByteArray readFile(const QString &path)
 {
@@ -91,6 +92,38 @@ TEST(RulesFile, damagedFiles_areRefusedWhole)
     };
     for (const auto &c : cases)
         EXPECT_FALSE(HolidayRulesFile::decode(c.bytes)) << c.what;
+}
+
+TEST(RulesFile, everyCutOfTheImage_isWholeRecordsOrRefused)
+{
+    const QByteArray image = HolidayRulesFile::encode(HolidayRules());
+    int accepted = 0;
+    for (qsizetype n = 0; n < image.size(); ++n) {
+        const auto back = HolidayRulesFile::decode(image.left(n));
+        if (back) {
+            ++accepted;
+            EXPECT_EQ(HolidayRulesFile::encode(*back), image.left(n)) << n;
+        }
+    }
+    EXPECT_EQ(accepted, 20); // the empty file and the 19 record boundaries before the end
+}
+
+TEST(RulesFile, scrambledImages_neverReadPastTheirEnd)
+{
+    // Run under the address sanitizer this finds any read past the buffer.
+    const QByteArray image = HolidayRulesFile::encode(HolidayRules());
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = image.left(next() % (image.size() + 1));
+        for (int flips = next() % 6; flips > 0 && !bytes.isEmpty(); --flips)
+            bytes[next() % bytes.size()] = static_cast<char>(next() >> 16);
+        const QByteArray copy(bytes.constData(), bytes.size()); // exact-size allocation
+        // Every record takes at least 11 bytes.
+        if (const auto back = HolidayRulesFile::decode(copy)) {
+            EXPECT_LE((back->PHDSet.size() + back->PHWSet.size()) * 11, copy.size());
+        }
+    }
 }
 
 TEST(RulesFile, nameOf255Bytes_survives_longerIsCutOnACharacterBoundary)
