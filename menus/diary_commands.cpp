@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/ok_dialog.h"
+#include "app/wait_dialog.h"
 #include "colours/palette_service.h"
 #include "contents/list_cache_service.h"
 #include "diary/diary_shapes.h"
@@ -226,23 +227,33 @@ void bulkMarks(TextWindow *w, bool invert)
     if (!OKDialog::question(question))
         return;
     const PageStore &store = *w->session()->store();
+    // The progress display counts the page files, the only items visited.
+    DiaryCommandDialogs::Progress shown = g_progress;
+    if (!shown.start) {
+        shown.start = [](int total) {
+            waitModule::initWait();
+            waitModule::PMax = total;
+        };
+        shown.step = [](int step) { waitModule::WaitHyoji(step); };
+        shown.finish = [] { waitModule::finishWait(); };
+    }
     bool started = false;
     auto progress = [&](int step, int total) {
         if (!started) {
             started = true;
-            if (g_progress.start)
-                g_progress.start(total);
+            if (shown.start)
+                shown.start(total);
         }
-        if (g_progress.step)
-            g_progress.step(step);
+        if (shown.step)
+            shown.step(step);
     };
     if (!invert)
         w->setCursor(Qt::WaitCursor);
     w->update();
     const MarkChanges changes = invert ? invertAllMarks(store, progress, DelListCash)
                                        : clearAllMarks(store, progress, DelListCash);
-    if (g_progress.finish)
-        g_progress.finish();
+    if (shown.finish)
+        shown.finish();
     w->unsetCursor();
     w->NYomi();
     OKDialog::notice(invert ? invertMarksNotice(changes) : clearMarksNotice(changes));
