@@ -342,6 +342,52 @@ static QWidget *focusedField(const QWidget *front)
     return front ? front->focusWidget() : QApplication::focusWidget();
 }
 
+namespace {
+
+// The standard editing of the two multi-line fields, which share their
+// interface without sharing a base class.
+template <typename Edit>
+void editMultiLine(Edit *edit, QStringView name)
+{
+    if (name == u"EditCut") {
+        edit->cut();
+    } else if (name == u"EditCopy") {
+        edit->copy();
+    } else if (name == u"EditPaste") {
+        edit->paste();
+    } else {
+        QTextCursor cursor = edit->textCursor();
+        cursor.removeSelectedText();
+    }
+}
+
+struct FieldState
+{
+    bool isField = false;
+    bool editable = false;
+    bool selection = false;
+    bool undo = false;
+};
+
+template <typename Edit>
+FieldState multiLineState(const Edit *edit)
+{
+    return {true, !edit->isReadOnly(), edit->textCursor().hasSelection(), edit->document()->isUndoAvailable()};
+}
+
+FieldState fieldState(QWidget *focus)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        return {true, !line->isReadOnly(), line->hasSelectedText(), line->isUndoAvailable()};
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return multiLineState(text);
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        return multiLineState(plain);
+    return {};
+}
+
+} // namespace
+
 bool Menu::runStandard(const QString &name, const QWidget *front)
 {
     if (name == u"FileQuit") {
@@ -359,37 +405,16 @@ bool Menu::runStandard(const QString &name, const QWidget *front)
             line->copy();
         else if (name == u"EditPaste")
             line->paste();
-        else if (name == u"EditClear")
-            line->del();
         else
-            return false;
+            line->del();
         return true;
     }
-    auto clearSelection = [](QTextCursor c) { c.removeSelectedText(); };
     if (auto *text = qobject_cast<QTextEdit *>(focus)) {
-        if (name == u"EditCut")
-            text->cut();
-        else if (name == u"EditCopy")
-            text->copy();
-        else if (name == u"EditPaste")
-            text->paste();
-        else if (name == u"EditClear")
-            clearSelection(text->textCursor());
-        else
-            return false;
+        editMultiLine(text, name);
         return true;
     }
     if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
-        if (name == u"EditCut")
-            plain->cut();
-        else if (name == u"EditCopy")
-            plain->copy();
-        else if (name == u"EditPaste")
-            plain->paste();
-        else if (name == u"EditClear")
-            clearSelection(plain->textCursor());
-        else
-            return false;
+        editMultiLine(plain, name);
         return true;
     }
     return false;
@@ -399,23 +424,10 @@ void Menu::standardEditShare(const QWidget *front, EnabledItems &items) const
 {
     // The focused text field's own editing keeps undo, cut, copy, paste and
     // clear usable, as no rule names them.
-    QWidget *focus = focusedField(front);
-    bool editable = false, selection = false, undo = false;
-    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
-        editable = !line->isReadOnly();
-        selection = line->hasSelectedText();
-        undo = line->isUndoAvailable();
-    } else if (auto *text = qobject_cast<QTextEdit *>(focus)) {
-        editable = !text->isReadOnly();
-        selection = text->textCursor().hasSelection();
-        undo = text->document()->isUndoAvailable();
-    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
-        editable = !plain->isReadOnly();
-        selection = plain->textCursor().hasSelection();
-        undo = plain->document()->isUndoAvailable();
-    } else {
+    const FieldState field = fieldState(focusedField(front));
+    if (!field.isField)
         return;
-    }
+    const bool editable = field.editable, selection = field.selection, undo = field.undo;
     // The diary's own undo reloads the saved page, so it is there whenever
     // its window has a handler for it, whatever the field's own history.
     const MenuHandlerTable *table = handlersOf(front);

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "support/ui_events.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -17,14 +19,6 @@ namespace {
 void pressKey(QWidget *target, int key)
 {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Return ? u"\r"_s : QString());
-    QApplication::sendEvent(target, &event);
-}
-
-void press(QWidget *target)
-{
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QMouseEvent event(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 

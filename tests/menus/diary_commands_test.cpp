@@ -11,6 +11,7 @@
 #include "menus/menu.h"
 #include "platform/file_label.h"
 #include "support/temp_home.h"
+#include "support/ui_events.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void press(QWidget *target)
-{
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QMouseEvent event(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
 
 class DiaryCommands : public ::testing::Test
 {
