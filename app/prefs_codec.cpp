@@ -24,17 +24,29 @@ struct IntRule
 };
 constexpr IntRule kAny{};
 
-enum class FlagRule { Positive, OnlyOne, NonZero };
+enum class FlagRule
+{
+    Positive,
+    OnlyOne,
+    NonZero
+};
 
-enum class ColorRule {
+enum class ColorRule
+{
     None,      // taken as stored
     RangeOnly, // each component within 0…1, else the replacement
     Full,      // in range and not pure black, else the replacement
 };
 
-enum class Encoding { Bytes, ShiftJis, Utf8 };
+enum class Encoding
+{
+    Bytes,
+    ShiftJis,
+    Utf8
+};
 
-enum class StringRule {
+enum class StringRule
+{
     None,
     StartPage,   // must begin with a known start-page rule, else "ze0"
     FontName,    // empty: the first installed font
@@ -58,6 +70,7 @@ const QString kEmptyWordMark = u"nnqpxw"_s;
 //
 // One call per field, numbered as the file has them. The reader and the
 // writer are both driven from here.
+// clang-format off
 template <class S, class V>
 void visitFields(S &s, V &v, const PrefsEnvironment &env)
 {
@@ -142,6 +155,7 @@ void visitFields(S &s, V &v, const PrefsEnvironment &env)
     v.int16(s.PMekuriRange, {1, std::numeric_limits<int>::max(), 30});               // 79
     v.byteFlag(s.BPMekuriSitei);                                                     // 80
 }
+// clang-format on
 
 // ---- Reading ----
 
@@ -167,9 +181,15 @@ public:
             return;
         const int stored = readInt16();
         switch (rule) {
-        case FlagRule::Positive: value = stored > 0; break;
-        case FlagRule::OnlyOne: value = stored == 1; break;
-        case FlagRule::NonZero: value = stored != 0; break;
+        case FlagRule::Positive:
+            value = stored > 0;
+            break;
+        case FlagRule::OnlyOne:
+            value = stored == 1;
+            break;
+        case FlagRule::NonZero:
+            value = stored != 0;
+            break;
         }
     }
 
@@ -261,9 +281,12 @@ private:
         if (m_predecessor)
             return SSjisToUtf8(bytes);
         switch (encoding) {
-        case Encoding::Bytes: return QString::fromLatin1(bytes);
-        case Encoding::ShiftJis: return SSjisToUtf8(bytes);
-        case Encoding::Utf8: return QString::fromUtf8(bytes);
+        case Encoding::Bytes:
+            return QString::fromLatin1(bytes);
+        case Encoding::ShiftJis:
+            return SSjisToUtf8(bytes);
+        case Encoding::Utf8:
+            return QString::fromUtf8(bytes);
         }
         return QString();
     }
@@ -357,9 +380,12 @@ private:
     static std::optional<QByteArray> encodeText(const QString &text, Encoding encoding)
     {
         switch (encoding) {
-        case Encoding::Bytes: return text.toLatin1();
-        case Encoding::ShiftJis: return Utf8ToSSjis(text);
-        case Encoding::Utf8: return text.toUtf8();
+        case Encoding::Bytes:
+            return text.toLatin1();
+        case Encoding::ShiftJis:
+            return Utf8ToSSjis(text);
+        case Encoding::Utf8:
+            return text.toUtf8();
         }
         return QByteArray();
     }
@@ -378,7 +404,8 @@ private:
             if (encoded->size() <= 255)
                 return *encoded;
             int cut = 1;
-            if (part.size() >= 2 && part.back().isLowSurrogate() && part.at(part.size() - 2).isHighSurrogate())
+            if (part.size() >= 2 && part.back().isLowSurrogate() &&
+                part.at(part.size() - 2).isHighSurrogate())
                 cut = 2;
             part.chop(cut);
         }

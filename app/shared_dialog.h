@@ -14,8 +14,7 @@
 // ShowModal shows the dialog, hands it to the hook (which may press a
 // caption or a key) and returns without a modal loop; a dialog the hook
 // leaves open is hidden, as if left without a choice.
-template <class Dialog>
-class SharedDialog
+template <class Dialog> class SharedDialog
 {
 public:
     using ModalHook = std::function<void(Dialog &)>;

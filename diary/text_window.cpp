@@ -98,51 +98,51 @@ void TextWindow::setNanNoHi(const QString &text)
 void TextWindow::createControls()
 {
     for (int i = 0; i < kControlCount; ++i) {
-        const ControlSpec &spec = controlSpec(static_cast<Ctl>(i));
+        const ControlLayout &row = controlLayout(static_cast<Ctl>(i));
         QWidget *w = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
         case ControlKind::Rect:
         case ControlKind::Grip: {
             auto *r = new FilledRect(m_canvas);
             // The strips, the grip and the mark box answer the pointer.
             r->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-            r->setFill(QColor::fromRgb(spec.colour));
-            r->setBorder(spec.border, QColor::fromRgb(spec.topLeft), QColor::fromRgb(spec.bottomRight));
+            r->setFill(QColor::fromRgb(row.colour));
+            r->setBorder(row.border, QColor::fromRgb(row.topLeft), QColor::fromRgb(row.bottomRight));
             w = r;
             break;
         }
         case ControlKind::Label: {
-            auto *l = new QLabel(QString::fromUtf16(spec.text), m_canvas);
-            l->setFont(layoutFont(QString::fromUtf16(spec.font), spec.pixelSize, spec.bold));
-            l->setAlignment(Qt::Alignment(spec.align));
-            WindowPaint::setTextColor(l, QColor::fromRgb(spec.colour));
+            auto *l = new QLabel(QString::fromUtf16(row.text), m_canvas);
+            l->setFont(layoutFont(QString::fromUtf16(row.font), row.pixelSize, row.bold));
+            l->setAlignment(Qt::Alignment(row.align));
+            WindowPaint::setTextColor(l, QColor::fromRgb(row.colour));
             w = l;
             break;
         }
         case ControlKind::Body: {
             auto *b = new BodyEdit(m_canvas);
-            b->setFont(layoutFont(QString::fromUtf16(spec.font), spec.pixelSize, spec.bold));
-            WindowPaint::setTextColor(b, QColor::fromRgb(spec.colour));
-            WindowPaint::setBackground(b->viewport(), QColor::fromRgb(spec.topLeft));
+            b->setFont(layoutFont(QString::fromUtf16(row.font), row.pixelSize, row.bold));
+            WindowPaint::setTextColor(b, QColor::fromRgb(row.colour));
+            WindowPaint::setBackground(b->viewport(), QColor::fromRgb(row.topLeft));
             w = b;
             break;
         }
         case ControlKind::Line: {
             auto *l = new LineShape(m_canvas);
-            l->setPen(spec.border, QColor::fromRgb(spec.colour));
-            l->setLine(QLine(spec.left, spec.top, spec.width, spec.height));
+            l->setPen(row.border, QColor::fromRgb(row.colour));
+            l->setLine(QLine(row.left, row.top, row.width, row.height));
             w = l;
             break;
         }
         }
-        w->setObjectName(QString::fromUtf16(spec.name));
-        if (spec.kind != ControlKind::Line)
-            w->setGeometry(spec.left, spec.top, spec.width, spec.height);
-        if (spec.kind != ControlKind::Body && spec.kind != ControlKind::Line) {
+        w->setObjectName(QString::fromUtf16(row.name));
+        if (row.kind != ControlKind::Line)
+            w->setGeometry(row.left, row.top, row.width, row.height);
+        if (row.kind != ControlKind::Body && row.kind != ControlKind::Line) {
             w->setMouseTracking(true);
             w->installEventFilter(this);
         }
-        w->setVisible(spec.shown);
+        w->setVisible(row.shown);
         m_controls[i] = w;
     }
 }
@@ -154,18 +154,18 @@ void TextWindow::anchorControls(QSize from, QSize to)
     if (dx == 0 && dy == 0)
         return;
     for (int i = 0; i < kControlCount; ++i) {
-        const ControlSpec &spec = controlSpec(static_cast<Ctl>(i));
-        if (spec.kind == ControlKind::Line)
+        const ControlLayout &row = controlLayout(static_cast<Ctl>(i));
+        if (row.kind == ControlKind::Line)
             continue;
         QRect g = m_controls[i]->geometry();
-        if (spec.anchors & AnchorRight) {
-            if (spec.anchors & AnchorLeft)
+        if (row.anchors & AnchorRight) {
+            if (row.anchors & AnchorLeft)
                 g.setWidth(g.width() + dx);
             else
                 g.moveLeft(g.left() + dx);
         }
-        if (spec.anchors & AnchorBottom) {
-            if (spec.anchors & AnchorTop)
+        if (row.anchors & AnchorBottom) {
+            if (row.anchors & AnchorTop)
                 g.setHeight(g.height() + dy);
             else
                 g.moveTop(g.top() + dy);

@@ -9,7 +9,7 @@ constexpr int Centre = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr int Left = Qt::AlignLeft | Qt::AlignVCenter;
 using K = ControlKind;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlLayout kControls[] = {
     // id, name, kind, left, top, width, height, anchors, shown,
     // text, font, size, bold, align, colour, border, top-left, bottom-right
     {Ctl::SimpleMekuriBottom, u"SimpleMekuriBottom", K::Rect, 26, 384, 414, 20, L, false,
@@ -95,7 +95,7 @@ static_assert(inOrder(), "the control table must follow the creation order");
 
 } // namespace
 
-const ControlSpec &controlSpec(Ctl id)
+const ControlLayout &controlLayout(Ctl id)
 {
     return kControls[static_cast<int>(id)];
 }

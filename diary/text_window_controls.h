@@ -54,7 +54,7 @@ enum Anchor : unsigned { AnchorNone = 0, AnchorLeft = 1, AnchorTop = 2, AnchorRi
 
 enum class ControlKind { Rect, Label, Body, Grip, Line };
 
-struct ControlSpec
+struct ControlLayout
 {
     Ctl id;
     const char16_t *name;
@@ -80,4 +80,4 @@ struct ControlSpec
 inline constexpr int kDesignWidth = 481;
 inline constexpr int kDesignHeight = 403;
 
-const ControlSpec &controlSpec(Ctl id);
+const ControlLayout &controlLayout(Ctl id);

@@ -39,14 +39,41 @@ const FileType *byName(const QString &name)
     return nullptr;
 }
 
-const FileType &pFNBKPref() { return table()[0]; }
-const FileType &pFNBKText() { return table()[1]; }
-const FileType &pApplicationText() { return table()[2]; }
-const FileType &pTextPlain() { return table()[3]; }
-const FileType &pImageXPict() { return table()[4]; }
-const FileType &pImageGif() { return table()[5]; }
-const FileType &pImageJpeg() { return table()[6]; }
-const FileType &pImagePng() { return table()[7]; }
-const FileType &pAcceptAll() { return table()[8]; }
+const FileType &pFNBKPref()
+{
+    return table()[0];
+}
+const FileType &pFNBKText()
+{
+    return table()[1];
+}
+const FileType &pApplicationText()
+{
+    return table()[2];
+}
+const FileType &pTextPlain()
+{
+    return table()[3];
+}
+const FileType &pImageXPict()
+{
+    return table()[4];
+}
+const FileType &pImageGif()
+{
+    return table()[5];
+}
+const FileType &pImageJpeg()
+{
+    return table()[6];
+}
+const FileType &pImagePng()
+{
+    return table()[7];
+}
+const FileType &pAcceptAll()
+{
+    return table()[8];
+}
 
 } // namespace FileTypes
