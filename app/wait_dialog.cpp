@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -27,8 +28,12 @@ void setBackground(QWidget *w, const QColor &colour)
 
 } // namespace
 
-WaitDialog::WaitDialog() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+WaitDialog::WaitDialog()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
+    // It takes no input, so it does not take the focus from the window
+    // whose command runs the scan.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString());
     setFixedSize(309, 111);
     setAutoFillBackground(true);
@@ -64,6 +69,15 @@ WaitDialog *waitDialog()
 WaitDialog *WaitDialog::existing()
 {
     return s_wait;
+}
+
+void WaitDialog::closeEvent(QCloseEvent *event)
+{
+    // Only the end of the scan closes the display, never the user.
+    if (s_wait == this)
+        event->ignore();
+    else
+        event->accept();
 }
 
 namespace waitModule {
@@ -107,7 +121,7 @@ void finishWait()
     if (!w)
         return;
     w->RectSinchokuValue->hide();
-    w->close();
+    w->hide();
     delete w;
 }
 

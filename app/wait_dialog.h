@@ -23,6 +23,9 @@ public:
 
     static WaitDialog *existing();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     WaitDialog();
     friend WaitDialog *waitDialog();

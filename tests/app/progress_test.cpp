@@ -68,3 +68,16 @@ TEST(Progress, firstStartKeepsThePlainWhiteLook)
     EXPECT_EQ(w->RectSinchokuValue->borderTopLeft(), QColor(Qt::black));
     waitModule::finishWait();
 }
+
+TEST(Progress, theUserCannotCloseTheDisplay)
+{
+    App app;
+    waitModule::initWait();
+    waitModule::PMax = 2;
+    WaitDialog *w = WaitDialog::existing();
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(WaitDialog::existing(), w);
+    EXPECT_TRUE(w->isVisible());
+    waitModule::finishWait();
+    EXPECT_EQ(WaitDialog::existing(), nullptr);
+}
