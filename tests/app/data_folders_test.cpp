@@ -95,3 +95,13 @@ TEST(DataFolders, childOfAMissingRootIsNothing)
     EXPECT_TRUE(DataFolders::findOrCreateChild(QString(), u"Data"_s).isEmpty());
     EXPECT_TRUE(DataFolders::findOrCreateChild(u"/nonexistent/root"_s, u"Data"_s).isEmpty());
 }
+
+TEST(DataFolders, homeThatIsNoFolderGivesNoRoot)
+{
+    // Holds even for the superuser, unlike a folder without write access.
+    TempHome home;
+    const QString notAFolder = QDir(home.path()).filePath(u"home-file"_s);
+    touch(notAFolder);
+    EXPECT_TRUE(DataFolders::findOrCreateRoot(notAFolder).path.isEmpty());
+    EXPECT_TRUE(DataFolders::findOrCreateRoot(QString()).path.isEmpty());
+}

@@ -292,3 +292,17 @@ TEST_F(Startup, predecessorPreferencesAreTakenOverThenWrittenAndReadAnew)
     EXPECT_EQ(app.CRT, u"ttxt"_s);      // the new file's reader always says ttxt
     EXPECT_EQ(app.PMekuriRange, 30); // 0 read back through its check
 }
+
+TEST_F(Startup, homeWhereNothingCanBeCreatedGivesTheAlertAndAQuietQuit)
+{
+    const QString notAFolder = QDir(home.path()).filePath(u"home-file"_s);
+    touch(notAFolder);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(notAFolder));
+    App app;
+    const bool opened = app.Open();
+    qputenv("HOME", oldHome);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(alerts, QStringList{u"Morrowleaf はデータフォルダではありません。"_s});
+    EXPECT_FALSE(window && window->isVisible());
+}
