@@ -58,6 +58,9 @@ WhenGo::WhenGo()
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(u"WhenGo"_s);
     setWindowTitle(u"Open"_s);
+    // In front, the dialog allows Close (Ctrl+W) beside the application's items.
+    Menu::instance()->registerWindow(this, MenuWindowKind::GoToDate);
+    Menu::instance()->attachShortcuts(this);
     setFixedSize(283, 125);
     WindowPaint::setBackground(this, QColor(0xFF, 0xF4, 0xBF));
 

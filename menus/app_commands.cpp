@@ -74,7 +74,7 @@ bool closeAllWindows()
 QList<QWidget *> windowList()
 {
     QList<QWidget *> out;
-    QWidget *front = Menu::frontWindow();
+    QWidget *front = Menu::instance()->frontWindow();
     if (front && front->isVisible())
         out.append(front);
     for (QWidget *w : Menu::instance()->recentWindows()) {

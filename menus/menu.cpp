@@ -232,6 +232,17 @@ QMenuBar *Menu::createMenuBar(QWidget *parent)
     return bar;
 }
 
+void Menu::attachShortcuts(QWidget *window)
+{
+    if (!window || m_shortcutWindows.contains(window))
+        return;
+    // The menus' own items carry the keys; a window holding the menus'
+    // actions makes them its shortcuts without showing anything.
+    for (QMenu *m : std::as_const(m_topMenus))
+        window->addAction(m->menuAction());
+    m_shortcutWindows.append(window);
+}
+
 void Menu::registerWindow(QWidget *window, MenuHandlerTable handlers, MenuEnableRule rule)
 {
     if (!window)
@@ -268,12 +279,22 @@ const MenuHandlerTable *Menu::handlersOf(const QWidget *window) const
     return w ? &w->handlers : nullptr;
 }
 
-QWidget *Menu::frontWindow()
+QWidget *Menu::frontWindow() const
 {
     QWidget *w = QApplication::activeWindow();
     if (w && w->windowType() == Qt::Tool && w->parentWidget())
         w = w->parentWidget()->window();
-    return w;
+    if (w)
+        return w;
+    for (const auto &recent : m_recent) {
+        if (recent && recent->isVisible())
+            return recent;
+    }
+    for (const auto &bar : m_bars) {
+        if (bar && bar->window()->isVisible())
+            return bar->window();
+    }
+    return nullptr;
 }
 
 void Menu::onTriggered(QAction *item)
@@ -495,6 +516,10 @@ bool Menu::hasOurBar(const QWidget *window) const
         return false;
     for (const auto &bar : m_bars) {
         if (bar && bar->window() == window)
+            return true;
+    }
+    for (const auto &w : m_shortcutWindows) {
+        if (w == window)
             return true;
     }
     return false;

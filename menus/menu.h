@@ -58,6 +58,9 @@ public:
 
     // A new menu bar showing the shared menus, for one top-level window.
     QMenuBar *createMenuBar(QWidget *parent = nullptr);
+    // The items' keys for a window that shows no menu bar (a dialog): the
+    // shortcuts act there as in a window with the bar.
+    void attachShortcuts(QWidget *window);
 
     // The application's handlers, bound by item name.
     MenuHandlerTable &appHandlers() { return m_appHandlers; }
@@ -67,8 +70,10 @@ public:
     const MenuHandlerTable *handlersOf(const QWidget *window) const;
 
     // The window in front: the active window, or the window a floating tool
-    // window (the palette) belongs to.
-    static QWidget *frontWindow();
+    // window (the palette) belongs to. While no window of the program is
+    // active (a menu bar clicked before its window took the focus), the
+    // window activated last, else the first visible window with the bar.
+    QWidget *frontWindow() const;
     // Top-level windows by their last activation, most recent first.
     QList<QWidget *> recentWindows() const;
 
@@ -136,6 +141,7 @@ private:
     QList<QMenu *> m_topMenus;
     QList<QMenu *> m_menusById;
     QList<QPointer<QMenuBar>> m_bars;
+    QList<QPointer<QWidget>> m_shortcutWindows;
     QList<QPointer<QWidget>> m_recent;
     MenuHandlerTable m_appHandlers;
     QList<Window> m_windows;
