@@ -84,38 +84,44 @@ template <typename F> void forEachPage(const QString &folder, F f)
     closedir(dir);
 }
 
-// The path of a day's page as bytes, built without a QString per test, so
-// the day-by-day scans cost little more than their lstat calls.
-class PagePath
+// Tests for the page of a day inside an open diary folder: only the
+// 8-character name is looked up, not the whole path, and no QString is
+// built per test, so the day-by-day scans cost little more than their
+// stat calls.
+class PageProbe
 {
 public:
-    explicit PagePath(const QString &folder) : m_path(QFile::encodeName(folder) + "/00000000")
+    explicit PageProbe(const QString &folder)
+        : m_dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
-        m_digits = m_path.data() + m_path.size() - 8;
+        m_name[8] = '\0';
     }
-    PagePath(const PagePath &) = delete;
-    PagePath &operator=(const PagePath &) = delete;
-
-    const char *of(const Date &date)
+    ~PageProbe()
     {
+        if (m_dir >= 0)
+            ::close(m_dir);
+    }
+    PageProbe(const PageProbe &) = delete;
+    PageProbe &operator=(const PageProbe &) = delete;
+
+    // A regular file named by the day's PageName is there.
+    bool hasPage(const Date &date)
+    {
+        if (m_dir < 0)
+            return false;
         int value = valueOfDate(date);
         for (int i = 7; i >= 0; --i) {
-            m_digits[i] = char('0' + value % 10);
+            m_name[i] = char('0' + value % 10);
             value /= 10;
         }
-        return m_path.constData();
+        struct stat info;
+        return fstatat(m_dir, m_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
     }
 
 private:
-    QByteArray m_path;
-    char *m_digits;
+    int m_dir;
+    char m_name[9];
 };
-
-bool isRegularPath(const char *path)
-{
-    struct stat info;
-    return lstat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
 
 QString errnoText(int error)
 {
@@ -179,8 +185,8 @@ bool PageStore::exists(const Date &date) const
 {
     if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
         return false;
-    PagePath path(m_diary);
-    return isRegularPath(path.of(date));
+    struct stat info;
+    return lstat(QFile::encodeName(GetPageFile(date)).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 StoredPage PageStore::read(const Date &date) const
@@ -295,10 +301,10 @@ std::optional<Date> PageStore::nearestPage(const Date &date, int step) const
     Date d = before(date, outside) ? outside : date;
     // The first and last page come from the listing alone.
     if (d != outside) {
-        PagePath path(m_diary);
+        PageProbe probe(m_diary);
         for (int i = 0; i < kProbeDays && before(d, end); ++i) {
             d = d.addDays(step);
-            if (isRegularPath(path.of(d)))
+            if (probe.hasPage(d))
                 return d;
         }
         if (!before(d, end))
