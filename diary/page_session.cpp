@@ -62,6 +62,8 @@ SaveResult PageSession::NKaki(const QString &shown)
     if (!m_loaded)
         return result;
     const QString body = normalizeBody(shown);
+    // The body belongs to the page last loaded, even when a caller has
+    // already set the next date.
     const bool bodyChanged = m_txtC || !sameText(body, m_inhon);
     if (!bodyChanged && !m_shioriChenge)
         return result;
@@ -74,8 +76,8 @@ SaveResult PageSession::NKaki(const QString &shown)
         return result;
     }
     if (bodyChanged) {
-        const bool existed = m_store->exists(m_today);
-        const StoreResult written = m_store->write(m_today, body);
+        const bool existed = m_store->exists(m_shownDate);
+        const StoreResult written = m_store->write(m_shownDate, body);
         if (!written.ok) {
             result.ok = false;
             result.reason = written.reason;
@@ -85,8 +87,8 @@ SaveResult PageSession::NKaki(const QString &shown)
         if (written.markLost)
             markFailed(written.reason, result);
     }
-    if (m_shioriChenge && m_store->exists(m_today)) {
-        const StoreResult marked = m_store->NShioriKaki(m_today, m_shiori);
+    if (m_shioriChenge && m_store->exists(m_shownDate)) {
+        const StoreResult marked = m_store->NShioriKaki(m_shownDate, m_shiori);
         if (marked.ok)
             result.wrote = true;
         else
@@ -94,7 +96,7 @@ SaveResult PageSession::NKaki(const QString &shown)
     }
     m_txtC = false;
     if (result.wrote)
-        emit pageSaved(m_today);
+        emit pageSaved(m_shownDate);
     return result;
 }
 
@@ -152,10 +154,10 @@ PageTurn PageSession::turnTo(const QString &body, const Date &date)
 
 StoreResult PageSession::TmpKaki(const QString &body)
 {
-    return m_store->TmpKaki(m_today, body);
+    return m_store->TmpKaki(m_shownDate, body);
 }
 
 std::optional<QString> PageSession::TmpYomi() const
 {
-    return m_store->TmpYomi(m_today);
+    return m_store->TmpYomi(m_shownDate);
 }

@@ -78,7 +78,8 @@ public:
     // no-break space into a space) is then not taken for an edit, so a page
     // is never rewritten just by being looked at.
     void setShownBody(const QString &body);
-    // Sets the page date without loading it; NYomi follows.
+    // Sets the page date without loading it; NYomi follows. A save in
+    // between still goes to the page shown.
     void setToday(const Date &date) { m_today = date; }
 
     // `body` may hold any kind of line break (the field's plain or raw text).

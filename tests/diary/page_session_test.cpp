@@ -226,6 +226,19 @@ TEST(PageSession, markTheFileSystemRefuses_isReportedOnce)
     EXPECT_EQ(fx.bytesOf(kDay), QByteArray("abc"));
 }
 
+TEST(PageSession, saveAfterTheDateWasSetAhead_goesToThePageShown)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    session.NYomi();
+    session.setToday(ymd(2005, 3, 8));
+    EXPECT_TRUE(session.NKaki(u"for the 7th"_s).wrote);
+    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("for the 7th"));
+    EXPECT_FALSE(fx.has(ymd(2005, 3, 8)));
+}
+
 TEST(PageSession, noPageLoadedYet_saveWritesNothing)
 {
     DiaryFixture fx;
