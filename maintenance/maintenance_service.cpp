@@ -1,6 +1,8 @@
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "maintenance/pass_dialog_service.h"
+#include "maintenance/pass_file.h"
+#include "maintenance/pass_prompt.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,12 +12,21 @@ void App::fromFennelToMorrow()
 {
 }
 
-// The password dialog is not part of this build yet. A locked diary must
-// never open unlocked, so the lock holds: the user is told and the program
-// ends.
+// One attempt per start: Cancel or an empty entry ends the program, a
+// wrong password is told once and ends it too. The file holds a hash;
+// anything else in it (a plain password, damage) never unlocks.
 void runStartupPassDialog()
 {
-    OKDialog::notice(u"この日記帳にはパスワードが設定されています。このバージョンではパスワードを確認できないため、終了します。"_s);
+    const QString typed = askPassword(u"パスワードを入力してください。"_s);
+    if (typed.isEmpty()) {
+        app()->BPassNG = true;
+        return;
+    }
+    if (PassFile::verify(app()->GetDataFolder(), typed)) {
+        app()->BPassNG = false;
+        return;
+    }
+    OKDialog::notice(u"パスワードが違います..."_s);
     app()->BPassNG = true;
 }
 

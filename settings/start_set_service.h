@@ -1,7 +1,6 @@
 #pragma once
 
-// Opens the settings window. It is not part of this build yet; until it
-// is, nothing opens.
+// The settings command's two steps: an open settings window is closed with
+// its edits dropped, then a fresh one is shown.
 void showStartSet();
-// Closes an open settings window, dropping its unsaved edits.
 void closeStartSet();

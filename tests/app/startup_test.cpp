@@ -1,6 +1,8 @@
+#include "app/ans_dialog.h"
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/prefs_codec.h"
+#include "maintenance/pass_file.h"
 #include "platform/date.h"
 #include "support/temp_home.h"
 
@@ -34,6 +36,10 @@ protected:
             messages << box.QField->text();
             box.OKCaption->pressed();
         });
+        AnsDialog::setModalHook([this](AnsDialog &prompt) {
+            prompt.AnsField->setText(typedPassword);
+            prompt.OKAction();
+        });
         App::setDiaryWindow([this]() -> QWidget * {
             if (!window) {
                 window = std::make_unique<QWidget>();
@@ -49,6 +55,8 @@ protected:
         App::setAlertHook(nullptr);
         OKDialog::setModalHook(nullptr);
         OKDialog::Close();
+        AnsDialog::setModalHook(nullptr);
+        AnsDialog::Close();
         Clock::unpin();
     }
 
@@ -73,6 +81,7 @@ protected:
     TempHome home;
     QStringList alerts;
     QStringList messages;
+    QString typedPassword = u"guess"_s;
     std::unique_ptr<QWidget> window;
 };
 
@@ -179,6 +188,25 @@ TEST_F(Startup, passwordFileKeepsTheDiaryClosed)
     EXPECT_FALSE(window && window->isVisible());
     app.saveForQuit();
     EXPECT_FALSE(QFile::exists(prefs()));
+}
+
+TEST_F(Startup, rightPasswordOpensTheDiaryAndWrongOneIsToldOnce)
+{
+    QDir().mkpath(data());
+    ASSERT_TRUE(PassFile::write(data(), u"秘密pw"_s));
+    {
+        typedPassword = u"秘密PW"_s;
+        App app;
+        EXPECT_FALSE(app.Open());
+        EXPECT_EQ(messages, QStringList{u"パスワードが違います..."_s});
+    }
+    messages.clear();
+    typedPassword = u"秘密pw"_s;
+    App app;
+    EXPECT_TRUE(app.Open());
+    EXPECT_FALSE(app.BPassNG);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(window && window->isVisible());
 }
 
 TEST_F(Startup, birthdayGreetsOnlyOnTheDay)
