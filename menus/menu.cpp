@@ -317,21 +317,16 @@ void Menu::dispatch(QAction *item, QWidget *front)
     if (const MenuHandlerTable *table = handlersOf(front)) {
         if (const MenuHandler *h = table->find(name)) {
             const MenuHandler handler = *h;
-            if (handler(index)) {
-                emit commandDone(name);
+            if (handler(index))
                 return;
-            }
         }
     }
     if (const MenuHandler *h = m_appHandlers.find(name)) {
         const MenuHandler handler = *h;
-        if (handler(index)) {
-            emit commandDone(name);
+        if (handler(index))
             return;
-        }
     }
     runStandard(name, front);
-    emit commandDone(name);
 }
 
 // The text field that has the keyboard focus in the front window. While a
