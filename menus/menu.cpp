@@ -317,21 +317,16 @@ void Menu::dispatch(QAction *item, QWidget *front)
     if (const MenuHandlerTable *table = handlersOf(front)) {
         if (const MenuHandler *h = table->find(name)) {
             const MenuHandler handler = *h;
-            if (handler(index)) {
-                emit commandDone(name);
+            if (handler(index))
                 return;
-            }
         }
     }
     if (const MenuHandler *h = m_appHandlers.find(name)) {
         const MenuHandler handler = *h;
-        if (handler(index)) {
-            emit commandDone(name);
+        if (handler(index))
             return;
-        }
     }
     runStandard(name, front);
-    emit commandDone(name);
 }
 
 // The text field that has the keyboard focus in the front window. While a
@@ -540,12 +535,15 @@ bool Menu::hasOurBar(const QWidget *window) const
 QAction *Menu::actionForKey(const QKeyEvent *event) const
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(event->key())));
-    // Some layouts report a shifted symbol without the Shift it took.
-    const QKeySequence withShift(QKeyCombination(mods | Qt::ShiftModifier, Qt::Key(event->key())));
+    const int key = event->key();
+    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key)));
+    // Some layouts report a shifted symbol without the Shift it took; a
+    // letter or digit always carries its Shift, so Ctrl+D is not Ctrl+Shift+D.
+    const bool symbol = !(key >= Qt::Key_A && key <= Qt::Key_Z) && !(key >= Qt::Key_0 && key <= Qt::Key_9);
+    const QKeySequence withShift(QKeyCombination(mods | Qt::ShiftModifier, Qt::Key(key)));
     for (QAction *a : m_order) {
         for (const QKeySequence &seq : a->shortcuts()) {
-            if (seq == pressed || seq == withShift)
+            if (seq == pressed || (symbol && seq == withShift))
                 return a;
         }
     }

@@ -100,11 +100,6 @@ public:
     // orderly close.
     void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
 
-signals:
-    // After a command has run; windows that show state taken from the menu
-    // (the undo caption) may refresh.
-    void commandDone(const QString &name);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -336,6 +336,39 @@ TEST_F(DiaryCommands, stockPhraseAndFindWordComeFromTheSelection)
     EXPECT_TRUE(textWindow()->session()->TxtC());
 }
 
+TEST_F(DiaryCommands, theWindowAnswersItsFortyNamesInOrder)
+{
+    window();
+    const MenuHandlerTable *table = menu()->handlersOf(textWindow());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->names(),
+              (QList<QString>{u"FontFontName"_s, u"Mjoho"_s, u"MFind"_s, u"MNextFind"_s, u"MTikan"_s,
+                              u"MGoToday"_s, u"MGoFirstPage"_s, u"MGoPrevPage"_s, u"MGoNextPage"_s,
+                              u"MGoLastPage"_s, u"MGoPreVDay"_s, u"MGoNextDay"_s, u"MThisPage"_s, u"MInText"_s,
+                              u"EditSelectAll"_s, u"EditUndo"_s, u"MShomeiT"_s, u"MShomeiP"_s, u"MDateP"_s,
+                              u"MTimeP"_s, u"MGoWhen"_s, u"MBtns"_s, u"MDefort"_s, u"MOutStyled"_s, u"MNKaki"_s,
+                              u"MShiori"_s, u"MCPlt"_s, u"MGoM"_s, u"MSHazusu"_s, u"MSHanten"_s,
+                              u"MGoNextShiori"_s, u"MGoPrevShiori"_s, u"MSize"_s, u"MKirikae"_s, u"MStyle"_s,
+                              u"MSenFind"_s, u"mPrintSetting"_s, u"mPrintDo"_s, u"msoroe"_s, u"MFontColor"_s}));
+}
+
+TEST_F(DiaryCommands, backupNeedsAnythingAtAllInThePageFolder)
+{
+    window();
+    EXPECT_FALSE(enabled(u"MBackUp"));
+    QFile note(QDir(diary()).filePath(u"memo.txt"_s));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    // The facts are taken afresh when the window comes to the front again.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(textWindow(), &activate);
+    EXPECT_TRUE(enabled(u"MBackUp"));
+    // A file that is no page makes no first page: the diary is still empty,
+    // and an empty diary offers the first and last page items.
+    EXPECT_TRUE(enabled(u"MGoFirstPage"));
+    EXPECT_TRUE(enabled(u"MGoLastPage"));
+}
+
 TEST_F(DiaryCommands, theDiaryRuleFollowsTheWindow)
 {
     writePage(march5, "text");

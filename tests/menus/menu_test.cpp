@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -244,6 +245,39 @@ TEST_F(MenuTest, theFocusedFieldOfTheFrontWindowKeepsItsEditingItems)
     body->setReadOnly(true);
     m->updateEnabled(&window);
     EXPECT_FALSE(m->item(u"EditUndo")->isEnabled());
+}
+
+TEST_F(MenuTest, theFieldLeavesTheMenuKeysToTheMenu)
+{
+    QWidget window;
+    m->createMenuBar(&window);
+    auto *body = new QPlainTextEdit(&window);
+    window.show();
+    body->setFocus();
+    body->insertPlainText(u"ab"_s);
+
+    // Before a key is matched the field is asked whether it wants it; a
+    // key of a menu item it may not keep, and the rules have run by then.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+    override.accept();
+    QApplication::sendEvent(body, &override);
+    EXPECT_FALSE(override.isAccepted());
+
+    // A menu key that reaches the field (its item was disabled) does nothing.
+    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::sendEvent(body, &undo);
+    EXPECT_EQ(body->toPlainText(), u"ab"_s);
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_BraceLeft, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(body, &shifted);
+    EXPECT_EQ(body->toPlainText(), u"ab"_s);
+
+    // Keys of no item stay the field's: Ctrl+Shift+D is an item, Ctrl+D is not.
+    QKeyEvent other(QEvent::ShortcutOverride, Qt::Key_D, Qt::ControlModifier);
+    other.ignore();
+    QApplication::sendEvent(body, &other);
+    QKeyEvent wordLeft(QEvent::KeyPress, Qt::Key_Left, Qt::ControlModifier);
+    QApplication::sendEvent(body, &wordLeft);
+    EXPECT_EQ(body->textCursor().position(), 0);
 }
 
 TEST_F(MenuTest, choosingACheckedItemLeavesTheCheckToTheCommand)
