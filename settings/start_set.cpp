@@ -212,6 +212,10 @@ void StartSet::closeEvent(QCloseEvent *event)
 {
     app()->STP = m_page;
     QWidget::closeEvent(event);
+    // A closed window goes for good: the next request makes a fresh one,
+    // even before this one has been deleted.
+    if (event->isAccepted() && s_window == this)
+        s_window = nullptr;
 }
 
 void StartSet::keyPressEvent(QKeyEvent *event)
