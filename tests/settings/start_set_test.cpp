@@ -6,6 +6,7 @@
 #include "app/prefs_codec.h"
 #include "diary/text_window.h"
 #include "holidays/holiday_page.h"
+#include "holidays/little_arrows.h"
 #include "maintenance/pass_file.h"
 #include "maintenance/pass_set_dialog.h"
 #include "menus/app_commands.h"
@@ -205,8 +206,9 @@ TEST_F(StartSetTest, returnKey_commitsTheEditsAndAnEmptyTitleMeansDiary)
     EXPECT_EQ(w->userPage->Onamae->text().toUtf8().size(), 255);
     w->mainPage->PopupYaji->setCurrentIndex(2);
     w->mainPage->MekuriEF->setText(u"400"_s);
+    // Typed into the title field, Return still reaches the window.
     QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
-    QCoreApplication::sendEvent(w, &ret);
+    QCoreApplication::sendEvent(w->userPage->Nikkimei, &ret);
     settle();
 
     EXPECT_FALSE(StartSet::existing());
@@ -317,6 +319,31 @@ TEST_F(StartSetTest, passwordButton_setsTheLockAndTakesItOffOnlyForTheRightPassw
     EXPECT_EQ(messages, QStringList{u"パスワードを解除しました。"_s});
     EXPECT_FALSE(PassFile::exists(data()));
     EXPECT_EQ(page->PasswordBtn->text(), u"パスワード設定"_s);
+}
+
+TEST_F(StartSetTest, birthdayFields_clickSelectsTheFieldTheArrowsStep)
+{
+    StartSet *w = StartSet::instance();
+    UserPage *page = w->userPage;
+    auto width = [page](int i) { return page->controls.get<FilledRect>(u"TanRect", i)->borderWidth(); };
+    EXPECT_EQ(page->Tangetu->text(), u"5"_s);
+    EXPECT_EQ(page->Tanniti->text(), u"31"_s);
+    EXPECT_EQ(width(0), 2);
+    EXPECT_EQ(width(1), 1);
+
+    page->TanUpAndDown->up(); // the upper arrow lowers the month, and the day follows it
+    EXPECT_EQ(page->Tangetu->text(), u"4"_s);
+    EXPECT_EQ(page->Tanniti->text(), u"30"_s);
+
+    press(page->Tanniti);
+    EXPECT_EQ(width(0), 1);
+    EXPECT_EQ(width(1), 2);
+    page->TanUpAndDown->down();
+    EXPECT_EQ(page->Tanniti->text(), u"30"_s);
+    page->TanUpAndDown->up();
+    press(w->OKBtn);
+    EXPECT_EQ(app.UBM, 4);
+    EXPECT_EQ(app.UBD, 29);
 }
 
 TEST_F(StartSetTest, mismatchedEntries_writeNoLock)
