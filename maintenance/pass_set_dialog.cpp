@@ -53,14 +53,16 @@ PassSet::PassSet()
     Pass2 = passwordField(this, QRect(35, 123, 230, 16));
     makeLabel(this, QRect(33, 26, 190, 16), u"パスワードを入力してください。"_s, u"System"_s, 12, true,
               Qt::AlignLeft, kBrown);
-    makeLabel(this, QRect(33, 91, 190, 16), u"念のためもう一度。"_s, u"System"_s, 12, true, Qt::AlignLeft, kBrown);
+    makeLabel(this, QRect(33, 91, 190, 16), u"念のためもう一度。"_s, u"System"_s, 12, true, Qt::AlignLeft,
+              kBrown);
     PSOKButton = makeRect(this, QRect(197, 168, 70, 22), Qt::white, 2, Qt::white,
                           u"パスワードがオッケーならクリックしてください。"_s);
-    OkText = makeLabel(this, QRect(197, 172, 68, 16), u"OK"_s, u"System"_s, 12, true, Qt::AlignHCenter, Qt::white);
+    OkText =
+        makeLabel(this, QRect(197, 172, 68, 16), u"OK"_s, u"System"_s, 12, true, Qt::AlignHCenter, Qt::white);
     makeRect(this, QRect(112, 169, 70, 20), QColor(0xFF, 0, 0), 2, QColor(0xFF, 0x4C, 0x4C),
              u"パスワード設定を中止します。"_s);
-    CancelText =
-        makeLabel(this, QRect(112, 172, 70, 16), u"Cancel"_s, u"System"_s, 12, true, Qt::AlignHCenter, Qt::white);
+    CancelText = makeLabel(this, QRect(112, 172, 70, 16), u"Cancel"_s, u"System"_s, 12, true,
+                           Qt::AlignHCenter, Qt::white);
 
     connect(Pass1, &QLineEdit::textChanged, this, &PassSet::NyuCheck);
     connect(Pass2, &QLineEdit::textChanged, this, &PassSet::NyuCheck);

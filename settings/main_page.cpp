@@ -35,7 +35,8 @@ constexpr ControlRow chipLabel(const char16_t *name, int index, int x, int y, in
 const std::array kRows{
     rectRow(u"Rectangle1", 2, 10, 24, 383, 274, kPage, 1, kOrange),
     chipRect(u"BackColorField", -1, 30, 39, 332, 243),
-    chipLabel(u"yajiNakaBtn", -1, 280, 53, 14, u"■", u"←と→とにはさまれたボタン■の色を選択します。", 12, C, 0xFF0000),
+    chipLabel(u"yajiNakaBtn", -1, 280, 53, 14, u"■", u"←と→とにはさまれたボタン■の色を選択します。", 12, C,
+              0xFF0000),
     chipLabel(u"migiBtn", -1, 240, 53, 14, u"■",
               u"メインウインドウに三つ並んだボタンの右ボタンの色を選択します。", 12, C, 0x00007F),
     chipLabel(u"hidariBtn", -1, 202, 53, 14, u"■",
@@ -49,12 +50,14 @@ const std::array kRows{
               u"メインウインドウに三つ並んだボタンの真ん中ボタンの色を選択します。", 12, C, 0x0E05FF),
     chipLabel(u"yajirusiBtn", 1, 295, 53, 20, u"→", u"矢印ボタンの色を選択します。", 18, R, 0xFF150F),
     chipRect(u"SelColorField", -1, 113, 53, 18, 14),
-    buttonRow(Popup, u"PopupDBtn", 286, 136, 101, 18, kActions,
-              u"矢印（←）と矢印（→）とにはさまれたボタン（■）をクリックしたときに開くウインドウを選択します。", O,
-              10),
+    buttonRow(
+        Popup, u"PopupDBtn", 286, 136, 101, 18, kActions,
+        u"矢印（←）と矢印（→）とにはさまれたボタン（■）をクリックしたときに開くウインドウを選択します。", O,
+        10),
     buttonRow(Popup, u"PopupYaji", 221, 187, 101, 18,
               u"日記のある頁\n-\n日単位で移動\n週単位で移動\n月単位で移動\n年単位で移動",
-              u"日付部分がどこも選択されていない状態で矢印をクリックしたときに開くページを選択します。", O, 10),
+              u"日付部分がどこも選択されていない状態で矢印をクリックしたときに開くページを選択します。", O,
+              10),
     buttonRow(Popup, u"PopupABtn", 77, 157, 101, 18, kActions,
               u"左のボタンをクリックしたときに開くウインドウを選択します。", O, 10),
     buttonRow(Popup, u"PopupBBtn", 77, 187, 101, 18, kActions,
@@ -63,7 +66,8 @@ const std::array kRows{
               u"右のボタンをクリックしたときに開くウインドウを選択します。", O, 10),
     buttonRow(Check, u"MBtnsCheckBox", 77, 129, 101, 19, u"さらにボタンを３つ",
               u"メインウインドウにボタン三つ（LCR）を表示します。", O, 10),
-    buttonRow(Check, u"HelpCB", 70, 88, 91, 19, u"ヘルプ表示", u"メインウインドウのボタンヘルプを表示します。", O, 10),
+    buttonRow(Check, u"HelpCB", 70, 88, 91, 19, u"ヘルプ表示",
+              u"メインウインドウのボタンヘルプを表示します。", O, 10),
     chipRect(u"hidukefieldcolor", 1, 89, 53, 18, 14),
     chipRect(u"hidukefieldcolor", 2, 138, 53, 22, 14),
     lineRow(u"Lines", 0, 179, 168, 207, 68, 1, kBlack),
@@ -72,8 +76,8 @@ const std::array kRows{
     lineRow(u"Lines", 3, 266, 67, 238, 187, 1, kBlack),
     lineRow(u"Lines", 4, 286, 67, 304, 133, 1, kBlack),
     lineRow(u"Lines", 5, 306, 68, 246, 187, 1, kBlack),
-    buttonRow(Check, u"MBtnCheckBox", 70, 109, 101, 19, u"ボタンを表示", u"メインウインドウにボタンを表示します。", O,
-              10),
+    buttonRow(Check, u"MBtnCheckBox", 70, 109, 101, 19, u"ボタンを表示",
+              u"メインウインドウにボタンを表示します。", O, 10),
     labelRow(u"DateSt", -1, 230, 48, 100, 29, u"No.          256      \rDate.  2007.6.10", u"", O, 10,
              RowUnderline | RowHidden | RowMultiLine, R, kBlack),
     buttonRow(SetupKind::Edit, u"MekuriEF", 241, 214, 43, 22, u"", u"", H, 10, RowDisabled | RowFramed),
@@ -111,18 +115,30 @@ struct LayoutMember
     bool buttonsLayout;
 };
 const std::array kLayoutMembers{
-    LayoutMember{u"hidukefieldcolor", 0, true}, LayoutMember{u"hidukefieldcolor", 1, true},
-    LayoutMember{u"hidukefieldcolor", 2, true}, LayoutMember{u"SelColorField", -1, true},
-    LayoutMember{u"hidariBtn", -1, true},       LayoutMember{u"nakaBtn", -1, true},
-    LayoutMember{u"migiBtn", -1, true},         LayoutMember{u"yajirusiBtn", 0, true},
-    LayoutMember{u"yajirusiBtn", 1, true},      LayoutMember{u"yajiNakaBtn", -1, true},
-    LayoutMember{u"PopupABtn", -1, true},       LayoutMember{u"PopupBBtn", -1, true},
-    LayoutMember{u"PopupCBtn", -1, true},       LayoutMember{u"PopupDBtn", -1, true},
-    LayoutMember{u"PopupYaji", -1, true},       LayoutMember{u"DateSt", -1, false},
-    LayoutMember{u"MekuriEF", -1, false},       LayoutMember{u"MekuriSt", -1, false},
-    LayoutMember{u"mekuriSiteiCB", -1, false},  LayoutMember{u"Lines", 0, true},
-    LayoutMember{u"Lines", 1, true},            LayoutMember{u"Lines", 2, true},
-    LayoutMember{u"Lines", 3, true},            LayoutMember{u"Lines", 4, true},
+    LayoutMember{u"hidukefieldcolor", 0, true},
+    LayoutMember{u"hidukefieldcolor", 1, true},
+    LayoutMember{u"hidukefieldcolor", 2, true},
+    LayoutMember{u"SelColorField", -1, true},
+    LayoutMember{u"hidariBtn", -1, true},
+    LayoutMember{u"nakaBtn", -1, true},
+    LayoutMember{u"migiBtn", -1, true},
+    LayoutMember{u"yajirusiBtn", 0, true},
+    LayoutMember{u"yajirusiBtn", 1, true},
+    LayoutMember{u"yajiNakaBtn", -1, true},
+    LayoutMember{u"PopupABtn", -1, true},
+    LayoutMember{u"PopupBBtn", -1, true},
+    LayoutMember{u"PopupCBtn", -1, true},
+    LayoutMember{u"PopupDBtn", -1, true},
+    LayoutMember{u"PopupYaji", -1, true},
+    LayoutMember{u"DateSt", -1, false},
+    LayoutMember{u"MekuriEF", -1, false},
+    LayoutMember{u"MekuriSt", -1, false},
+    LayoutMember{u"mekuriSiteiCB", -1, false},
+    LayoutMember{u"Lines", 0, true},
+    LayoutMember{u"Lines", 1, true},
+    LayoutMember{u"Lines", 2, true},
+    LayoutMember{u"Lines", 3, true},
+    LayoutMember{u"Lines", 4, true},
     LayoutMember{u"Lines", 5, true},
 };
 
@@ -183,7 +199,8 @@ HsvColor MainPage::shownColour(const Chip &chip) const
 {
     // A greyed extra-button chip offers the grey it shows.
     if (isExtraButton(chip) && !MBtnsCheckBox->isChecked() &&
-        controls.get<StaticText>(QStringView(chip.name))->palette().color(QPalette::WindowText) == toQColor(kGrey))
+        controls.get<StaticText>(QStringView(chip.name))->palette().color(QPalette::WindowText) ==
+            toQColor(kGrey))
         return kGrey;
     return m_form.*chip.colour;
 }
@@ -260,11 +277,10 @@ void MainPage::store() const
     m_form.HelpCB = HelpCB->isChecked();
     m_form.MBtnCheckBox = MBtnCheckBox->isChecked();
     m_form.mekuriSiteiCB = mekuriSiteiCB->isChecked();
-    const std::array popups{std::pair{PopupABtn, &SettingsForm::PopupABtn},
-                            std::pair{PopupBBtn, &SettingsForm::PopupBBtn},
-                            std::pair{PopupCBtn, &SettingsForm::PopupCBtn},
-                            std::pair{PopupDBtn, &SettingsForm::PopupDBtn},
-                            std::pair{PopupYaji, &SettingsForm::PopupYaji}};
+    const std::array popups{
+        std::pair{PopupABtn, &SettingsForm::PopupABtn}, std::pair{PopupBBtn, &SettingsForm::PopupBBtn},
+        std::pair{PopupCBtn, &SettingsForm::PopupCBtn}, std::pair{PopupDBtn, &SettingsForm::PopupDBtn},
+        std::pair{PopupYaji, &SettingsForm::PopupYaji}};
     for (const auto &[popup, field] : popups)
         if (popup->currentIndex() >= 0)
             m_form.*field = popup->currentIndex();

@@ -72,10 +72,14 @@ struct NumberRow
     qint32 Settings::*setting;
 };
 constexpr std::array kNumberRows{
-    NumberRow{&SettingsForm::Tangetu, &Settings::UBM},     NumberRow{&SettingsForm::Tanniti, &Settings::UBD},
-    NumberRow{&SettingsForm::ChiPopupMenu, &Settings::UBT}, NumberRow{&SettingsForm::PopupABtn, &Settings::MBA},
-    NumberRow{&SettingsForm::PopupBBtn, &Settings::MBB},   NumberRow{&SettingsForm::PopupCBtn, &Settings::MBC},
-    NumberRow{&SettingsForm::PopupDBtn, &Settings::MBD},   NumberRow{&SettingsForm::PopupYaji, &Settings::MBY},
+    NumberRow{&SettingsForm::Tangetu, &Settings::UBM},
+    NumberRow{&SettingsForm::Tanniti, &Settings::UBD},
+    NumberRow{&SettingsForm::ChiPopupMenu, &Settings::UBT},
+    NumberRow{&SettingsForm::PopupABtn, &Settings::MBA},
+    NumberRow{&SettingsForm::PopupBBtn, &Settings::MBB},
+    NumberRow{&SettingsForm::PopupCBtn, &Settings::MBC},
+    NumberRow{&SettingsForm::PopupDBtn, &Settings::MBD},
+    NumberRow{&SettingsForm::PopupYaji, &Settings::MBY},
 };
 
 struct ColourRow

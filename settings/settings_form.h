@@ -16,7 +16,15 @@
 // only what the user really changed.
 
 // The start-page radio buttons.
-enum class StartPage { Today, Yesterday, Tomorrow, LastShown, First, Last };
+enum class StartPage
+{
+    Today,
+    Yesterday,
+    Tomorrow,
+    LastShown,
+    First,
+    Last
+};
 
 // Which button a start-page rule ("pg2006.11.30", "ze1", "bp", …) selects.
 StartPage startPageOf(const QString &twp);
@@ -55,7 +63,7 @@ HsvColor blackRule(const HsvColor &colour);
 
 struct CommitOutcome
 {
-    QString windowTitle;                // the diary window's title after OK
+    QString windowTitle;                  // the diary window's title after OK
     std::optional<qint32> rangeLimitedTo; // the page-turn range was cut to the pages there are
 };
 

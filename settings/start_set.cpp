@@ -37,17 +37,20 @@ constexpr auto C = Qt::AlignHCenter;
 // The window's own controls, in stacking order; the pages lie below them.
 const std::array kRows{
     rectRow(u"OK", -1, 308, 306, 72, 18, 0xFF8C19, 2, 0xFFA900),
-    labelRow(u"OKBtn", -1, 308, 307, 72, 17, u"OK", u"設定を現在の状態に変更して終了します。", G, 10, RowBold, C, kWhite),
+    labelRow(u"OKBtn", -1, 308, 307, 72, 17, u"OK", u"設定を現在の状態に変更して終了します。", G, 10, RowBold,
+             C, kWhite),
     rectRow(u"Cancel", -1, 229, 306, 72, 18, 0xFF0000, 2, 0xFF4C4C),
-    labelRow(u"cancelBtn", -1, 229, 307, 72, 17, u"Cancel", u"設定を変更せずに終了します。", G, 10, RowBold, C,
-             kWhite),
+    labelRow(u"cancelBtn", -1, 229, 307, 72, 17, u"Cancel", u"設定を変更せずに終了します。", G, 10, RowBold,
+             C, kWhite),
     rectRow(u"toappear", -1, 107, 4, 92, 22, kTabFill, 1, kTabEdge),
     rectRow(u"tobehave", -1, 12, 4, 92, 22, kTabFill, 1, kTabEdge),
     labelRow(u"UserKidouBtn", -1, 12, 8, 92, 19, u"ユーザ／起動時",
-             u"ユーザ情報入力や、日記起動時の動作設定、パスワード設定をおこないます。", H, 11, 0, C, kTabText),
+             u"ユーザ情報入力や、日記起動時の動作設定、パスワード設定をおこないます。", H, 11, 0, C,
+             kTabText),
     labelRow(u"MainPageBtn", -1, 107, 8, 92, 19, u"メインページ",
-             u"新規ページでのフォント指定、メインウインドウなどの色設定、画面設定、ボタンの設定などをおこないます。", H,
-             11, 0, C, kTabText),
+             u"新規ページでのフォント指定、メインウインドウなどの色設定、画面設定、ボタンの設定などをおこない"
+             u"ます。",
+             H, 11, 0, C, kTabText),
     rectRow(u"toholiday", -1, 202, 4, 92, 22, kTabFill, 1, kTabEdge),
     labelRow(u"syukujituBtn", -1, 199, 8, 92, 19, u"祝日", u"祝日の設定をします。", H, 11, 0, C, kTabText),
     lineRow(u"Line2", -1, 103, 5, 103, 24, 1, kTabEdge),
@@ -89,7 +92,8 @@ StartSet *StartSet::existing()
 StartSet::StartSet()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     setWindowTitle(u"SetUp"_s);
     setFixedSize(402, 337);
     setWindowBackground(this, QColor(0xFF, 0xD0, 0x72));
@@ -178,7 +182,8 @@ void StartSet::OKAction()
     const SettingsForm now = form();
     const CommitOutcome outcome = commitSettingsForm(now, m_loaded, *app(), diaryItemCount);
     if (outcome.rangeLimitedTo)
-        app()->ShowAlert(u"めくれすぎます。"_s + QString::number(*outcome.rangeLimitedTo) + u"にしておきます。"_s);
+        app()->ShowAlert(u"めくれすぎます。"_s + QString::number(*outcome.rangeLimitedTo) +
+                         u"にしておきます。"_s);
     QString error;
     if (!holidayPage->ShukuKaki(&error)) {
         beep();

@@ -41,15 +41,16 @@ const std::array kRows{
     buttonRow(Check, u"GekkanCB", 273, 58, 48, 20, u"月間", u"起動時に月カレンダーも開きます。", H, 10),
     buttonRow(Check, u"NenkanCB", 328, 58, 48, 20, u"年間", u"起動時に年カレンダーも開きます。", H, 10),
     labelRow(u"StaticText1", 10, 210, 38, 129, 21, u"起動時に開くウインドウ...", u"", H, 10, 0, L, kBrown),
-    buttonRow(Check, u"CPaleCB", 273, 79, 95, 20, u"カラーパレット", u"起動時にカラーパレットも開きます。", H, 10),
+    buttonRow(Check, u"CPaleCB", 273, 79, 95, 20, u"カラーパレット", u"起動時にカラーパレットも開きます。", H,
+              10),
     buttonRow(Check, u"CursorCB", 212, 251, 116, 23, u"カーソルを冒頭に...",
               u"ページを開いたときにカーソルが冒頭部分にくるようにします。", H, 10),
     labelRow(u"StaticText1", 11, 212, 130, 129, 21, u"起動時に開くページ...", u"", H, 10, 0, L, kBrown),
     lineRow(u"Line1", 4, 205, 116, 367, 116, 2, kRule),
-    buttonRow(Radio, u"hajimeRBtn", 212, 200, 155, 18, u"最初のページ", u"日記の書いてある最初のページを開きます。",
-              H, 10),
-    buttonRow(Radio, u"OwariRbtn", 212, 222, 155, 18, u"最後のページ", u"日記の書いてある最後のページを開きます。",
-              H, 10),
+    buttonRow(Radio, u"hajimeRBtn", 212, 200, 155, 18, u"最初のページ",
+              u"日記の書いてある最初のページを開きます。", H, 10),
+    buttonRow(Radio, u"OwariRbtn", 212, 222, 155, 18, u"最後のページ",
+              u"日記の書いてある最後のページを開きます。", H, 10),
     buttonRow(SetupKind::Edit, u"Onamae", 34, 53, 142, 14, u"", u"あなたのお名前を入力してください。", O, 10),
     labelRow(u"StaticText1", 1, 31, 40, 39, 16, u"なまえ", u"", H, 10, 0, L, kBrown),
     labelRow(u"StaticText1", 2, 31, 76, 39, 16, u"誕生日", u"", H, 10, 0, L, kBrown),
@@ -60,14 +61,17 @@ const std::array kRows{
     labelRow(u"StaticText1", 4, 64, 94, 18, 16, u"月", u"", H, 10, 0, C, kBrown),
     rectRow(u"FavoriteColorField", -1, 141, 132, 26, 18, kOrange, 1, kBrown),
     labelRow(u"StaticText1", 8, 34, 159, 68, 16, u"日記のタイトル", u"", H, 10, 0, L, kBrown),
-    buttonRow(SetupKind::Edit, u"Nikkimei", 32, 176, 143, 14, u"", u"日記のタイトルを入れてください。", O, 10),
+    buttonRow(SetupKind::Edit, u"Nikkimei", 32, 176, 143, 14, u"", u"日記のタイトルを入れてください。", O,
+              10),
     labelRow(u"StaticText1", 7, 31, 114, 39, 16, u"血液型", u"", H, 10, 0, L, kBrown),
-    rectRow(u"Rectangle2", -1, 35, 213, 141, 21, kOrange, 2, kAmber, u"起動時パスワードを設定（解除）します。"),
+    rectRow(u"Rectangle2", -1, 35, 213, 141, 21, kOrange, 2, kAmber,
+            u"起動時パスワードを設定（解除）します。"),
     labelRow(u"PasswordBtn", -1, 35, 216, 141, 22, u"パスワード設定", u"", H, 11, 0, C, kWhite),
-    buttonRow(SetupKind::Arrows, u"TanUpAndDown", 142, 87, 13, 23, u"", u"あなたのお誕生日を入力してください。",
-              Face::None, 0),
+    buttonRow(SetupKind::Arrows, u"TanUpAndDown", 142, 87, 13, 23, u"",
+              u"あなたのお誕生日を入力してください。", Face::None, 0),
     labelRow(u"StaticText1", 6, 128, 118, 39, 16, u"好きな...", u"", H, 10, 0, L, kBrown),
-    labelRow(u"favoriteColorBtn", -1, 142, 133, 24, 15, u"", u"好きな色を選んでください。", G, 10, RowBold, C, kWhite),
+    labelRow(u"favoriteColorBtn", -1, 142, 133, 24, 15, u"", u"好きな色を選んでください。", G, 10, RowBold, C,
+             kWhite),
     rectRow(u"TanRect", 0, 31, 89, 33, 17, kWhite, 1, kBrown),
     rectRow(u"TanRect", 1, 85, 89, 33, 17, kWhite, 1, kBrown),
     labelRow(u"Tangetu", -1, 33, 91, 29, 13, u"", u"", O, 10, 0, C, kBrown),
@@ -83,9 +87,9 @@ struct StartPageButton
     StartPage page;
 };
 constexpr std::array kStartPageButtons{
-    StartPageButton{u"TojituRBtn", StartPage::Today},   StartPageButton{u"kinouBtn", StartPage::Yesterday},
-    StartPageButton{u"asitaBtn", StartPage::Tomorrow},  StartPageButton{u"PageRBtn", StartPage::LastShown},
-    StartPageButton{u"hajimeRBtn", StartPage::First},   StartPageButton{u"OwariRbtn", StartPage::Last},
+    StartPageButton{u"TojituRBtn", StartPage::Today},  StartPageButton{u"kinouBtn", StartPage::Yesterday},
+    StartPageButton{u"asitaBtn", StartPage::Tomorrow}, StartPageButton{u"PageRBtn", StartPage::LastShown},
+    StartPageButton{u"hajimeRBtn", StartPage::First},  StartPageButton{u"OwariRbtn", StartPage::Last},
 };
 
 const QString kSetCaption = u"パスワード設定"_s;
@@ -139,9 +143,8 @@ void UserPage::load()
     PassCheck();
     Onamae->setText(m_form.Onamae);
     showBirthday();
-    ChiPopupMenu->setCurrentIndex(m_form.ChiPopupMenu >= 0 && m_form.ChiPopupMenu < ChiPopupMenu->count()
-                                      ? m_form.ChiPopupMenu
-                                      : -1);
+    ChiPopupMenu->setCurrentIndex(
+        m_form.ChiPopupMenu >= 0 && m_form.ChiPopupMenu < ChiPopupMenu->count() ? m_form.ChiPopupMenu : -1);
     FavoriteColorField->setFill(toQColor(m_form.FavoriteColorField));
     Nikkimei->setText(m_form.Nikkimei);
     selectBirthdayField(true);

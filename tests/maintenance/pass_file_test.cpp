@@ -47,8 +47,8 @@ TEST_F(PassFileTest, verify_acceptsExactlyThePassword)
 
 TEST_F(PassFileTest, aPlainOrDamagedFile_neverUnlocks)
 {
-    for (const QByteArray &bytes : {QByteArray("Secret"), QByteArray("$argon2id$v=19$broken"), QByteArray(),
-                                    QByteArray(10000, 'x')}) {
+    for (const QByteArray &bytes :
+         {QByteArray("Secret"), QByteArray("$argon2id$v=19$broken"), QByteArray(), QByteArray(10000, 'x')}) {
         QFile f(PassFile::path(data()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);

@@ -81,50 +81,116 @@ struct EditCase
 TEST(SettingsForm, everyEditedControl_reachesItsSetting)
 {
     const EditCase cases[] = {
-        {"MokujiCB", [](SettingsForm &f) { f.MokujiCB = true; }, [](const Settings &s) { return s.LMO == 1; }},
-        {"GekkanCB", [](SettingsForm &f) { f.GekkanCB = false; }, [](const Settings &s) { return s.CLO == 0; }},
-        {"NenkanCB", [](SettingsForm &f) { f.NenkanCB = true; }, [](const Settings &s) { return s.YCO == 1; }},
+        {"MokujiCB", [](SettingsForm &f) { f.MokujiCB = true; },
+         [](const Settings &s) { return s.LMO == 1; }},
+        {"GekkanCB", [](SettingsForm &f) { f.GekkanCB = false; },
+         [](const Settings &s) { return s.CLO == 0; }},
+        {"NenkanCB", [](SettingsForm &f) { f.NenkanCB = true; },
+         [](const Settings &s) { return s.YCO == 1; }},
         {"CPaleCB", [](SettingsForm &f) { f.CPaleCB = false; }, [](const Settings &s) { return !s.CPO; }},
         {"CursorCB", [](SettingsForm &f) { f.CursorCB = false; }, [](const Settings &s) { return !s.TCR; }},
         {"start page", [](SettingsForm &f) { f.startPage = StartPage::Tomorrow; },
          [](const Settings &s) { return s.TWP == u"go1"; }},
-        {"Onamae", [](SettingsForm &f) { f.Onamae.clear(); }, [](const Settings &s) { return s.UNM.isEmpty(); }},
+        {"Onamae", [](SettingsForm &f) { f.Onamae.clear(); },
+         [](const Settings &s) { return s.UNM.isEmpty(); }},
         {"Tangetu", [](SettingsForm &f) { f.Tangetu = 12; }, [](const Settings &s) { return s.UBM == 12; }},
         {"Tanniti", [](SettingsForm &f) { f.Tanniti = 29; }, [](const Settings &s) { return s.UBD == 29; }},
-        {"ChiPopupMenu", [](SettingsForm &f) { f.ChiPopupMenu = 0; }, [](const Settings &s) { return s.UBT == 0; }},
-        {"FavoriteColorField", [](SettingsForm &f) { f.FavoriteColorField = {0.9, 0.9, 0.9}; },
-         [](const Settings &s) { return s.UFC == HsvColor{0.9, 0.9, 0.9}; }},
+        {"ChiPopupMenu", [](SettingsForm &f) { f.ChiPopupMenu = 0; },
+         [](const Settings &s) { return s.UBT == 0; }},
+        {"FavoriteColorField",
+         [](SettingsForm &f) {
+             f.FavoriteColorField = {0.9, 0.9, 0.9};
+         },
+         [](const Settings &s) {
+             return s.UFC == HsvColor{0.9, 0.9, 0.9};
+         }},
         {"Nikkimei", [](SettingsForm &f) { f.Nikkimei = u"旅日記"_s; },
          [](const Settings &s) { return s.TTL == u"旅日記"; }},
-        {"BackColorField", [](SettingsForm &f) { f.BackColorField = {0.5, 0.5, 0.5}; },
-         [](const Settings &s) { return s.TBC == HsvColor{0.5, 0.5, 0.5}; }},
-        {"TextFieldColor", [](SettingsForm &f) { f.TextFieldColor = {0, 0, 1}; },
-         [](const Settings &s) { return s.TFC == HsvColor{0, 0, 1}; }},
-        {"SelColorField", [](SettingsForm &f) { f.SelColorField = {0, 0, 1}; },
-         [](const Settings &s) { return s.DateSelColor == HsvColor{0, 0, 1}; }},
-        {"hidukefieldcolor", [](SettingsForm &f) { f.hidukefieldcolor = {0, 0, 1}; },
-         [](const Settings &s) { return s.THC == HsvColor{0, 0, 1}; }},
-        {"Wakucolor", [](SettingsForm &f) { f.Wakucolor = {0, 0, 1}; },
-         [](const Settings &s) { return s.TWC == HsvColor{0, 0, 1}; }},
-        {"ShioriField", [](SettingsForm &f) { f.ShioriField = {0, 0, 1}; },
-         [](const Settings &s) { return s.BMC == HsvColor{0, 0, 1}; }},
-        {"AClr", [](SettingsForm &f) { f.AClr = {0, 0, 1}; },
-         [](const Settings &s) { return s.AbtnColor == HsvColor{0, 0, 1}; }},
-        {"BClr", [](SettingsForm &f) { f.BClr = {0, 0, 1}; },
-         [](const Settings &s) { return s.BBtnColor == HsvColor{0, 0, 1}; }},
-        {"CClr", [](SettingsForm &f) { f.CClr = {0, 0, 1}; },
-         [](const Settings &s) { return s.CBtnColor == HsvColor{0, 0, 1}; }},
-        {"yajiNakaBtn", [](SettingsForm &f) { f.yajiNakaBtn = {0, 0, 1}; },
-         [](const Settings &s) { return s.DBtnColor == HsvColor{0, 0, 1}; }},
-        {"yajirusiBtn", [](SettingsForm &f) { f.yajirusiBtn = {0, 0, 1}; },
-         [](const Settings &s) { return s.YajiColor == HsvColor{0, 0, 1}; }},
+        {"BackColorField",
+         [](SettingsForm &f) {
+             f.BackColorField = {0.5, 0.5, 0.5};
+         },
+         [](const Settings &s) {
+             return s.TBC == HsvColor{0.5, 0.5, 0.5};
+         }},
+        {"TextFieldColor",
+         [](SettingsForm &f) {
+             f.TextFieldColor = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.TFC == HsvColor{0, 0, 1};
+         }},
+        {"SelColorField",
+         [](SettingsForm &f) {
+             f.SelColorField = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.DateSelColor == HsvColor{0, 0, 1};
+         }},
+        {"hidukefieldcolor",
+         [](SettingsForm &f) {
+             f.hidukefieldcolor = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.THC == HsvColor{0, 0, 1};
+         }},
+        {"Wakucolor",
+         [](SettingsForm &f) {
+             f.Wakucolor = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.TWC == HsvColor{0, 0, 1};
+         }},
+        {"ShioriField",
+         [](SettingsForm &f) {
+             f.ShioriField = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.BMC == HsvColor{0, 0, 1};
+         }},
+        {"AClr",
+         [](SettingsForm &f) {
+             f.AClr = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.AbtnColor == HsvColor{0, 0, 1};
+         }},
+        {"BClr",
+         [](SettingsForm &f) {
+             f.BClr = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.BBtnColor == HsvColor{0, 0, 1};
+         }},
+        {"CClr",
+         [](SettingsForm &f) {
+             f.CClr = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.CBtnColor == HsvColor{0, 0, 1};
+         }},
+        {"yajiNakaBtn",
+         [](SettingsForm &f) {
+             f.yajiNakaBtn = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.DBtnColor == HsvColor{0, 0, 1};
+         }},
+        {"yajirusiBtn",
+         [](SettingsForm &f) {
+             f.yajirusiBtn = {0, 0, 1};
+         },
+         [](const Settings &s) {
+             return s.YajiColor == HsvColor{0, 0, 1};
+         }},
         {"HelpCB", [](SettingsForm &f) { f.HelpCB = false; }, [](const Settings &s) { return !s.HLP; }},
         {"PopupABtn", [](SettingsForm &f) { f.PopupABtn = 0; }, [](const Settings &s) { return s.MBA == 0; }},
         {"PopupBBtn", [](SettingsForm &f) { f.PopupBBtn = 1; }, [](const Settings &s) { return s.MBB == 1; }},
         {"PopupCBtn", [](SettingsForm &f) { f.PopupCBtn = 4; }, [](const Settings &s) { return s.MBC == 4; }},
         {"PopupDBtn", [](SettingsForm &f) { f.PopupDBtn = 6; }, [](const Settings &s) { return s.MBD == 6; }},
         {"PopupYaji", [](SettingsForm &f) { f.PopupYaji = 2; }, [](const Settings &s) { return s.MBY == 2; }},
-        {"MBtnCheckBox", [](SettingsForm &f) { f.MBtnCheckBox = true; }, [](const Settings &s) { return !s.BSimple; }},
+        {"MBtnCheckBox", [](SettingsForm &f) { f.MBtnCheckBox = true; },
+         [](const Settings &s) { return !s.BSimple; }},
         {"MekuriEF", [](SettingsForm &f) { f.MekuriEF = u"45"_s; },
          [](const Settings &s) { return s.PMekuriRange == 45; }},
         {"mekuriSiteiCB", [](SettingsForm &f) { f.mekuriSiteiCB = false; },
@@ -151,10 +217,17 @@ TEST(SettingsForm, startPageRule_selectsTheFirstMatchingButton)
         const char16_t *twp;
         StartPage page;
     } cases[] = {
-        {u"pg2006.11.30", StartPage::LastShown}, {u"pg", StartPage::LastShown}, {u"bp", StartPage::First},
-        {u"lp", StartPage::Last},               {u"ze1", StartPage::Yesterday}, {u"go1", StartPage::Tomorrow},
-        {u"ze0", StartPage::Today},             {u"ze5", StartPage::Today},     {u"go10", StartPage::Today},
-        {u"Ze0", StartPage::Today},             {u"", StartPage::Today},
+        {u"pg2006.11.30", StartPage::LastShown},
+        {u"pg", StartPage::LastShown},
+        {u"bp", StartPage::First},
+        {u"lp", StartPage::Last},
+        {u"ze1", StartPage::Yesterday},
+        {u"go1", StartPage::Tomorrow},
+        {u"ze0", StartPage::Today},
+        {u"ze5", StartPage::Today},
+        {u"go10", StartPage::Today},
+        {u"Ze0", StartPage::Today},
+        {u"", StartPage::Today},
     };
     for (const auto &c : cases)
         EXPECT_EQ(startPageOf(QString::fromUtf16(c.twp)), c.page) << QString::fromUtf16(c.twp).toStdString();
@@ -256,8 +329,8 @@ TEST(SettingsForm, birthdayArrows_stepWithinTheMonth)
         bool upper;
         BirthdayFields to;
     } cases[] = {
-        {{1, 1}, true, true, {1, 1}},     {{12, 5}, true, false, {12, 5}}, {{3, 1}, false, true, {3, 1}},
-        {{3, 31}, true, true, {2, 29}},   {{1, 31}, true, false, {2, 29}}, {{5, 31}, true, true, {4, 30}},
+        {{1, 1}, true, true, {1, 1}},     {{12, 5}, true, false, {12, 5}},  {{3, 1}, false, true, {3, 1}},
+        {{3, 31}, true, true, {2, 29}},   {{1, 31}, true, false, {2, 29}},  {{5, 31}, true, true, {4, 30}},
         {{8, 31}, true, false, {9, 30}},  {{2, 29}, false, false, {2, 29}}, {{4, 30}, false, false, {4, 30}},
         {{1, 30}, false, false, {1, 31}}, {{1, 31}, false, false, {1, 31}}, {{2, 31}, false, true, {2, 29}},
         {{7, 10}, false, true, {7, 9}},

@@ -238,8 +238,9 @@ TEST_F(StartSetTest, colourChips_cancelChangesNothingAndBlackIsLifted)
     nextPick = HsvColor{0, 0, 0};
     press(page->controls.find(u"yajirusiBtn", 1));
     for (int i : {0, 1})
-        EXPECT_EQ(page->controls.get<StaticText>(u"yajirusiBtn", i)->palette().color(QPalette::WindowText).rgb(),
-                  QColor(Qt::black).rgb());
+        EXPECT_EQ(
+            page->controls.get<StaticText>(u"yajirusiBtn", i)->palette().color(QPalette::WindowText).rgb(),
+            QColor(Qt::black).rgb());
 
     // Switched off, the extra-button chips are grey, and a cancelled pick
     // leaves the button's own colour alone.
