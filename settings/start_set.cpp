@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 
 #include <array>
@@ -95,20 +96,27 @@ StartSet::StartSet()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
     setWindowTitle(u"SetUp"_s);
-    setFixedSize(402, 337);
-    setWindowBackground(this, QColor(0xFF, 0xD0, 0x72));
+    setMenuBar(Menu::instance()->createMenuBar(this));
+    m_canvas = new QWidget(this);
+    m_canvas->setFixedSize(402, 337);
+    setCentralWidget(m_canvas);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowBackground(m_canvas, QColor(0xFF, 0xD0, 0x72));
 
-    userPage = new UserPage(m_form, this);
-    mainPage = new MainPage(m_form, this);
-    auto *holidays = new QWidget(this);
+    userPage = new UserPage(m_form, m_canvas);
+    mainPage = new MainPage(m_form, m_canvas);
+    auto *holidays = new QWidget(m_canvas);
     holidayPage = new HolidayPage(holidays);
     holidayPage->setGeometry(HolidayPage::kGeometry);
     m_pages = {userPage, mainPage, holidays};
-    for (QWidget *page : m_pages)
-        page->setGeometry(rect());
+    for (QWidget *page : m_pages) {
+        page->setGeometry(m_canvas->rect());
+        page->installEventFilter(this);
+    }
+    m_canvas->installEventFilter(this);
 
     ControlSet controls;
-    controls.build(this, kRows);
+    controls.build(m_canvas, kRows);
     OK = controls.get<FilledRect>(u"OK");
     OKBtn = controls.get<StaticText>(u"OKBtn");
     Cancel = controls.get<FilledRect>(u"Cancel");
@@ -139,7 +147,7 @@ void StartSet::Open()
     const QString title = diary ? diary->windowTitle() : (a->TTL.isEmpty() ? u"Diary"_s : a->TTL);
     m_loaded = loadSettingsForm(*a, title);
     m_form = m_loaded;
-    setWindowBackground(this, toQColor(a->TBC));
+    setWindowBackground(m_canvas, toQColor(a->TBC));
     userPage->load();
     mainPage->load();
     holidayPage->ShukuYomi();
@@ -216,7 +224,7 @@ void StartSet::applyToDiaryWindow(const QString &title)
 void StartSet::closeEvent(QCloseEvent *event)
 {
     app()->STP = m_page;
-    QWidget::closeEvent(event);
+    QMainWindow::closeEvent(event);
     // A closed window goes for good: the next request makes a fresh one,
     // even before this one has been deleted.
     if (event->isAccepted() && s_window == this)
@@ -229,13 +237,13 @@ void StartSet::keyPressEvent(QKeyEvent *event)
         OKAction();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
 }
 
-bool StartSet::event(QEvent *event)
+bool StartSet::eventFilter(QObject *watched, QEvent *event)
 {
     // The button faces carry help texts their captions lack.
-    if (event->type() == QEvent::ToolTip && showHelpOfRectUnder(this, event))
-        return true;
-    return QWidget::event(event);
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType())
+        return showHelpOfRectUnder(static_cast<QWidget *>(watched), event);
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -2,7 +2,7 @@
 
 #include "settings/settings_form.h"
 
-#include <QWidget>
+#include <QMainWindow>
 
 class FilledRect;
 class HolidayPage;
@@ -14,8 +14,10 @@ class UserPage;
 // loads them from the application object, OK stores what was changed and
 // applies it to the diary window at once, Cancel and the close box drop it.
 // Every close remembers the page shown for the next opening. There is at
-// most one; the settings command always replaces it by a fresh one.
-class StartSet : public QWidget
+// most one; the settings command always replaces it by a fresh one. Like
+// every window it carries the menu bar; its controls stand on a canvas of
+// the layout's fixed size below it.
+class StartSet : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -47,13 +49,14 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     StartSet();
     void Open();
     void applyToDiaryWindow(const QString &title);
 
+    QWidget *m_canvas = nullptr;
     QList<QWidget *> m_pages;
     int m_page = 0;
     SettingsForm m_loaded;

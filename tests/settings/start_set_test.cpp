@@ -20,11 +20,15 @@
 #include "support/ui_events.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -123,7 +127,8 @@ TEST_F(StartSetTest, menuItem_opensTheWindowWithTheHolidayPageAsThirdPage)
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), u"SetUp"_s);
-    EXPECT_EQ(w->size(), QSize(402, 337));
+    EXPECT_EQ(w->centralWidget()->size(), QSize(402, 337));
+    EXPECT_TRUE(w->menuBar()->isVisible());
     EXPECT_EQ(w->SUTabPanel(), 0);
     EXPECT_TRUE(w->userPage->isVisible());
     EXPECT_FALSE(w->holidayPage->isVisible());
@@ -131,7 +136,7 @@ TEST_F(StartSetTest, menuItem_opensTheWindowWithTheHolidayPageAsThirdPage)
     press(w->syukujituBtn);
     EXPECT_EQ(w->SUTabPanel(), 2);
     EXPECT_TRUE(w->holidayPage->isVisible());
-    EXPECT_EQ(w->holidayPage->mapTo(w, QPoint(0, 0)), HolidayPage::kGeometry.topLeft());
+    EXPECT_EQ(w->holidayPage->mapTo(w->centralWidget(), QPoint(0, 0)), HolidayPage::kGeometry.topLeft());
     EXPECT_FALSE(w->userPage->isVisible());
     EXPECT_FALSE(w->mainPage->isVisible());
     // The open tab takes the page's fill on its lower edge, the others the
@@ -345,6 +350,16 @@ TEST_F(StartSetTest, birthdayFields_clickSelectsTheFieldTheArrowsStep)
     press(w->OKBtn);
     EXPECT_EQ(app.UBM, 4);
     EXPECT_EQ(app.UBD, 29);
+}
+
+TEST_F(StartSetTest, helpTextOfThePasswordButtonFaceShows)
+{
+    StartSet *w = StartSet::instance();
+    // The face's top rows, above its caption.
+    const QPoint onFace(100, 214);
+    QHelpEvent help(QEvent::ToolTip, onFace, w->userPage->mapToGlobal(onFace));
+    QApplication::sendEvent(w->userPage, &help);
+    EXPECT_EQ(QToolTip::text(), u"起動時パスワードを設定（解除）します。"_s);
 }
 
 TEST_F(StartSetTest, mismatchedEntries_writeNoLock)
