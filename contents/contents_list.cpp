@@ -298,3 +298,10 @@ QStringList yearMonthCaptions(std::optional<Date> first, std::optional<Date> las
     }
     return captions;
 }
+
+HsvColor GetSimaColor(const HsvColor &colour)
+{
+    HsvColor out = colour;
+    out.v = colour.v > 0.9 ? colour.v - 0.1 : colour.v + 0.1;
+    return out;
+}

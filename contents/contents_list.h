@@ -101,3 +101,9 @@ private:
 // month item per month ("2005/3") up to the last page's month. "なし" alone
 // when there is no page; a page on 2037-12-31 is a page like any other.
 QStringList yearMonthCaptions(std::optional<Date> first, std::optional<Date> last);
+
+#include "platform/hsv_color.h"
+
+// The stripe shade of a colour: value lowered by 0.1 above 0.9, raised by
+// 0.1 otherwise (0.9 itself included).
+HsvColor GetSimaColor(const HsvColor &colour);

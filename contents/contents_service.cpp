@@ -1,27 +1,129 @@
 #include "app/app.h"
+#include "app/page_names.h"
+#include "contents/contents_list.h"
+#include "contents/contents_window.h"
+#include "diary/page_session.h"
+#include "diary/page_store.h"
+#include "diary/text_window.h"
+#include "menus/menu.h"
 #include "platform/date.h"
 
-// The contents windows and the year/month submenus. Until the contents
-// windows are part of the build, opening one does nothing, and the
-// submenus hold no year or month items.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+// The contents commands and the year/month submenus.
+
+namespace {
+
+PageStore *diaryStore()
+{
+    TextWindow *w = textWindow();
+    return w && w->session() ? w->session()->store() : nullptr;
+}
+
+// A program edit (an inserted date, an import) is saved before the list is
+// read from the pages.
+void saveProgramEdit()
+{
+    TextWindow *w = textWindow();
+    if (w && w->session() && w->session()->TxtC())
+        w->NKaki();
+}
+
+// Only a contents window of exactly this title gives way to the new one.
+void closeEarlier(const QString &title)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->property(List::kindProperty()).toString() == u"contents" && w->windowTitle() == title && w->isVisible()) {
+            w->close();
+            return;
+        }
+    }
+}
+
+List *newList(const QString &title)
+{
+    closeEarlier(title);
+    auto *list = new List;
+    list->setWindowTitle(title);
+    return list;
+}
+
+void openFlat(const QString &title, const Date &first, const Date &last, bool markedOnly)
+{
+    saveProgramEdit();
+    List *list = newList(title);
+    list->ListHyoji(first, last, markedOnly);
+    list->STCount->setText(u"- / "_s + QString::number(list->itiran->topLevelItemCount()));
+    list->show();
+    list->raise();
+    list->activateWindow();
+}
+
+void openAllPages(const QString &title, bool markedOnly)
+{
+    PageStore *store = diaryStore();
+    const Date first = store ? store->GetFirstDate().value_or(NoPrevDate()) : NoPrevDate();
+    const Date last = store ? store->GetLastDate().value_or(NoNextDate()) : NoNextDate();
+    openFlat(title, first, last, markedOnly);
+}
+
+} // namespace
 
 void App::Mokuji()
 {
-}
-
-void App::HMokuji()
-{
-}
-
-void App::MakeMokuTuki()
-{
-    MCount = 0;
+    openAllPages(u"もくじ（全ページ）"_s, false);
 }
 
 void App::MarkMokuji()
 {
+    openAllPages(u"もくじ（チェックマーク）"_s, true);
 }
 
-void App::HanniMokuji(const Date &, const Date &)
+void App::HanniMokuji(const Date &from, const Date &to)
 {
+    openFlat(u"もくじ（"_s + dateModule::fennelShortDate(from) + u"〜"_s + dateModule::fennelShortDate(to) + u"）"_s, from,
+             to, false);
+}
+
+void App::HMokuji()
+{
+    saveProgramEdit();
+    List *list = newList(u"もくじ（階層）"_s);
+    list->HieListHyoji();
+    list->STCount->setText(u"- / "_s + QString::number(list->Hitiran->topLevelItemCount()));
+    list->show();
+    list->raise();
+    list->activateWindow();
+}
+
+void App::MakeMokuTuki()
+{
+    Menu *m = menu();
+    for (int i = MCount - 1; i >= 1; --i) {
+        for (auto array : {u"MMokuTuki", u"MGoM"})
+            if (QAction *item = m->item(array, i))
+                m->closeItem(item);
+    }
+    MCount = 0;
+    PageStore *store = diaryStore();
+    std::optional<Date> first, last;
+    if (store) {
+        first = store->GetFirstDate();
+        last = store->GetLastDate();
+    }
+    const QStringList captions = yearMonthCaptions(first, last);
+    for (int i = 0; i < captions.size(); ++i) {
+        for (auto array : {u"MMokuTuki", u"MGoM"}) {
+            QAction *item = i == 0 ? m->item(array, 0) : m->installClone(array);
+            if (item)
+                item->setText(captions.at(i));
+        }
+    }
+    if (first && last)
+        MCount = qint32(captions.size());
 }

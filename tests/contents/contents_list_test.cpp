@@ -224,3 +224,17 @@ TEST(YearMonthCaptions, spanFromFirstToLastPage)
     // A page on the last day the old program knew is still a page.
     EXPECT_EQ(yearMonthCaptions(d(2037, 12), Date::fromYmd(2037, 12, 31)), QStringList{u"2037/12"_s});
 }
+
+TEST(StripeColour, movesTheValueByATenth)
+{
+    struct Case
+    {
+        double v, expected;
+    } cases[] = {{1.0, 0.9}, {0.95, 0.85}, {0.9, 1.0}, {0.0, 0.1}};
+    for (const Case &c : cases) {
+        const HsvColor out = GetSimaColor(HsvColor{0.3, 0.4, c.v});
+        EXPECT_NEAR(out.v, c.expected, 1e-9) << c.v;
+        EXPECT_DOUBLE_EQ(out.h, 0.3);
+        EXPECT_DOUBLE_EQ(out.s, 0.4);
+    }
+}
