@@ -19,17 +19,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PageStore *diaryStore()
-{
-    TextWindow *w = textWindow();
-    return w && w->session() ? w->session()->store() : nullptr;
-}
-
 // A program edit (an inserted date, an import) is saved before the list is
 // read from the pages.
 void saveProgramEdit()
 {
-    TextWindow *w = textWindow();
+    TextWindow *w = TextWindow::exists() ? textWindow() : nullptr;
     if (w && w->session() && w->session()->TxtC())
         w->NKaki();
 }
@@ -66,9 +60,9 @@ void openFlat(const QString &title, const Date &first, const Date &last, bool ma
 
 void openAllPages(const QString &title, bool markedOnly)
 {
-    PageStore *store = diaryStore();
-    const Date first = store ? store->GetFirstDate().value_or(NoPrevDate()) : NoPrevDate();
-    const Date last = store ? store->GetLastDate().value_or(NoNextDate()) : NoNextDate();
+    const PageStore store(app()->GetDiaryFolder(), app()->GetDataFolder());
+    const Date first = store.GetFirstDate().value_or(NoPrevDate());
+    const Date last = store.GetLastDate().value_or(NoNextDate());
     openFlat(title, first, last, markedOnly);
 }
 
@@ -110,12 +104,9 @@ void App::MakeMokuTuki()
                 m->closeItem(item);
     }
     MCount = 0;
-    PageStore *store = diaryStore();
-    std::optional<Date> first, last;
-    if (store) {
-        first = store->GetFirstDate();
-        last = store->GetLastDate();
-    }
+    const PageStore store(GetDiaryFolder(), GetDataFolder());
+    const std::optional<Date> first = store.GetFirstDate();
+    const std::optional<Date> last = store.GetLastDate();
     const QStringList captions = yearMonthCaptions(first, last);
     for (int i = 0; i < captions.size(); ++i) {
         for (auto array : {u"MMokuTuki", u"MGoM"}) {
