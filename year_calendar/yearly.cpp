@@ -36,7 +36,7 @@ StaticText *label(QWidget *parent, const QString &text, QRect place, QFont font,
     auto *t = new StaticText(text, parent);
     t->setGeometry(place);
     t->setFont(font);
-    t->setAlignment(align | Qt::AlignTop);
+    t->setAlignment(align & Qt::AlignVertical_Mask ? align : align | Qt::AlignTop);
     t->setTextColor(QColor(0x3F, 0x15, 0x00));
     return t;
 }
@@ -85,9 +85,9 @@ void Yearly::createControls()
     m_comment = label(m_canvas, {}, {13, 388, 257, 24}, layoutFont(u"ヒラギノ角ゴ Pro W3"_s, 10), Qt::AlignLeft);
     m_comment->setWordWrap(true);
     m_year = label(m_canvas, u"2000"_s, {18, 8, 44, 16}, layoutFont(u"System"_s, 12, true), Qt::AlignLeft);
-    m_prev = label(m_canvas, u"←"_s, {207, 8, 20, 15}, layoutFont(u"Osaka"_s, 18, true), Qt::AlignHCenter);
+    m_prev = label(m_canvas, u"←"_s, {207, 8, 20, 15}, layoutFont(u"Osaka"_s, 18, true), Qt::AlignCenter);
     m_prev->setToolTip(u"前年のカレンダーを表示します。"_s);
-    m_next = label(m_canvas, u"→"_s, {251, 8, 20, 15}, layoutFont(u"Osaka"_s, 18, true), Qt::AlignHCenter);
+    m_next = label(m_canvas, u"→"_s, {251, 8, 20, 15}, layoutFont(u"Osaka"_s, 18, true), Qt::AlignCenter);
     m_next->setToolTip(u"翌年のカレンダーを表示します。"_s);
     m_prev->setTextColor(QColor(0xFF, 0x8C, 0x19));
     m_next->setTextColor(QColor(0xFF, 0x8C, 0x19));

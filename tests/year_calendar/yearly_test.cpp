@@ -4,8 +4,10 @@
 #include "diary/text_window.h"
 #include "support/temp_home.h"
 #include "year_calendar/year_calendar_service.h"
+#include "year_calendar/year_canvas.h"
 #include "year_calendar/yearly.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -200,6 +202,35 @@ TEST_F(YearlyTest, fromMonthCalendar_drawsTheMonthCalendarsYear)
     App::instance()->Nenkan(true);
     EXPECT_EQ(Yearly::instance()->shownYear(), 2003);
     EXPECT_EQ(Yearly::instance()->SelRect, -1);
+}
+
+TEST_F(YearlyTest, canvas_placesCellsAndHeadersAtTheirLayoutPositions)
+{
+    EXPECT_EQ(YearCanvas::cellRect(0), QRect(27, 40, 22, 12));
+    EXPECT_EQ(YearCanvas::cellRect(31), QRect(48, 40, 22, 12));
+    EXPECT_EQ(YearCanvas::cellRect(371), QRect(258, 370, 22, 12));
+    EXPECT_EQ(YearCanvas::monthHeaderRect(11), QRect(258, 27, 22, 14));
+    EXPECT_EQ(YearCanvas::dayHeaderRect(30), QRect(5, 370, 23, 12));
+    struct Case { QPoint at; int code; };
+    const Case cases[] = {
+        {{30, 45}, 0},           {{279, 381}, 371},     {{50, 41}, 31},
+        {{100, 30}, kHoverMonth + 3}, {{10, 45}, kHoverNone}, {{150, 400}, kHoverNone},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(YearCanvas::codeAt(c.at), c.code) << c.at.x() << "," << c.at.y();
+}
+
+TEST_F(YearlyTest, close_storesThePositionAndTheNextOpeningUsesIt)
+{
+    Yearly *y = opened();
+    EXPECT_EQ(y->centralWidget()->size(), QSize(286, 421));
+    y->setGeometry(QRect(QPoint(200, 80), y->geometry().size()));
+    y->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Yearly::exists());
+    EXPECT_EQ(app.YCX, 200);
+    EXPECT_EQ(app.YCY, 80);
+    EXPECT_EQ(opened()->geometry().topLeft(), QPoint(200, 80));
 }
 
 } // namespace
