@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QPalette>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 AllInfoDialog *AllInfoDialog::s_window = nullptr;
@@ -62,11 +64,16 @@ AllInfoDialog::AllInfoDialog()
     };
     for (const Row &row : rows) {
         auto *label = new StaticText(shown(row.text), canvas);
-        label->setGeometry(row.geometry);
-        label->setAlignment(row.alignment | Qt::AlignTop);
         label->setFont(layoutFont(u"Osaka"_s, 10));
+        // The substitute font spaces its lines wider than the layout's
+        // font did: the nine lines must all show, so the labels grow.
+        QRect geometry = row.geometry;
+        geometry.setHeight(std::max(geometry.height(), label->fontMetrics().lineSpacing() * 9 + 4));
+        label->setGeometry(geometry);
+        label->setAlignment(row.alignment | Qt::AlignTop);
         *row.control = label;
     }
+    resize(234, std::max(147, Komoku->geometry().bottom() + 14) + menuBar()->sizeHint().height());
     m_info = diaryStatsEmptyText();
     Menu::instance()->registerWindow(this, MenuWindowKind::Statistics);
     applyColours();

@@ -285,8 +285,9 @@ void Yearly::windowMouseDown()
         else
             raise();
     } else if (MPosi >= kHoverMonth && MPosi < kHoverMonth + 12) {
+        // A month header stands for the whole month: open it on its first day.
         const int month = MPosi - kHoverMonth + 1;
-        openMonthCalendarOn(Date::fromYmd(shownYear(), month, Clock::today().day()));
+        openMonthCalendarOn(Date::fromYmd(shownYear(), month, 1));
     } else if (MPosi == kHoverNextYear) {
         setYearShownPlusAndDraw(1);
     } else if (MPosi == kHoverPrevYear) {

@@ -192,6 +192,7 @@ TEST_F(YearlyTest, monthHeader_opensTheMonthCalendarOnThatMonthOfTheYearShown)
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->year(), 2015);
     EXPECT_EQ(asked->month(), 3);
+    EXPECT_EQ(asked->day(), 1);
     EXPECT_EQ(y->SelRect, cellOf(5, 10));
     EXPECT_EQ(textWindow()->Today(), Date::fromYmd(2015, 5, 10));
 }
