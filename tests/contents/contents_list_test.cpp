@@ -1,0 +1,226 @@
+#include "contents/contents_list.h"
+
+#include "app/page_names.h"
+#include "diary/page_store.h"
+#include "platform/file_label.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ContentsFixture : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    PageStore store{root.filePath(u"Diary"_s), root.filePath(u"Data"_s)};
+    ContentsBuilder builder{store};
+
+    void SetUp() override
+    {
+        QDir().mkpath(store.diaryFolder());
+        QDir().mkpath(store.dataFolder());
+    }
+    void page(int y, int m, int d, const QString &body, int label = 0)
+    {
+        const Date date = Date::fromYmd(y, m, d);
+        ASSERT_TRUE(store.write(date, body).ok);
+        if (label) {
+            ASSERT_EQ(SetFileLabel(store.GetPageFile(date), label), 0);
+        }
+    }
+    QString cachePath(const QString &name) const { return QDir(builder.cacheFolder()).filePath(name); }
+    QList<ContentsRow> all() const { return builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2037, 12, 31), false); }
+};
+
+QStringList shown(const QList<ContentsRow> &rows)
+{
+    QStringList out;
+    for (const ContentsRow &r : rows)
+        out << (r.marked ? u"1"_s : u"0"_s) + u' ' + r.year + u'-' + r.month + u'-' + r.day + u' ' + r.count + u' ' + r.excerpt;
+    return out;
+}
+
+} // namespace
+
+TEST(ContentsExcerpt, cutsFirstThenRemovesReturnsAndIdeographicSpaces)
+{
+    const QString tenThenCr = QString(10, u'a') + u'\r' + QString(189, u'b');
+    EXPECT_EQ(contentsExcerpt(tenThenCr, true), u"　"_s + QString(10, u'a') + QString(83, u'b'));
+    EXPECT_EQ(contentsExcerpt(QString(94, u'\r') + u"後の本文"_s, true), u"（本文なし）"_s);
+    EXPECT_EQ(contentsExcerpt(u"　\r\n　"_s, false), u"（本文なし）"_s);
+    EXPECT_EQ(contentsExcerpt(u"一\n二"_s, false), u"一二"_s);
+    EXPECT_EQ(contentsExcerpt(QString(), true), u"（本文なし）"_s);
+    EXPECT_EQ(contentsExcerpt(u"\r\r\r"_s + QString(197, u'x'), false), QString(91, u'x'));
+}
+
+TEST(ContentsExcerpt, neverSplitsACharacterOutsideTheBasicPlane)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString text = QString(93, u'a') + emoji + u"z"_s;
+    EXPECT_EQ(contentsExcerpt(text, false), QString(93, u'a') + emoji);
+    EXPECT_EQ(characterCount(text), 95);
+}
+
+TEST(ListCashCodec, roundTripsRowsWithCarriageReturnLineEnds)
+{
+    QList<ContentsRow> rows = {{true, u"2005"_s, u"3"_s, u"7"_s, u"12"_s, u"　一行目\t二行目"_s, true},
+                               {false, u"2005"_s, u"3"_s, u"9"_s, u"0"_s, u"（本文なし）"_s, true}};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ListCash::write(buffer, rows));
+    EXPECT_EQ(buffer.data().count('\r'), 14);
+        buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    const QList<ContentsRow> back = ListCash::read(buffer);
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(shown(back), shown(rows));
+}
+
+TEST(ListCashCodec, cutRecordsAreKeptOnlyWithTheirMonth)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        int rows;
+    } cases[] = {
+        {"", 0},
+        {"1\r2005\r", 0},                         // cut before the month line
+        {"1\r2005\r3\r", 1},                       // cut after it: kept, cells empty
+        {"0\r2005\r3\r1\r5\r　abc\r\r1\r2005", 1}, // second record cut before its month
+    };
+    for (Case &c : cases) {
+        QBuffer buffer(&c.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(ListCash::read(buffer).size(), c.rows) << c.bytes.constData();
+    }
+}
+
+TEST(ListCashCodec, namesOnlyValidMonths)
+{
+    EXPECT_EQ(ListCash::fileName(2005, 3), u"200503"_s);
+    EXPECT_EQ(ListCash::fileName(2005, 12), u"200512"_s);
+    EXPECT_TRUE(ListCash::fileName(2005, 13).isEmpty());
+    EXPECT_TRUE(ListCash::fileName(2005, 0).isEmpty());
+    EXPECT_TRUE(ListCash::fileName(99, 1).isEmpty());
+}
+
+TEST_F(ContentsFixture, emptyDiaryListsNothingAndWritesNoCache)
+{
+    EXPECT_TRUE(all().isEmpty());
+    EXPECT_TRUE(QDir(builder.cacheFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ContentsFixture, buildsRowsSkipsStrayFilesAndWritesOneCachePerMonth)
+{
+    page(2005, 3, 7, u"春の日"_s, 1);
+    page(2005, 3, 9, u"雨"_s);
+    page(2005, 4, 1, u"新年度"_s, 3);
+    QFile stray(QDir(store.diaryFolder()).filePath(u".DS_Store"_s));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+
+    const QList<ContentsRow> rows = all();
+    EXPECT_EQ(shown(rows), (QStringList{u"1 2005-3-7 3 　春の日"_s, u"0 2005-3-9 1 　雨"_s, u"1 2005-4-1 3 　新年度"_s}));
+    EXPECT_TRUE(rows.at(0).fromPage);
+    EXPECT_TRUE(QFile::exists(cachePath(u"200503"_s)));
+    EXPECT_TRUE(QFile::exists(cachePath(u"200504"_s)));
+
+    // The second build reads the caches and shows the same rows.
+    const QList<ContentsRow> again = all();
+    EXPECT_EQ(shown(again), shown(rows));
+    EXPECT_FALSE(again.at(0).fromPage);
+}
+
+TEST_F(ContentsFixture, aStaleCacheIsUsedUntilDeletedAndAWrongCountIsRebuilt)
+{
+    page(2005, 3, 7, u"一"_s);
+    all();
+    // A mark changed without deleting the cache still shows the cached row.
+    ASSERT_EQ(SetFileLabel(store.GetPageFile(Date::fromYmd(2005, 3, 7)), 1), 0);
+    EXPECT_FALSE(all().at(0).marked);
+    builder.DelListCash(Date::fromYmd(2005, 3, 31));
+    EXPECT_FALSE(QFile::exists(cachePath(u"200503"_s)));
+    EXPECT_TRUE(all().at(0).marked);
+
+    // A page that appeared behind the cache's back makes its month rebuilt.
+    page(2005, 3, 20, u"二"_s);
+    EXPECT_EQ(all().size(), 2);
+}
+
+TEST_F(ContentsFixture, markedListTakesOnlyLabelOneAndLeavesTheCachesAlone)
+{
+    page(2005, 3, 7, u"一"_s, 1);
+    page(2005, 3, 8, u"二"_s, 2);
+    page(2005, 3, 9, u"三"_s);
+    const QList<ContentsRow> rows = builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2037, 12, 31), true);
+    EXPECT_EQ(shown(rows), (QStringList{u"1 2005-3-7 1 　一"_s}));
+    EXPECT_FALSE(QFile::exists(cachePath(u"200503"_s)));
+}
+
+TEST_F(ContentsFixture, rangeListsOnlyItsMonthsAndDelListCashSparesLinks)
+{
+    page(2005, 1, 31, u"一"_s);
+    page(2005, 2, 1, u"二"_s);
+    page(2005, 3, 1, u"三"_s);
+    const QList<ContentsRow> feb = builder.flatList(Date::fromYmd(2005, 2, 1), Date::fromYmd(2005, 2, 28), false);
+    EXPECT_EQ(shown(feb), (QStringList{u"0 2005-2-1 1 　二"_s}));
+
+    const QString target = root.filePath(u"keep"_s);
+    QFile keep(target);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    QFile::remove(cachePath(u"200502"_s));
+    ASSERT_TRUE(QFile::link(target, cachePath(u"200502"_s)));
+    builder.DelListCash(Date::fromYmd(2005, 2, 1));
+    EXPECT_TRUE(QFileInfo(cachePath(u"200502"_s)).isSymLink());
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST_F(ContentsFixture, treeGroupsRunsByYearAndMonthAndExpandsToDays)
+{
+    page(2005, 1, 15, u"十五日"_s, 4);
+    page(2005, 1, 3, u"\r　三日"_s);
+    page(2005, 2, 1, u"二月"_s);
+    page(2006, 1, 1, u"翌年"_s);
+    page(1945, 8, 15, u"昔"_s);
+    QFile odd(QDir(store.diaryFolder()).filePath(u"200501"_s));
+    ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+    odd.close();
+
+    QStringList folders;
+    for (const auto &f : builder.treeFolders())
+        folders << f.year + u'/' + f.month + u':' + QString::number(f.pages);
+    EXPECT_EQ(folders, (QStringList{u"1945/8:1"_s, u"2005/1:2"_s, u"2005/2:1"_s, u"2006/1:1"_s}));
+
+    const auto days = builder.treeDays(u"2005"_s, u"1"_s);
+    ASSERT_EQ(days.size(), 2);
+    EXPECT_EQ(days.at(0).day, u"3"_s);
+    EXPECT_EQ(days.at(0).excerpt, u"三日"_s);
+    EXPECT_EQ(days.at(0).count, u"4"_s);
+    EXPECT_FALSE(days.at(0).marked);
+    EXPECT_EQ(days.at(1).day, u"15"_s);
+    EXPECT_TRUE(days.at(1).marked);
+    EXPECT_TRUE(builder.treeDays(u"1945"_s, u"8"_s).isEmpty());
+}
+
+TEST(YearMonthCaptions, spanFromFirstToLastPage)
+{
+    const auto d = [](int y, int m) { return std::optional<Date>(Date::fromYmd(y, m, 10)); };
+    EXPECT_EQ(yearMonthCaptions(std::nullopt, std::nullopt), QStringList{u"なし"_s});
+    EXPECT_EQ(yearMonthCaptions(d(2005, 3), d(2005, 3)), QStringList{u"2005/3"_s});
+    EXPECT_EQ(yearMonthCaptions(d(2004, 10), d(2005, 2)),
+              (QStringList{u"2004/10"_s, u"2004/11"_s, u"2004/12"_s, u"2005/1"_s, u"2005/2"_s}));
+    const QStringList long_ = yearMonthCaptions(d(2002, 3), d(2005, 5));
+    ASSERT_EQ(long_.size(), 19);
+    EXPECT_EQ(long_.mid(0, 3), (QStringList{u"2002"_s, u"2003"_s, u"2004/1"_s}));
+    EXPECT_EQ(long_.last(), u"2005/5"_s);
+    // A page on the last day the old program knew is still a page.
+    EXPECT_EQ(yearMonthCaptions(d(2037, 12), Date::fromYmd(2037, 12, 31)), QStringList{u"2037/12"_s});
+}
