@@ -30,22 +30,6 @@ void runStartupPassDialog()
     app()->BPassNG = true;
 }
 
-void App::AllInfo()
-{
-}
-
-void App::MAllPageAction()
-{
-}
-
-void App::MShioriPageAction()
-{
-}
-
-void App::MBackUpAction()
-{
-}
-
 void App::MPassAction()
 {
 }

@@ -1,8 +1,51 @@
-#include "app/app.h"
+#include "year_calendar/year_calendar_service.h"
 
-// Opens the year calendar. Until its window is part of the build, the
-// start-up option and the header button that ask for it open nothing.
+#include "app/app.h"
+#include "diary/text_window.h"
+#include "year_calendar/yearly.h"
+
+namespace {
+MonthCalendarOpener &opener()
+{
+    static MonthCalendarOpener hook;
+    return hook;
+}
+MonthCalendarMonth &monthSource()
+{
+    static MonthCalendarMonth hook;
+    return hook;
+}
+} // namespace
+
+void setMonthCalendarHooks(MonthCalendarOpener open, MonthCalendarMonth month)
+{
+    opener() = std::move(open);
+    monthSource() = std::move(month);
+}
+
+void openMonthCalendarOn(const Date &month)
+{
+    if (opener())
+        opener()(month);
+    else
+        app()->Gekkan();
+}
+
+std::optional<Date> monthCalendarMonth()
+{
+    return monthSource() ? monthSource()() : std::nullopt;
+}
+
 void App::Nenkan(bool fromMonthCalendar)
 {
-    Q_UNUSED(fromMonthCalendar);
+    Yearly *y = Yearly::instance();
+    y->YToday = textWindow()->Today();
+    if (fromMonthCalendar) {
+        if (const auto month = monthCalendarMonth())
+            y->YToday = *month;
+    }
+    y->YearlyHyoji();
+    y->show();
+    y->raise();
+    y->activateWindow();
 }

@@ -1,0 +1,131 @@
+#include "maintenance/all_info_dialog.h"
+
+#include "app/app.h"
+#include "app/wait_dialog.h"
+#include "maintenance/diary_stats.h"
+#include "menus/enable_rules.h"
+#include "menus/menu.h"
+#include "platform/date.h"
+#include "platform/fonts.h"
+#include "platform/qcolor_bridge.h"
+
+#include <QEvent>
+#include <QMenuBar>
+#include <QPalette>
+
+using namespace Qt::StringLiterals;
+
+AllInfoDialog *AllInfoDialog::s_window = nullptr;
+
+namespace {
+// The labels hold CR between lines, as the texts are kept; a label breaks on "\n".
+QString shown(const QString &text)
+{
+    QString t = text;
+    return t.replace(u'\r', u'\n');
+}
+} // namespace
+
+AllInfoDialog *AllInfoDialog::instance()
+{
+    if (!s_window)
+        s_window = new AllInfoDialog;
+    return s_window;
+}
+
+AllInfoDialog *AllInfoDialog::existing()
+{
+    return s_window;
+}
+
+AllInfoDialog::AllInfoDialog()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"Infomation"_s);
+    setMenuBar(Menu::instance()->createMenuBar(this));
+    auto *canvas = new QWidget(this);
+    canvas->setMinimumSize(64, 64);
+    canvas->setAutoFillBackground(true);
+    setCentralWidget(canvas);
+    resize(234, 147 + menuBar()->sizeHint().height());
+
+    struct Row
+    {
+        StaticText **control;
+        QRect geometry;
+        Qt::Alignment alignment;
+        QString text;
+    };
+    const Row rows[] = {
+        {&InfoField, {94, 14, 128, 120}, Qt::AlignLeft, diaryStatsEmptyText()},
+        {&Komoku, {8, 14, 77, 120}, Qt::AlignRight, diaryStatsLabels()},
+    };
+    for (const Row &row : rows) {
+        auto *label = new StaticText(shown(row.text), canvas);
+        label->setGeometry(row.geometry);
+        label->setAlignment(row.alignment | Qt::AlignTop);
+        label->setFont(layoutFont(u"Osaka"_s, 10));
+        *row.control = label;
+    }
+    m_info = diaryStatsEmptyText();
+    Menu::instance()->registerWindow(this, MenuWindowKind::Statistics);
+    applyColours();
+}
+
+AllInfoDialog::~AllInfoDialog()
+{
+    if (s_window == this)
+        s_window = nullptr;
+}
+
+void AllInfoDialog::closeEvent(QCloseEvent *event)
+{
+    if (s_window == this)
+        s_window = nullptr;
+    QMainWindow::closeEvent(event);
+}
+
+void AllInfoDialog::setInfo(const QString &text)
+{
+    m_info = text;
+    InfoField->setText(shown(text));
+}
+
+void AllInfoDialog::applyColours()
+{
+    QPalette back = centralWidget()->palette();
+    back.setColor(QPalette::Window, toQColor(app()->TFC));
+    centralWidget()->setPalette(back);
+    for (StaticText *label : {Komoku, InfoField}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, toQColor(app()->TxtColor));
+        label->setPalette(p);
+    }
+}
+
+bool AllInfoDialog::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        applyColours();
+    return QMainWindow::event(e);
+}
+
+void AllInfoDialog::GetDInfo()
+{
+    const QString diary = app()->GetDiaryFolder();
+    if (diary.isEmpty())
+        return;
+    bool waiting = false;
+    const auto stats = computeDiaryStats(diary, Clock::today(), [&](int i, int count) {
+        if (!waiting) {
+            waitModule::initWait();
+            waitModule::PMax = count;
+            waiting = true;
+        }
+        waitModule::WaitHyoji(i);
+    });
+    if (waiting)
+        waitModule::finishWait();
+    if (stats)
+        setInfo(diaryStatsText(*stats, app()->TTL.isEmpty() ? u"Diary"_s : app()->TTL, app()->UNM));
+}

@@ -1,0 +1,102 @@
+#include "app/app.h"
+#include "app/ok_dialog.h"
+#include "diary/text_window.h"
+#include "maintenance/all_info_dialog.h"
+#include "maintenance/export_backup.h"
+#include "maintenance/save_target.h"
+#include "platform/beep.h"
+#include "platform/date.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SaveTargetHook &saveHook()
+{
+    static SaveTargetHook hook;
+    return hook;
+}
+
+// The outcome as the user sees it: the notice after success, the reason
+// after a refusal or failure, nothing when there was nothing to do.
+void tell(const MaintenanceResult &result, const QString &doneNotice)
+{
+    switch (result.status) {
+    case MaintenanceResult::Done:
+        OKDialog::notice(doneNotice);
+        break;
+    case MaintenanceResult::NothingToDo:
+        break;
+    case MaintenanceResult::Refused:
+    case MaintenanceResult::Failed:
+        beep();
+        OKDialog::notice(result.message);
+        break;
+    }
+}
+
+void exportCommand(ExportKind kind, const QString &defaultName, const QString &notice)
+{
+    const QString target = chooseSaveTarget(defaultName);
+    if (target.isEmpty())
+        return;
+    const QString diary = app()->GetDiaryFolder();
+    if (diary.isEmpty())
+        return;
+    tell(exportPages(diary, target, kind), notice);
+}
+
+} // namespace
+
+void setSaveTargetHook(SaveTargetHook hook)
+{
+    saveHook() = std::move(hook);
+}
+
+QString chooseSaveTarget(const QString &defaultName)
+{
+    if (saveHook())
+        return saveHook()(defaultName);
+    return QFileDialog::getSaveFileName(nullptr, QString(), QDir::homePath() + u'/' + defaultName);
+}
+
+void App::AllInfo()
+{
+    if (TextWindow::exists())
+        textWindow()->NKaki();
+    if (AllInfoDialog *old = AllInfoDialog::existing())
+        old->close();
+    AllInfoDialog *window = allInfoDialog();
+    window->GetDInfo();
+    window->show();
+}
+
+// The export writes the pages as they stand on disk; the page shown is
+// saved first all the same, so what the user sees is what is written.
+void App::MAllPageAction()
+{
+    if (TextWindow::exists())
+        textWindow()->NKaki();
+    exportCommand(ExportKind::AllPages, u"日記帳全ページ.txt"_s, u"全ページ書き出し完了しました。"_s);
+}
+
+void App::MShioriPageAction()
+{
+    if (TextWindow::exists())
+        textWindow()->NKaki();
+    exportCommand(ExportKind::MarkedPages, u"日記帳チェックマーク.txt"_s,
+                  u"チェックマークのあるページ書き出し完了しました。"_s);
+}
+
+void App::MBackUpAction()
+{
+    if (TextWindow::exists())
+        textWindow()->NKaki();
+    const QString target = chooseSaveTarget(backupDefaultName(Clock::today()));
+    if (target.isEmpty())
+        return;
+    tell(backupTree(GetFennelFolder(), target), u"バックアップ完了しました。"_s);
+}

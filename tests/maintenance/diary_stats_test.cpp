@@ -1,0 +1,105 @@
+#include "maintenance/diary_stats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DiaryStatsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QDir().mkpath(diary()); }
+    QString diary() const { return dir.path() + u"/Diary"_s; }
+    void page(const QString &name, const QString &text) const
+    {
+        QFile f(diary() + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    QStringList lines(const DiaryStats &s) const { return diaryStatsText(s, u"題"_s, u"私"_s).split(u'\r'); }
+    QTemporaryDir dir;
+};
+
+TEST_F(DiaryStatsTest, emptyOrMissingDiary_hasNothingToCount)
+{
+    EXPECT_FALSE(computeDiaryStats(diary(), Date::fromYmd(2024, 3, 1)));
+    EXPECT_FALSE(computeDiaryStats(dir.path() + u"/none"_s, Date::fromYmd(2024, 3, 1)));
+    page(u"readme"_s, u"x"_s);
+    page(u"other"_s, u"y"_s);
+    EXPECT_FALSE(computeDiaryStats(diary(), Date::fromYmd(2024, 3, 1)));
+}
+
+TEST_F(DiaryStatsTest, onePageWrittenToday_givesItsLengthEverywhereAndFullRate)
+{
+    page(u"20240301"_s, u"あいうえお\rかきく"_s);
+    const auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 1));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(lines(*s), (QStringList{u"題"_s, u"私"_s, u"2024/03/01"_s, u"2024/03/01"_s, u"9"_s,
+                                       u"9 (字/日)"_s, u"9（2024/03/01）"_s, u"9（2024/03/01）"_s,
+                                       u"100 ％（1日/1日中）"_s, QString()}));
+}
+
+TEST_F(DiaryStatsTest, ties_nameTheLaterPageWithTheMark)
+{
+    page(u"20240301"_s, u"aaaaa"_s);
+    page(u"20240302"_s, u"bbbbb"_s);
+    page(u"20240303"_s, u"ccccccc"_s);
+    const auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 10));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->longestDate, u"2024/03/03"_s);
+    EXPECT_EQ(s->shortestDate, u"2024/03/02 a.o.d."_s);
+    EXPECT_EQ(lines(*s).at(5), u"5.6 (字/日)"_s);     // 17 / 3
+    EXPECT_EQ(lines(*s).at(8), u"30 ％（3日/10日中）"_s);
+}
+
+TEST_F(DiaryStatsTest, itemsThatAreNotPages_neitherCountNorBoundTheDays)
+{
+    page(u"0000"_s, u"sorts first"_s);
+    page(u"20240301"_s, u"abc"_s);
+    page(u"zzz"_s, u"sorts last"_s);
+    const auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 1));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->pages, 1);
+    EXPECT_EQ(s->total, 3);
+    EXPECT_EQ(s->firstDay, Date::fromYmd(2024, 3, 1));
+    EXPECT_EQ(s->lastDay, Date::fromYmd(2024, 3, 1));
+}
+
+TEST_F(DiaryStatsTest, firstPageAfterToday_neverDividesByZero)
+{
+    page(u"20240302"_s, u"abc"_s);
+    auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 1));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->days, 0);
+    EXPECT_EQ(lines(*s).at(8), u"0 ％（1日/0日中）"_s);
+    s = computeDiaryStats(diary(), Date::fromYmd(2024, 2, 28));
+    EXPECT_EQ(lines(*s).at(8), u"-50 ％（1日/-2日中）"_s);
+}
+
+TEST(DiaryStatsFormat, hugeTotals_doNotOverflowTheAverage)
+{
+    DiaryStats s;
+    s.pages = 2;
+    s.total = 300000000;
+    s.days = 2;
+    EXPECT_EQ(diaryStatsText(s, {}, {}).split(u'\r').at(5), u"150000000 (字/日)"_s);
+}
+
+TEST_F(DiaryStatsTest, progress_isToldAtEveryThirtiethItemOnly)
+{
+    for (int i = 1; i <= 60; ++i)
+        page(u"202401%1"_s.arg(i, 2, 10, QChar(u'0')), u"x"_s); // days past 31 are items, not pages
+    QList<int> told;
+    computeDiaryStats(diary(), Date::fromYmd(2024, 3, 1), [&](int i, int n) {
+        told << i;
+        EXPECT_EQ(n, 60);
+    });
+    EXPECT_EQ(told, (QList<int>{30, 60}));
+}
+
+} // namespace

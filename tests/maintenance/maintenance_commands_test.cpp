@@ -1,0 +1,132 @@
+#include "app/app.h"
+#include "app/ok_dialog.h"
+#include "maintenance/all_info_dialog.h"
+#include "maintenance/save_target.h"
+#include "menus/app_commands.h"
+#include "menus/menu.h"
+#include "platform/date.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MaintenanceCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::pinToday(Date::fromYmd(2024, 3, 10));
+        app.TTL = u"わたしの日記"_s;
+        app.UNM = u"あなた"_s;
+        app.GetFennelFolder();
+        OKDialog::setModalHook([this](OKDialog &box) {
+            messages << box.QField->text();
+            box.OKCaption->pressed();
+        });
+        setSaveTargetHook([this](const QString &name) {
+            offeredNames << name;
+            return answer;
+        });
+        ApplicationAddMenuHandlers();
+    }
+    void TearDown() override
+    {
+        if (AllInfoDialog *w = AllInfoDialog::existing())
+            delete w;
+        delete Menu::instance();
+        setSaveTargetHook(nullptr);
+        OKDialog::setModalHook(nullptr);
+        OKDialog::Close();
+        Clock::unpin();
+    }
+    void page(const QString &name, const QByteArray &text)
+    {
+        QDir().mkpath(home.dataRoot() + u"/Diary"_s);
+        QFile f(home.dataRoot() + u"/Diary/"_s + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    void run(const char16_t *item)
+    {
+        Menu *m = Menu::instance();
+        m->dispatch(m->item(QString::fromUtf16(item)), nullptr);
+    }
+
+    TempHome home;
+    App app;
+    QString answer;
+    QStringList offeredNames, messages;
+};
+
+TEST_F(MaintenanceCommands, exportAllPages_offersItsNameWritesTheFileAndTellsSo)
+{
+    page(u"20240301"_s, "abc");
+    answer = home.path() + u"/out.txt"_s;
+    run(u"MAllPage");
+    EXPECT_EQ(offeredNames, QStringList{u"日記帳全ページ.txt"_s});
+    EXPECT_EQ(messages, QStringList{u"全ページ書き出し完了しました。"_s});
+    QFile f(answer);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("2024/03/01\rabc\r\r"));
+}
+
+TEST_F(MaintenanceCommands, exportMarkedPages_cancelled_writesAndSaysNothing)
+{
+    page(u"20240301"_s, "abc");
+    run(u"MShioriPage");
+    EXPECT_EQ(offeredNames, QStringList{u"日記帳チェックマーク.txt"_s});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MaintenanceCommands, backup_copiesTheDataRootAndTellsSo)
+{
+    page(u"20240301"_s, "abc");
+    answer = home.path() + u"/copy"_s;
+    run(u"MBackUp");
+    EXPECT_EQ(offeredNames, QStringList{u"バックアップ(20240310)"_s});
+    EXPECT_EQ(messages, QStringList{u"バックアップ完了しました。"_s});
+    EXPECT_TRUE(QFileInfo::exists(answer + u"/Diary/20240301"_s));
+}
+
+TEST_F(MaintenanceCommands, backup_intoTheDataRoot_isRefusedWithoutTheCompletionNotice)
+{
+    page(u"20240301"_s, "abc");
+    answer = home.dataRoot() + u"/Data/copy"_s;
+    run(u"MBackUp");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages.first(), u"バックアップ完了しました。"_s);
+    EXPECT_FALSE(QFileInfo::exists(answer));
+}
+
+TEST_F(MaintenanceCommands, statistics_emptyDiary_keepsTheLayoutText)
+{
+    app.AllInfo();
+    AllInfoDialog *w = AllInfoDialog::existing();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), u"Infomation"_s);
+    EXPECT_EQ(w->infoText(), u"\r\r\r              tabula rasa"_s);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MaintenanceCommands, statistics_showTitleAuthorAndFiguresAndAreComputedAfresh)
+{
+    page(u"20240301"_s, "abcde");
+    app.AllInfo();
+    AllInfoDialog *first = AllInfoDialog::existing();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->infoText().startsWith(u"わたしの日記\rあなた\r2024/03/01\r2024/03/01\r5\r"_s));
+    page(u"20240302"_s, "abc");
+    app.AllInfo();
+    AllInfoDialog *second = AllInfoDialog::existing();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->infoText().endsWith(u"20 ％（2日/10日中）\r"_s)) << second->infoText().toStdString();
+}
+
+} // namespace
