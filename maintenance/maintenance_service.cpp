@@ -3,6 +3,7 @@
 #include "maintenance/pass_dialog_service.h"
 #include "maintenance/pass_file.h"
 #include "maintenance/pass_prompt.h"
+#include "maintenance/pass_toggle.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,4 +33,5 @@ void runStartupPassDialog()
 
 void App::MPassAction()
 {
+    togglePasswordLock();
 }

@@ -7,6 +7,7 @@
 #include "maintenance/pass_file.h"
 #include "maintenance/pass_prompt.h"
 #include "maintenance/pass_set_dialog.h"
+#include "maintenance/pass_toggle.h"
 #include "platform/beep.h"
 #include "platform/qcolor_bridge.h"
 #include "settings/colour_picker.h"
@@ -211,26 +212,12 @@ void UserPage::PassCheck()
 
 bool UserPage::PasswordBtn_MouseDown()
 {
-    const QString data = app()->GetDataFolder();
-    if (!PassFile::exists(data)) {
-        PassSet *dialog = PassSet::showFresh();
+    if (PassSet *dialog = togglePasswordLock()) {
         // Whatever the dialog did, the caption says whether the lock is on.
         connect(dialog, &QDialog::finished, this, &UserPage::PassCheck);
         connect(dialog, &QObject::destroyed, this, &UserPage::PassCheck);
         return true;
     }
-    // Only the one who knows the password may take the lock off.
-    const QString typed = askPassword(u"パスワードを入力してください。"_s);
-    if (typed.isEmpty())
-        return true;
-    if (!PassFile::verify(data, typed)) {
-        beep();
-        OKDialog::notice(u"パスワードが違います..."_s);
-        return true;
-    }
-    if (!PassFile::remove(data))
-        return true;
-    OKDialog::notice(u"パスワードを解除しました。"_s);
     PassCheck();
     return true;
 }

@@ -6,7 +6,9 @@
 #include "year_calendar/yearly.h"
 
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 using namespace yeargrid;
@@ -57,6 +59,22 @@ int YearCanvas::codeAt(QPoint p)
     if (p.y() >= 40 && p.y() <= 382)
         return column * 31 + std::min((p.y() - 40) / 11, 30);
     return kHoverNone;
+}
+
+bool YearCanvas::event(QEvent *event)
+{
+    // A written day's cell carries the beginning of its page as its tip.
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int code = codeAt(help->pos());
+        const auto &drawing = m_window->drawing();
+        if (code >= 0 && code < kCells && drawing && !drawing->cells[code].helpTag.isEmpty())
+            QToolTip::showText(help->globalPos(), drawing->cells[code].helpTag, this, cellRect(code));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void YearCanvas::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #include "app/app.h"
+#include "app/ans_dialog.h"
 #include "app/ok_dialog.h"
+#include "maintenance/pass_file.h"
 #include "maintenance/all_info_dialog.h"
 #include "maintenance/save_target.h"
 #include "menus/app_commands.h"
@@ -30,6 +32,10 @@ protected:
             messages << box.QField->text();
             box.OKCaption->pressed();
         });
+        AnsDialog::setModalHook([this](AnsDialog &prompt) {
+            prompt.AnsField->setText(typed);
+            prompt.OKAction();
+        });
         setSaveTargetHook([this](const QString &name) {
             offeredNames << name;
             return answer;
@@ -42,6 +48,8 @@ protected:
             delete w;
         delete Menu::instance();
         setSaveTargetHook(nullptr);
+        AnsDialog::setModalHook(nullptr);
+        AnsDialog::Close();
         OKDialog::setModalHook(nullptr);
         OKDialog::Close();
         Clock::unpin();
@@ -61,7 +69,7 @@ protected:
 
     TempHome home;
     App app;
-    QString answer;
+    QString answer, typed;
     QStringList offeredNames, messages;
 };
 
@@ -127,6 +135,20 @@ TEST_F(MaintenanceCommands, statistics_showTitleAuthorAndFiguresAndAreComputedAf
     AllInfoDialog *second = AllInfoDialog::existing();
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->infoText().endsWith(u"20 ％（2日/10日中）\r"_s)) << second->infoText().toStdString();
+}
+
+TEST_F(MaintenanceCommands, passwordCommand_removesTheLockOnlyForTheRightPassword)
+{
+    const QString data = app.GetDataFolder();
+    ASSERT_TRUE(PassFile::write(data, u"Secret1"_s));
+    typed = u"secret1"_s;
+    app.MPassAction();
+    EXPECT_TRUE(PassFile::exists(data));
+    EXPECT_EQ(messages, QStringList{u"パスワードが違います..."_s});
+    typed = u"Secret1"_s;
+    app.MPassAction();
+    EXPECT_FALSE(PassFile::exists(data));
+    EXPECT_EQ(messages.last(), u"パスワードを解除しました。"_s);
 }
 
 } // namespace
