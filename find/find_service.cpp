@@ -1,17 +1,169 @@
+// Find next, find-all and the replacement of the selection, acting on the
+// diary window; the searching itself is find/page_search.
 #include "find/find_service.h"
+
+#include "app/app.h"
+#include "app/ok_dialog.h"
+#include "app/wait_dialog.h"
+#include "contents/list_cache_service.h"
+#include "diary/diary_shapes.h"
+#include "diary/page_session.h"
+#include "diary/text_window.h"
+#include "find/find_dialog.h"
+#include "find/find_result_window.h"
+#include "find/page_search.h"
+#include "platform/beep.h"
+
+#include <QApplication>
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the diary window's page list was built for: a list made for another
+// word or scope is rebuilt rather than walked.
+QString s_listWord;
+int s_listScope = -1;
+
+class WaitCursor
+{
+public:
+    explicit WaitCursor(QWidget *window) : m_window(window) { m_window->setCursor(Qt::WaitCursor); }
+    ~WaitCursor() { m_window->unsetCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    QWidget *m_window;
+};
+
+void selectInBody(BodyEdit *body, qsizetype start, qsizetype length)
+{
+    QTextCursor cursor = body->textCursor();
+    cursor.setPosition(static_cast<int>(start));
+    cursor.setPosition(static_cast<int>(start + length), QTextCursor::KeepAnchor);
+    body->setTextCursor(cursor);
+}
+
+void loadPage(TextWindow *w, const Date &date)
+{
+    w->session()->setToday(date);
+    w->NYomi();
+}
+
+} // namespace
 
 void showFindDialog()
 {
+    FindIn *dialog = FindIn::instance();
+    dialog->setBackColor(app()->TBC);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void closeFindDialog()
 {
+    if (FindIn *dialog = FindIn::existing())
+        dialog->close();
 }
 
-void FindWordThisPage(int)
+void makeFindNextLB()
 {
+    TextWindow *w = textWindow();
+    const QString word = app()->Kensakugo;
+    w->FindNextLB = makeFindNextList(*w->session()->store(), word, findScopeFromInt(w->FHanni));
+    s_listWord = word;
+    s_listScope = w->FHanni;
+}
+
+void FindWordThisPage(int scope)
+{
+    const QString word = app()->Kensakugo;
+    if (word.isEmpty())
+        return;
+    TextWindow *w = textWindow();
+    WaitCursor wait(w);
+    w->update();
+    w->intFindPages = 1;
+    // Whatever the body holds is saved first, an emptied page included; a
+    // page that cannot be saved stays on screen and the search stops.
+    if (!w->NKaki())
+        return;
+    BodyEdit *body = w->honbun();
+    const QString text = body->toPlainText();
+    if (!text.isEmpty() && (w->session()->Shiori() || scope != 2)) {
+        const qsizetype hit = findWord(text, word, body->textCursor().selectionEnd());
+        if (hit >= 0) {
+            selectInBody(body, hit, word.size());
+            return;
+        }
+    }
+    if (scope == 1) {
+        beep();
+        w->setNanNoHi(u"ページ末尾まで検索しました。"_s);
+        return;
+    }
+    FindWordNextPage();
+}
+
+void FindWordNextPage()
+{
+    TextWindow *w = textWindow();
+    const QString word = app()->Kensakugo;
+    if (w->FindNextLB.isEmpty() || s_listWord != word || s_listScope != w->FHanni)
+        makeFindNextLB();
+    const std::optional<Date> next = chooseNextPage(w->FindNextLB, w->Today());
+    if (!next) {
+        OKDialog::notice(u"「"_s + word + u"」は見つかりませんでした。"_s);
+        return;
+    }
+    loadPage(w, *next);
+    selectInBody(w->honbun(), 0, 0);
+    FindWordThisPage(1);
+}
+
+void FindItiran()
+{
+    App *a = app();
+    TextWindow *w = textWindow();
+    const QString word = a->Kensakugo;
+    if (word.isEmpty())
+        return;
+    if (!w->NKaki())
+        return;
+    const Date reference = w->Today();
+    FindAllOptions options{word, findScopeFromInt(w->FHanni), reference, w->FSrip};
+    waitModule::initWait();
+    const FindAllResult result = findAll(*w->session()->store(), options, [](int step, int count) {
+        if (step == 0)
+            waitModule::PMax = count;
+        else if (waitModule::PMax > 0)
+            waitModule::WaitHyoji(step);
+    });
+    for (const Date &date : result.markedPages)
+        DelListCash(date);
+    // The page shown may have been given its mark: read it again.
+    loadPage(w, reference);
+    auto *window = new FindResultWindow(word, result.hits, options.markFound);
+    waitModule::finishWait();
+    if (result.markFailures > 0) {
+        beep();
+        w->setNanNoHi(QString::number(result.markFailures) + u"ページにチェックマークを付けられませんでした。"_s);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void TikanWord()
 {
+    TextWindow *w = textWindow();
+    BodyEdit *body = w->honbun();
+    QTextCursor cursor = body->textCursor();
+    cursor.insertText(app()->Tikango);
+    body->setTextCursor(cursor);
+    w->update();
+    FindWordThisPage(w->FHanni);
 }

@@ -1,13 +1,28 @@
 #pragma once
 
-// Opens the find dialog. It is not part of this build yet; until it is,
-// nothing opens.
+// The find operations of the diary window and the find dialog's openers.
+
+// Shows the find dialog, creating it from the stored settings when none is
+// open; an open dialog only comes to the front, keeping what was typed.
 void showFindDialog();
 
-// Closes an open find dialog; it keeps its options.
+// Closes an open find dialog; its settings are stored first.
 void closeFindDialog();
+
 // Find next within the page shown and on across pages, in the scope given
-// (0 all pages, 1 this page, 2 marked pages).
+// (0 all pages, 1 this page, 2 marked pages). An empty find word does
+// nothing.
 void FindWordThisPage(int scope);
+
+// Opens the next listed page holding the find word and selects its first
+// occurrence; the not-found notice when no page qualifies.
+void FindWordNextPage();
+
+// Builds the diary window's list of pages holding the find word.
+void makeFindNextLB();
+
+// Lists every occurrence of the find word in a new result window.
+void FindItiran();
+
 // Replaces the body's selection with the replacement word and finds on.
 void TikanWord();

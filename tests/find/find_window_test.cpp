@@ -1,0 +1,262 @@
+#include "app/app.h"
+#include "app/controls.h"
+#include "app/ok_dialog.h"
+#include "app/page_names.h"
+#include "diary/diary_shapes.h"
+#include "diary/page_session.h"
+#include "diary/text_window.h"
+#include "find/find_dialog.h"
+#include "find/find_result_window.h"
+#include "find/find_service.h"
+#include "platform/file_label.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FindTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::pinToday(Date::fromYmd(2024, 3, 5));
+        app.TWP = u"ze0"_s;
+        app.TWW = 481;
+        app.TWH = 403;
+        app.TSZ = 12;
+        OKDialog::setModalHook([this](OKDialog &box) {
+            notices << box.QField->text();
+            box.hide();
+        });
+    }
+    void TearDown() override
+    {
+        OKDialog::setModalHook(nullptr);
+        // Deleting a window deletes its menus, which are top-level too.
+        QList<QPointer<QWidget>> results;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->property("morrowleafKind").toString() == FindResultWindow::kind())
+                results << w;
+        for (const QPointer<QWidget> &w : results)
+            delete w.data();
+        if (FindIn::existing())
+            delete FindIn::existing();
+        if (TextWindow::exists())
+            delete TextWindow::instance();
+        Clock::unpin();
+    }
+    QString pageFile(const Date &d) const
+    {
+        return QDir(home.dataRoot()).filePath(u"Diary/"_s + GetDate8Keta(d));
+    }
+    void writePage(const Date &d, const QByteArray &text, int label = 0)
+    {
+        QDir().mkpath(QDir(home.dataRoot()).filePath(u"Diary"_s));
+        QFile f(pageFile(d));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        if (label)
+            SetFileLabel(pageFile(d), label);
+    }
+    static void openPage(const Date &d)
+    {
+        textWindow()->turnTo(d);
+    }
+    static void caretAt(int position)
+    {
+        QTextCursor c = textWindow()->honbun()->textCursor();
+        c.setPosition(position);
+        textWindow()->honbun()->setTextCursor(c);
+    }
+    static std::pair<int, int> selection()
+    {
+        const QTextCursor c = textWindow()->honbun()->textCursor();
+        return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+    }
+
+    TempHome home;
+    App app;
+    QStringList notices;
+};
+
+const Date kA = Date::fromYmd(2024, 1, 10);
+const Date kB = Date::fromYmd(2024, 2, 10);
+const Date kC = Date::fromYmd(2024, 3, 1);
+
+} // namespace
+
+TEST_F(FindTest, thisPage_stepsThroughOccurrences_thenStopsAtTheEnd)
+{
+    writePage(kA, "abcabc");
+    openPage(kA);
+    app.Kensakugo = u"bc"_s;
+    caretAt(0);
+    FindWordThisPage(1);
+    EXPECT_EQ(selection(), std::make_pair(1, 2));
+    FindWordThisPage(1);
+    EXPECT_EQ(selection(), std::make_pair(4, 2));
+    FindWordThisPage(1);
+    EXPECT_EQ(selection(), std::make_pair(4, 2));
+    EXPECT_EQ(textWindow()->nanNoHi(), u"ページ末尾まで検索しました。"_s);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(FindTest, allPages_goesToTheNextListedPage_andWrapsToTheFirst)
+{
+    writePage(kA, "x 桜");
+    writePage(kB, "桜 y");
+    writePage(kC, "none");
+    openPage(kC);
+    app.Kensakugo = u"桜"_s;
+    FindWordThisPage(0);
+    EXPECT_EQ(textWindow()->Today(), kA);
+    EXPECT_EQ(selection(), std::make_pair(2, 1));
+    FindWordThisPage(0);
+    EXPECT_EQ(textWindow()->Today(), kB);
+    EXPECT_EQ(selection(), std::make_pair(0, 1));
+}
+
+TEST_F(FindTest, markedScope_skipsUnmarkedPages_evenThePageShown)
+{
+    writePage(kA, "word");
+    writePage(kB, "word", 1);
+    openPage(kA);
+    app.Kensakugo = u"word"_s;
+    caretAt(0);
+    FindWordThisPage(2);
+    EXPECT_EQ(textWindow()->Today(), kB);
+}
+
+TEST_F(FindTest, noPageHoldsTheWord_showsTheNotice_andStays)
+{
+    writePage(kA, "text");
+    openPage(kA);
+    app.Kensakugo = u"桜"_s;
+    FindWordThisPage(0);
+    EXPECT_EQ(notices, QStringList{u"「桜」は見つかりませんでした。"_s});
+    EXPECT_EQ(textWindow()->Today(), kA);
+}
+
+TEST_F(FindTest, emptyWord_doesNothing)
+{
+    writePage(kA, "text");
+    openPage(kA);
+    app.Kensakugo.clear();
+    FindWordThisPage(0);
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(textWindow()->Today(), kA);
+}
+
+TEST_F(FindTest, aListBuiltForAnotherWord_isRebuilt)
+{
+    writePage(kA, "alpha");
+    writePage(kB, "beta");
+    openPage(kC);
+    app.Kensakugo = u"alpha"_s;
+    FindWordThisPage(0);
+    ASSERT_EQ(textWindow()->Today(), kA);
+    app.Kensakugo = u"beta"_s; // changed without going through the dialog
+    FindWordThisPage(0);
+    EXPECT_EQ(textWindow()->Today(), kB);
+    EXPECT_EQ(selection(), std::make_pair(0, 4));
+}
+
+TEST_F(FindTest, findNext_savesTheTypedTextFirst_andSearchesIt)
+{
+    writePage(kA, "old");
+    openPage(kA);
+    textWindow()->honbun()->setPlainText(u"new 桜"_s);
+    openPage(kB); // the turn saves
+    textWindow()->honbun()->setPlainText(u"桜 typed"_s);
+    app.Kensakugo = u"桜"_s;
+    caretAt(2);
+    FindWordThisPage(0);
+    EXPECT_EQ(textWindow()->Today(), kA);
+    QFile f(pageFile(kB));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("桜 typed"));
+}
+
+TEST_F(FindTest, findAll_opensAResultWindowWithOneRowPerOccurrence_andMarks)
+{
+    writePage(kA, "aaaa");
+    writePage(kB, "b");
+    openPage(kB);
+    app.Kensakugo = u"aa"_s;
+    textWindow()->FSrip = true;
+    FindItiran();
+    FindResultWindow *result = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->property("morrowleafKind").toString() == FindResultWindow::kind())
+            result = static_cast<FindResultWindow *>(w);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->windowTitle(), u"検索結果 : aa"_s);
+    ASSERT_EQ(result->itiran()->topLevelItemCount(), 2);
+    EXPECT_EQ(result->itiran()->topLevelItem(1)->text(4), u"3"_s);
+    EXPECT_EQ(result->itiran()->topLevelItem(0)->text(0), u" ■  "_s);
+    EXPECT_EQ(result->STCount()->text(), u"- / 2"_s);
+    EXPECT_NE(GetFileLabel(pageFile(kA)), 0);
+    EXPECT_EQ(GetFileLabel(pageFile(kB)), 0);
+    EXPECT_EQ(textWindow()->Today(), kB);
+
+    // The window keeps its own word: a row selects the occurrence of "aa"
+    // even after the find word changed.
+    app.Kensakugo = u"a"_s;
+    result->itiran()->topLevelItem(1)->setSelected(true);
+    EXPECT_EQ(textWindow()->Today(), kA);
+    EXPECT_EQ(selection(), std::make_pair(2, 2));
+    EXPECT_EQ(result->STCount()->text(), u"2 / 2"_s);
+}
+
+TEST_F(FindTest, dialog_opensFromTheStoredSettings_andStoresThemBack)
+{
+    writePage(kA, "");
+    openPage(kA);
+    app.Kensakugo = u"abc"_s;
+    textWindow()->FHanni = 1; // this page, but the body is empty
+    FindIn *d = FindIn::instance();
+    EXPECT_EQ(d->windowTitle(), u"検索"_s);
+    EXPECT_TRUE(d->APRbtn->isChecked());
+    EXPECT_FALSE(d->TPRbtn->isEnabled());
+    EXPECT_EQ(d->Word->selectedText(), u"abc"_s);
+    EXPECT_TRUE(d->HiddenFindButton->isEnabled());
+    EXPECT_FALSE(d->TikanWord->isVisibleTo(d));
+    d->Word->clear();
+    EXPECT_FALSE(d->HiddenFindButton->isEnabled());
+    d->MPRbtn->setChecked(true);
+    d->SlipCB->setChecked(true);
+    closeFindDialog();
+    EXPECT_EQ(FindIn::existing(), nullptr);
+    EXPECT_TRUE(app.Kensakugo.isEmpty());
+    EXPECT_EQ(textWindow()->FHanni, 2);
+    EXPECT_TRUE(textWindow()->FSrip);
+}
+
+TEST_F(FindTest, replaceSelection_putsTheReplacementInAndFindsOn)
+{
+    writePage(kA, "cat dog cat");
+    openPage(kA);
+    app.Kensakugo = u"cat"_s;
+    app.Tikango = u"cow"_s;
+    textWindow()->FHanni = 1;
+    caretAt(0);
+    FindWordThisPage(1);
+    TikanWord();
+    EXPECT_EQ(textWindow()->honbun()->toPlainText(), u"cow dog cat"_s);
+    EXPECT_EQ(selection(), std::make_pair(8, 3));
+}
