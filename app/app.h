@@ -85,6 +85,8 @@ public:
     void MakeMokuTuki();                  // year/month submenus (contents/)
     void MakeColorSet();                  // colour-set submenu (colours/)
     void SaveCSD();                       // save the colours as a set (colours/)
+    void LoadColorSet();                  // the set named by Ans becomes the colours (colours/)
+    void SaveColorSet();                  // the colours saved as the set named by Ans (colours/)
     void fromFennelToMorrow();            // first-start migration (maintenance/)
     void MarkMokuji();                    // contents of the marked pages (contents/)
     void HanniMokuji(const Date &from, const Date &to); // contents of a date range (contents/)

@@ -5,8 +5,8 @@
 #include <optional>
 
 // The colour palette window, as the start-up and the diary window's close
-// need it. Until the palette is part of the build there is no window: it
-// is never shown and has no position to store.
+// need it. Reading the position creates the palette (hidden) when it is
+// not open, so a palette never placed is placed against the diary window.
 void showColourPalette();
 std::optional<QPoint> colourPalettePosition();
 

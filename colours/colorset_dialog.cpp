@@ -1,0 +1,153 @@
+#include "colours/colorset_dialog.h"
+
+#include "app/app.h"
+#include "app/ok_dialog.h"
+#include "colours/colour_set_file.h"
+#include "diary/text_window.h"
+#include "menus/menu.h"
+#include "platform/fonts.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+ColorsetDialog *ColorsetDialog::s_instance = nullptr;
+
+namespace {
+constexpr int kWidth = 125;
+constexpr int kHeight = 176;
+} // namespace
+
+ColorsetDialog *ColorsetDialog::instance()
+{
+    if (!s_instance)
+        s_instance = new ColorsetDialog;
+    return s_instance;
+}
+
+bool ColorsetDialog::exists()
+{
+    return s_instance != nullptr;
+}
+
+ColorsetDialog::ColorsetDialog()
+    : QWidget(nullptr, Qt::Dialog)
+{
+    s_instance = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"ColorSet"_s);
+    setMinimumSize(64, 64);
+    resize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    const QFont font = layoutFont(u"Osaka"_s, 10);
+
+    SetLB = new QListWidget(this);
+    SetLB->setFont(font);
+    SetLB->setGeometry(0, 0, 125, 160);
+    DeleteBtn = new QPushButton(u"削除"_s, this);
+    DeleteBtn->setFont(font);
+    DeleteBtn->setGeometry(0, 161, 60, 15);
+    DeleteBtn->setEnabled(false);
+    BevelButton2 = new QPushButton(u"閉じる"_s, this);
+    BevelButton2->setFont(font);
+    BevelButton2->setGeometry(61, 161, 60, 15);
+    for (QPushButton *b : {DeleteBtn, BevelButton2})
+        b->setAutoDefault(false);
+
+    connect(SetLB, &QListWidget::itemSelectionChanged, this, &ColorsetDialog::SetLB_Change);
+    connect(DeleteBtn, &QPushButton::clicked, this, &ColorsetDialog::DeleteBtn_Action);
+    connect(BevelButton2, &QPushButton::clicked, this, &ColorsetDialog::BevelButton2_Action);
+    // The organizer handles no menu item itself: the items reach the
+    // application's handlers while it is in front.
+    Menu::instance()->registerWindow(this, MenuWindowKind::Other);
+    Menu::instance()->attachShortcuts(this);
+    MakeList();
+}
+
+ColorsetDialog::~ColorsetDialog()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void ColorsetDialog::MakeList()
+{
+    SetLB->clear();
+    const QString snapshot = QString::fromUtf16(kSnapshotSetName);
+    for (const QString &name : ColorSetStore(app()->GetDataFolder()).names()) {
+        if (name != snapshot)
+            SetLB->addItem(name);
+    }
+    DeleteBtn->setEnabled(!SetLB->selectedItems().isEmpty());
+}
+
+void ColorsetDialog::SetLB_Change()
+{
+    const QList<QListWidgetItem *> selected = SetLB->selectedItems();
+    if (selected.isEmpty()) {
+        DeleteBtn->setEnabled(false);
+        return;
+    }
+    app()->Ans = selected.first()->text();
+    app()->LoadColorSet();
+    app()->Ans.clear();
+    DeleteBtn->setEnabled(true);
+}
+
+void ColorsetDialog::DeleteBtn_Action()
+{
+    const QList<QListWidgetItem *> selected = SetLB->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString name = selected.first()->text();
+    if (!OKDialog::question(u"カラーセット「"_s + name + u"」を削除します。よろしいですか。"_s))
+        return;
+    ColorSetStore(app()->GetDataFolder()).remove(name);
+    MakeList();
+}
+
+void ColorsetDialog::BevelButton2_Action()
+{
+    close();
+}
+
+void ColorsetDialog::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        if (s_instance == this)
+            s_instance = nullptr;
+        ColorSetStore store(app()->GetDataFolder());
+        if (store.remove(QString::fromUtf16(kSnapshotSetName)))
+            app()->MakeColorSet();
+    }
+    QWidget::closeEvent(event);
+}
+
+void ColorsetDialog::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    SetLB->setGeometry(0, 0, std::max(0, w), std::max(0, h - (kHeight - 160)));
+    DeleteBtn->move(0, h - (kHeight - 161));
+    BevelButton2->move(61, h - (kHeight - 161));
+}
+
+void openColorsetDialog()
+{
+    ColorsetDialog *dialog = colorsetDialog();
+    if (TextWindow::exists()) {
+        const QRect diary = textWindow()->geometry();
+        const int top = diary.y() + diary.height() - dialog->height();
+        const int left = diary.x() + diary.width() - dialog->width();
+        dialog->setGeometry(left, top, dialog->width(), dialog->height());
+    }
+    dialog->show();
+    dialog->raise();
+}

@@ -1,0 +1,211 @@
+#include "colours/colour_set_file.h"
+
+#include "app/settings.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr HsvColor kStoredBlack{0.0, 0.0, 0.05};
+
+// Member pointers in file order keep the codec and the settings in step.
+constexpr std::array<HsvColor Settings::*, 12> kRoles{
+    &Settings::TxtColor,  &Settings::TFC,       &Settings::TBC,       &Settings::AbtnColor,
+    &Settings::BBtnColor, &Settings::CBtnColor, &Settings::DBtnColor, &Settings::YajiColor,
+    &Settings::BMC,       &Settings::DateSelColor, &Settings::THC,    &Settings::TWC};
+
+bool isZeroSum(const HsvColor &c)
+{
+    return c.h + c.s + c.v == 0.0;
+}
+
+} // namespace
+
+QByteArray encodeColorSet(const ColorSet &set)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::BigEndian);
+    out.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    for (const HsvColor &c : set) {
+        const HsvColor w = isZeroSum(c) ? kStoredBlack : c;
+        out << w.h << w.s << w.v;
+    }
+    return bytes;
+}
+
+std::optional<ColorSet> decodeColorSet(const QByteArray &bytes)
+{
+    if (bytes.size() < kColorSetFileSize)
+        return std::nullopt;
+    QDataStream in(bytes);
+    in.setByteOrder(QDataStream::BigEndian);
+    in.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    ColorSet set;
+    for (HsvColor &c : set) {
+        in >> c.h >> c.s >> c.v;
+        if (!std::isfinite(c.h) || !std::isfinite(c.s) || !std::isfinite(c.v))
+            return std::nullopt;
+    }
+    return set;
+}
+
+ColorSet colorSetOf(const Settings &settings)
+{
+    ColorSet set;
+    for (std::size_t i = 0; i < kRoles.size(); ++i)
+        set[i] = settings.*kRoles[i];
+    return set;
+}
+
+void applyColorSet(Settings &settings, const ColorSet &set)
+{
+    for (std::size_t i = 0; i < 10; ++i)
+        settings.*kRoles[i] = set[i];
+    settings.THC = isZeroSum(set[10]) ? settings.TFC : set[10];
+    settings.TWC = isZeroSum(set[11]) ? settings.TxtColor : set[11];
+}
+
+const std::array<BuiltInColorSet, 6> &builtInColorSets()
+{
+    static const std::array<BuiltInColorSet, 6> sets{{
+        {u"01 春",
+         {{{0, 0.5, 0.894}, {0, 0, 0.996}, {0, 0.271, 0.996}, {0, 0.447, 0.894},
+           {0.017, 0.298, 0.894}, {0.877, 0.263, 0.894}, {0, 0.298, 0.894}, {0, 0.5, 0.894},
+           {0.054, 1, 0.443}, {0, 0.397, 0.996}, {0, 0, 0.996}, {0, 0.5, 0.894}}}},
+        {u"02 夏その１",
+         {{{0.556, 0.448, 0.796}, {0, 0, 0.996}, {0.504, 0.186, 0.843}, {0, 0.602, 0.996},
+           {0.078, 0.5, 0.996}, {0.549, 0.416, 0.894}, {0.578, 0.395, 0.694},
+           {0.578, 0.395, 0.694}, {0.054, 1, 0.443}, {0.549, 0.447, 0.894}, {0, 0, 0.996},
+           {0.556, 0.448, 0.796}}}},
+        {u"03 夏その２",
+         {{{0.308, 0.369, 0.572}, {0, 0.448, 0.996}, {0.29, 0.142, 0.854},
+           {0.308, 0.369, 0.572}, {0, 0.448, 0.996}, {0.308, 0.369, 0.572},
+           {0.308, 0.369, 0.572}, {0.308, 0.369, 0.572}, {0, 0, 0.043}, {0.274, 0.237, 0.843},
+           {0, 0.448, 0.996}, {0.308, 0.369, 0.572}}}},
+        {u"04 秋",
+         {{{0.126, 0.666, 0.317}, {0.122, 1, 1}, {0.125, 0.668, 0.662}, {0.125, 0.501, 1},
+           {0.122, 0.25, 1}, {0.125, 0.501, 1}, {0.125, 0.501, 1}, {0.122, 0.25, 1},
+           {0.122, 1, 1}, {0.125, 0.668, 0.662}, {0.122, 1, 1}, {0.126, 0.666, 0.317}}}},
+        {u"05 冬その１",
+         {{{0, 0, 0.498}, {0, 0, 1}, {0, 0, 0.996}, {0, 0, 0.768}, {0, 0, 0.607},
+           {0, 0, 0.768}, {0, 0, 0.607}, {0, 0, 0.768}, {0, 0, 0.047}, {0, 0, 0.768},
+           {0, 0, 0.988}, {0, 0, 0.768}}}},
+        {u"06 冬その２",
+         {{{0.081, 0.901, 0.992}, {0.052, 1, 0.992}, {0.075, 0.901, 0.996},
+           {0.052, 1, 0.992}, {0.052, 1, 0.992}, {0.052, 1, 0.992}, {0.052, 1, 0.992},
+           {0.052, 1, 0.992}, {0.052, 1, 0.992}, {0.023, 0.193, 0.992}, {0.052, 1, 0.992},
+           {0.081, 0.901, 0.992}}}},
+    }};
+    return sets;
+}
+
+bool isValidColorSetName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') || name.contains(QChar(0)))
+        return false;
+    return name.toUtf8().size() <= 255;
+}
+
+ColorSetStore::ColorSetStore(QString dataFolder)
+    : m_dataFolder(std::move(dataFolder))
+{
+}
+
+QString ColorSetStore::folder() const
+{
+    return m_dataFolder.isEmpty() ? QString() : m_dataFolder + u"/Colorset"_s;
+}
+
+QString ColorSetStore::pathOf(const QString &name) const
+{
+    return folder() + u'/' + name;
+}
+
+bool ColorSetStore::ensureFolder()
+{
+    if (m_dataFolder.isEmpty())
+        return false;
+    const QFileInfo info(folder());
+    if (info.isSymLink())
+        return false;
+    if (info.exists())
+        return info.isDir();
+    if (!QDir().mkdir(folder()))
+        return false;
+    for (const BuiltInColorSet &set : builtInColorSets()) {
+        if (!save(QString::fromUtf16(set.name), set.colours))
+            break; // the sets written so far stay
+    }
+    return true;
+}
+
+QStringList ColorSetStore::names() const
+{
+    if (m_dataFolder.isEmpty())
+        return {};
+    const QFileInfo dirInfo(folder());
+    if (dirInfo.isSymLink() || !dirInfo.isDir())
+        return {};
+    QStringList result;
+    const QFileInfoList entries =
+        QDir(folder()).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName().startsWith(u'.') || !entry.isFile())
+            continue;
+        result << entry.fileName();
+    }
+    return result;
+}
+
+bool ColorSetStore::exists(const QString &name) const
+{
+    if (!isValidColorSetName(name) || m_dataFolder.isEmpty())
+        return false;
+    const QFileInfo info(pathOf(name));
+    return info.isFile() && !info.isSymLink();
+}
+
+std::optional<ColorSet> ColorSetStore::load(const QString &name) const
+{
+    if (!exists(name))
+        return std::nullopt;
+    QFile file(pathOf(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeColorSet(file.read(kColorSetFileSize));
+}
+
+bool ColorSetStore::save(const QString &name, const ColorSet &set) const
+{
+    if (!isValidColorSetName(name) || m_dataFolder.isEmpty())
+        return false;
+    const QFileInfo info(pathOf(name));
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        return false;
+    QSaveFile file(pathOf(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = encodeColorSet(set);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool ColorSetStore::remove(const QString &name) const
+{
+    if (!exists(name))
+        return false;
+    return QFile::remove(pathOf(name));
+}

@@ -1,0 +1,79 @@
+#include "colours/palette_file.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMarker = 1192.0;
+
+QDataStream &setUp(QDataStream &stream)
+{
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    return stream;
+}
+
+// A cell component outside 0…1 is pulled back in; a value that is no
+// number at all marks the file as damaged.
+bool readCell(QDataStream &in, HsvColor &cell)
+{
+    in >> cell.h >> cell.s >> cell.v;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    for (double *d : {&cell.h, &cell.s, &cell.v}) {
+        if (!std::isfinite(*d))
+            return false;
+        *d = std::clamp(*d, 0.0, 1.0);
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray encodePaletteFile(const PaletteFile &palette)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    setUp(out);
+    auto cell = [&out](const HsvColor &c) { out << c.h << c.s << c.v; };
+    for (int i = 0; i < 16; ++i)
+        cell(palette.cells[i]);
+    out << kMarker << kMarker << kMarker;
+    for (int i = 16; i < kPaletteCells; ++i)
+        cell(palette.cells[i]);
+    out << qint16(std::clamp(palette.width, -32768, 32767))
+        << qint16(std::clamp(palette.height, -32768, 32767));
+    return bytes;
+}
+
+std::optional<PaletteRead> decodePaletteFile(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    setUp(in);
+    PaletteRead read;
+    for (HsvColor &c : read.firstRow) {
+        if (!readCell(in, c))
+            return std::nullopt;
+    }
+    double m1 = 0, m2 = 0, m3 = 0;
+    in >> m1 >> m2 >> m3;
+    if (in.status() != QDataStream::Ok || m1 != kMarker || m2 != kMarker || m3 != kMarker)
+        return read;
+    std::array<HsvColor, kPaletteCells - 16> rest{};
+    for (HsvColor &c : rest) {
+        if (!readCell(in, c))
+            return read;
+    }
+    qint16 w = 0, h = 0;
+    in >> w >> h;
+    if (in.status() != QDataStream::Ok)
+        return read;
+    read.otherRows = rest;
+    read.width = w;
+    read.height = h;
+    return read;
+}

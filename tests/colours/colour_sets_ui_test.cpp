@@ -1,0 +1,236 @@
+#include "app/ans_dialog.h"
+#include "app/app.h"
+#include "app/ok_dialog.h"
+#include "colours/colorset_dialog.h"
+#include "colours/colour_set_file.h"
+#include "menus/menu.h"
+#include "support/temp_home.h"
+#include "support/ui_events.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ColourSets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app.GetFennelFolder();
+        ColorSet mine;
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            mine[i] = {0.05 * double(i), 0.2, 0.3};
+        applyColorSet(app, mine); // no role black, so a saved set reads back equal
+    }
+    void TearDown() override
+    {
+        if (ColorsetDialog::exists())
+            colorsetDialog()->close();
+        OKDialog::setModalHook(nullptr);
+        AnsDialog::setModalHook(nullptr);
+        OKDialog::Close();
+        AnsDialog::Close();
+        app.SCount = 0;
+        app.MakeColorSet(); // leaves the shared menu as a fresh start has it
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString setFolder() { return app.GetDataFolder() + u"/Colorset"_s; }
+    QStringList submenu()
+    {
+        QStringList texts;
+        for (QAction *a : Menu::instance()->elements(u"MLoadCSet"))
+            texts << a->text();
+        return texts;
+    }
+    static void answerName(const QString &name)
+    {
+        AnsDialog::setModalHook([name](AnsDialog &d) {
+            d.AnsField->setText(name);
+            d.OKAction();
+        });
+    }
+    static void answerOK(bool ok, int *asked = nullptr, QString *text = nullptr)
+    {
+        OKDialog::setModalHook([=](OKDialog &d) {
+            if (asked)
+                ++*asked;
+            if (text)
+                *text = d.QField->text();
+            press(ok ? static_cast<QWidget *>(d.OKCaption) : d.CancelCaption);
+        });
+    }
+
+    TempHome home;
+    App app;
+};
+
+} // namespace
+
+TEST_F(ColourSets, makeColorSet_firstStart_listsTheBuiltInSets)
+{
+    app.SCount = 0;
+    app.MakeColorSet();
+    EXPECT_EQ(submenu(), (QStringList{u"01 春"_s, u"02 夏その１"_s, u"03 夏その２"_s, u"04 秋"_s,
+                                      u"05 冬その１"_s, u"06 冬その２"_s}));
+    EXPECT_EQ(app.SCount, 6);
+    app.MakeColorSet(); // a rebuild does not pile up items
+    EXPECT_EQ(submenu().size(), 6);
+}
+
+TEST_F(ColourSets, makeColorSet_emptyOrHiddenOnly_showsNone)
+{
+    ASSERT_TRUE(QDir().mkpath(setFolder()));
+    QFile hidden(setFolder() + u"/.hidden"_s);
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+    app.MakeColorSet();
+    EXPECT_EQ(submenu(), QStringList{u"なし"_s});
+    EXPECT_EQ(app.SCount, 0);
+}
+
+TEST_F(ColourSets, chooseSet_loadsAllTwelveRoles_andEmptiesAns)
+{
+    app.MakeColorSet();
+    app.MLoadCSetAction(2); // "03 夏その２"
+    EXPECT_EQ(colorSetOf(app), builtInColorSets()[2].colours);
+    EXPECT_EQ(app.BMC, (HsvColor{0, 0, 0.043}));
+    EXPECT_TRUE(app.Ans.isEmpty());
+}
+
+TEST_F(ColourSets, chooseDeletedSet_changesNothing)
+{
+    app.MakeColorSet();
+    ASSERT_TRUE(QFile::remove(setFolder() + u"/04 秋"_s));
+    const ColorSet before = colorSetOf(app);
+    app.MLoadCSetAction(3);
+    EXPECT_EQ(colorSetOf(app), before);
+}
+
+TEST_F(ColourSets, saveCSD_newName_savesAndListsInNameOrder)
+{
+    app.MakeColorSet();
+    answerName(u"03a mine"_s);
+    app.MSaveCSetAction();
+    EXPECT_EQ(submenu().at(3), u"03a mine"_s);
+    EXPECT_EQ(app.SCount, 7);
+    EXPECT_EQ(app.Ans, u"03a mine"_s);
+    EXPECT_EQ(ColorSetStore(app.GetDataFolder()).load(u"03a mine"_s), colorSetOf(app));
+}
+
+TEST_F(ColourSets, saveCSD_existingName_asksOnce_cancelKeepsTheFile)
+{
+    app.MakeColorSet();
+    const QString name = u"04 秋"_s;
+    int asked = 0;
+    QString question;
+    answerName(name);
+    answerOK(false, &asked, &question);
+    app.SaveCSD();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(question, u"「04 秋」という名前のセットはすでにあります。新しいのと入れかえますか。"_s);
+    EXPECT_EQ(ColorSetStore(app.GetDataFolder()).load(name), builtInColorSets()[3].colours);
+
+    answerOK(true);
+    app.SaveCSD();
+    EXPECT_EQ(ColorSetStore(app.GetDataFolder()).load(name), colorSetOf(app));
+}
+
+TEST_F(ColourSets, saveCSD_cancelAtPrompt_onlyRecreatesTheFolder)
+{
+    AnsDialog::setModalHook([](AnsDialog &d) { d.CancelAction(); });
+    app.SaveCSD();
+    EXPECT_EQ(ColorSetStore(app.GetDataFolder()).names().size(), 6);
+}
+
+TEST_F(ColourSets, saveCSD_nameLeavingTheFolder_isRefusedWithAMessage)
+{
+    app.MakeColorSet();
+    QString shown;
+    answerName(u"../Mrwlf Prefs"_s);
+    OKDialog::setModalHook([&](OKDialog &d) { shown = d.QField->text(); });
+    app.SaveCSD();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(app.GetDataFolder() + u"/Mrwlf Prefs"_s));
+    EXPECT_EQ(app.SCount, 6);
+}
+
+TEST_F(ColourSets, setNameWithAmpersand_roundTripsThroughTheMenu)
+{
+    app.MakeColorSet();
+    answerName(u"A&B"_s);
+    app.SaveCSD();
+    app.TxtColor = {0.9, 0.9, 0.9};
+    ASSERT_EQ(submenu().at(6), u"A&&B"_s); // shown as "A&B", not as a mnemonic
+    app.MLoadCSetAction(6);
+    EXPECT_EQ(app.TxtColor, (HsvColor{0, 0.2, 0.3}));
+}
+
+TEST_F(ColourSets, organizer_listsWithoutSnapshot_andClosingDeletesIt)
+{
+    app.MakeColorSet();
+    app.MCSListAction();
+    ASSERT_TRUE(ColorsetDialog::exists());
+    EXPECT_TRUE(QFileInfo::exists(setFolder() + u"/hcashcs"_s));
+    EXPECT_EQ(app.SCount, 7);
+    ColorsetDialog *dialog = colorsetDialog();
+    EXPECT_EQ(dialog->SetLB->count(), 6);
+    EXPECT_EQ(dialog->SetLB->item(0)->text(), u"01 春"_s);
+    EXPECT_FALSE(dialog->DeleteBtn->isEnabled());
+    EXPECT_EQ(dialog->size(), QSize(125, 176));
+
+    dialog->BevelButton2_Action();
+    EXPECT_FALSE(ColorsetDialog::exists());
+    EXPECT_FALSE(QFileInfo::exists(setFolder() + u"/hcashcs"_s));
+    EXPECT_EQ(app.SCount, 6);
+}
+
+TEST_F(ColourSets, organizer_selectingARow_appliesTheSet_andEnablesDelete)
+{
+    app.MCSListAction();
+    ColorsetDialog *dialog = colorsetDialog();
+    dialog->SetLB->setCurrentRow(4);
+    EXPECT_EQ(colorSetOf(app), builtInColorSets()[4].colours);
+    EXPECT_TRUE(dialog->DeleteBtn->isEnabled());
+    EXPECT_TRUE(app.Ans.isEmpty());
+    dialog->SetLB->clearSelection();
+    EXPECT_FALSE(dialog->DeleteBtn->isEnabled());
+}
+
+TEST_F(ColourSets, organizer_delete_cancelKeeps_okRemovesAndKeepsColours)
+{
+    app.MCSListAction();
+    ColorsetDialog *dialog = colorsetDialog();
+    dialog->SetLB->setCurrentRow(3); // "04 秋", now in use
+    QString question;
+    answerOK(false, nullptr, &question);
+    dialog->DeleteBtn_Action();
+    EXPECT_EQ(question, u"カラーセット「04 秋」を削除します。よろしいですか。"_s);
+    EXPECT_EQ(dialog->SetLB->count(), 6);
+
+    answerOK(true);
+    dialog->DeleteBtn_Action();
+    EXPECT_EQ(dialog->SetLB->count(), 5);
+    EXPECT_FALSE(QFileInfo::exists(setFolder() + u"/04 秋"_s));
+    EXPECT_EQ(colorSetOf(app), builtInColorSets()[3].colours);
+
+    dialog->close();
+    EXPECT_FALSE(submenu().contains(u"04 秋"_s));
+}
+
+TEST_F(ColourSets, organizer_neverDeletesASubfolder)
+{
+    ASSERT_TRUE(QDir().mkpath(setFolder() + u"/folder"_s));
+    app.MCSListAction();
+    ColorsetDialog *dialog = colorsetDialog();
+    EXPECT_EQ(dialog->SetLB->count(), 0); // the folder existed: no built-in sets, no subfolder
+    EXPECT_TRUE(QFileInfo(setFolder() + u"/folder"_s).isDir());
+}

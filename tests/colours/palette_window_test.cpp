@@ -1,0 +1,168 @@
+#include "app/app.h"
+#include "colours/palette_file.h"
+#include "colours/palette_service.h"
+#include "colours/palette_window.h"
+#include "menus/menu.h"
+#include "platform/qcolor_bridge.h"
+#include "support/temp_home.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Palette : public ::testing::Test
+{
+protected:
+    void SetUp() override { app.GetFennelFolder(); }
+    void TearDown() override
+    {
+        if (SelColPalette::exists())
+            selcolpalette()->close();
+        SelColPalette::setColourPicker(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString paletteFile() { return app.GetDataFolder() + u"/colorpallette"_s; }
+    void writePalette(const QByteArray &bytes)
+    {
+        QFile f(paletteFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TempHome home;
+    App app;
+};
+
+PaletteFile grey()
+{
+    PaletteFile p;
+    p.cells.fill({0, 0, 0.5});
+    p.width = 191;
+    p.height = 153;
+    return p;
+}
+
+} // namespace
+
+TEST_F(Palette, creation_layoutAndColoursWithoutAFile)
+{
+    SelColPalette *p = selcolpalette();
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(p->size(), QSize(305, 172));
+    EXPECT_EQ(p->windowTitle(), u"カラーパレット"_s);
+    const struct
+    {
+        int index;
+        QRect geometry;
+    } cells[] = {{0, {1, 20, 18, 18}}, {15, {286, 20, 18, 18}}, {16, {1, 39, 18, 18}},
+                 {17, {20, 39, 18, 18}}, {127, {286, 153, 18, 18}}};
+    for (const auto &c : cells)
+        EXPECT_EQ(p->cell(c.index)->geometry(), c.geometry) << c.index;
+    EXPECT_EQ(toQColor(p->cellColour(0)).rgb(), QColor(0xFF8C19).rgb());
+    EXPECT_EQ(toQColor(p->cellColour(12)).rgb(), QColor(0x3F1500).rgb());
+    EXPECT_EQ(p->cellColour(100), (HsvColor{0, 0, 1}));
+    EXPECT_EQ(p->DorePopUp->text(), u"文字"_s);
+    EXPECT_EQ(p->DorePopUp->geometry(), QRect(1, 1, 303, 18));
+    EXPECT_TRUE(Menu::instance()->item(u"MCPlt")->isChecked());
+}
+
+TEST_F(Palette, placement_storedPositionOrNeverPlaced)
+{
+    app.CPX = -20;
+    app.CPY = -20;
+    EXPECT_EQ(colourPalettePosition(), QPoint(-20, -20));
+}
+
+TEST_F(Palette, plainClick_setsTheChosenRole)
+{
+    SelColPalette *p = selcolpalette();
+    p->DorePopUp_Action(10);
+    EXPECT_EQ(p->DorePopUp->text(), u"選択"_s);
+    p->CRect_MouseDown(4, false);
+    EXPECT_EQ(app.DateSelColor, p->cellColour(4));
+    p->DorePopUp_Action(3);
+    p->CRect_MouseDown(20, false);
+    EXPECT_EQ(app.TBC, (HsvColor{0, 0, 1}));
+}
+
+TEST_F(Palette, commandClick_editsOnlyTheCell)
+{
+    SelColPalette *p = selcolpalette();
+    const HsvColor before = app.TxtColor;
+    SelColPalette::setColourPicker([](const QColor &) { return std::optional<QColor>(); });
+    p->CRect_MouseDown(5, true);
+    EXPECT_EQ(toQColor(p->cellColour(5)).rgb(), QColor(0xFF5400).rgb());
+    SelColPalette::setColourPicker([](const QColor &) { return std::optional<QColor>(Qt::blue); });
+    p->CRect_MouseDown(5, true);
+    EXPECT_EQ(toQColor(p->cellColour(5)).rgb(), QColor(Qt::blue).rgb());
+    EXPECT_EQ(app.TxtColor, before);
+}
+
+TEST_F(Palette, snapping_settlesOnTheCellGrid)
+{
+    const struct
+    {
+        int in, max, out;
+    } cases[] = {{200, 305, 191}, {201, 305, 210}, {162, 172, 153}, {163, 172, 172},
+                 {100, 305, 134}, {400, 305, 305}, {134, 172, 134}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SelColPalette::snapped(c.in, c.max), c.out) << c.in;
+}
+
+TEST_F(Palette, toggleTwice_writesTheFile_andClearsTheCheck)
+{
+    toggleColourPalette();
+    ASSERT_TRUE(SelColPalette::exists());
+    EXPECT_TRUE(selcolpalette()->isVisible());
+    selcolpalette()->CRect_MouseDown(0, false);
+    toggleColourPalette();
+    EXPECT_FALSE(SelColPalette::exists());
+    EXPECT_FALSE(Menu::instance()->item(u"MCPlt")->isChecked());
+    QFile f(paletteFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.size(), kPaletteFileSize);
+    const auto read = decodePaletteFile(bytes);
+    ASSERT_TRUE(read && read->otherRows);
+    EXPECT_EQ(read->width, 305);
+}
+
+TEST_F(Palette, open_readsCellsAndSizeFromTheFile)
+{
+    writePalette(encodePaletteFile(grey()));
+    SelColPalette *p = selcolpalette();
+    EXPECT_EQ(p->cellColour(0), (HsvColor{0, 0, 0.5}));
+    EXPECT_EQ(p->cellColour(127), (HsvColor{0, 0, 0.5}));
+    EXPECT_EQ(p->size(), QSize(191, 153));
+    EXPECT_EQ(p->DorePopUp->width(), 189);
+}
+
+TEST_F(Palette, open_firstRowOnlyFile_keepsTheRestAsCreated)
+{
+    writePalette(encodePaletteFile(grey()).left(384));
+    SelColPalette *p = selcolpalette();
+    EXPECT_EQ(p->cellColour(0), (HsvColor{0, 0, 0.5}));
+    EXPECT_EQ(p->cellColour(16), (HsvColor{0, 0, 1}));
+    EXPECT_EQ(p->size(), QSize(305, 172));
+}
+
+TEST_F(Palette, open_damagedFile_isNotOverwrittenBeforeClose)
+{
+    writePalette(QByteArray(100, 'x'));
+    SelColPalette *p = selcolpalette();
+    EXPECT_EQ(toQColor(p->cellColour(0)).rgb(), QColor(0xFF8C19).rgb());
+    p->close();
+    EXPECT_EQ(QFileInfo(paletteFile()).size(), 100);
+
+    SelColPalette::setColourPicker([](const QColor &) { return std::optional<QColor>(Qt::red); });
+    selcolpalette()->CRect_MouseDown(1, true);
+    selcolpalette()->close();
+    EXPECT_EQ(QFileInfo(paletteFile()).size(), kPaletteFileSize);
+}
