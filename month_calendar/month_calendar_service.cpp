@@ -1,8 +1,21 @@
 #include "app/app.h"
+#include "diary/text_window.h"
+#include "menus/menu.h"
+#include "month_calendar/calendar_window.h"
 
-// Opens the month calendar. The calendar window is not part of this build
-// yet; until it is, the start-up option and the header button that ask for
-// it open nothing.
+// Opens the month calendar or brings it up again: on the diary's month when
+// the diary window is in front, else on the month shown last.
 void App::Gekkan()
 {
+    QWidget *front = Menu::instance()->frontWindow();
+    CalendarWindow *cal = Calendar();
+    if (!cal->Ctoday())
+        cal->setCtoday(Clock::today());
+    if (front && TextWindow::exists() && front == textWindow())
+        cal->setCtoday(textWindow()->Today());
+    cal->SetColors();
+    cal->CLhyoji();
+    cal->show();
+    cal->raise();
+    cal->activateWindow();
 }
