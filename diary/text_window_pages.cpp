@@ -19,24 +19,10 @@
 #include <QLabel>
 #include <QTextCursor>
 
+#include "app/wait_cursor.h"
+
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The watch cursor while a page turn may scan the diary day by day.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(QWidget *window) : m_window(window) { m_window->setCursor(Qt::WaitCursor); }
-    ~WaitCursor() { m_window->unsetCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    QWidget *m_window;
-};
-
-} // namespace
 
 Date TextWindow::Today() const
 {

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/ok_dialog.h"
+#include "app/wait_cursor.h"
 #include "app/wait_dialog.h"
 #include "contents/list_cache_service.h"
 #include "diary/diary_shapes.h"
@@ -25,18 +26,6 @@ namespace {
 // word or scope is rebuilt rather than walked.
 QString s_listWord;
 int s_listScope = -1;
-
-class WaitCursor
-{
-public:
-    explicit WaitCursor(QWidget *window) : m_window(window) { m_window->setCursor(Qt::WaitCursor); }
-    ~WaitCursor() { m_window->unsetCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    QWidget *m_window;
-};
 
 void selectInBody(BodyEdit *body, qsizetype start, qsizetype length)
 {
