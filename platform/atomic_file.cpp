@@ -1,0 +1,234 @@
+#include "platform/atomic_file.h"
+
+#include "platform/file_label.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcAtomicFile, "morrowleaf.platform.atomicfile")
+
+namespace AtomicFile {
+namespace {
+
+const QLatin1StringView kTempMark(".mwtmp-");
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString failureText(const QString &name, const QString &detail)
+{
+    return u"「"_s + name + u"」を保存できませんでした（"_s + detail + u"）。"_s;
+}
+
+// Closes a descriptor once, on every way out.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+QByteArray randomSuffix()
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(6, '0');
+    for (char &c : suffix)
+        c = kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+    return suffix;
+}
+
+bool writeAll(int fd, const QByteArray &bytes, int *error)
+{
+    const char *data = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t n = systemCalls().write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+SystemCalls &systemCalls()
+{
+    static SystemCalls calls{
+        [](int fd, const void *data, size_t size) { return ::write(fd, data, size); },
+        [](int fd) { return ::fdatasync(fd); },
+        [](const char *from, const char *to) { return ::rename(from, to); },
+        [](int fd) { return ::fsync(fd); },
+    };
+    return calls;
+}
+
+Result write(const QString &path, const QByteArray &bytes, const Options &options)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash > 0 ? path.left(slash) : (slash == 0 ? u"/"_s : u"."_s);
+    const QString name = path.mid(slash + 1);
+    if (name.isEmpty() || name == u"."_s || name == u".."_s)
+        return Result::failure(failureText(path, u"ファイル名がありません"_s));
+
+    const QByteArray folderPath = QFile::encodeName(folder);
+    struct stat info;
+    if (::lstat(folderPath.constData(), &info) != 0) {
+        const int error = errno;
+        qCWarning(lcAtomicFile) << "no folder for" << path << errnoText(error);
+        return Result::failure(failureText(name, errnoText(error)));
+    }
+    if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) {
+        qCWarning(lcAtomicFile) << "folder is a link or no folder:" << folder;
+        return Result::failure(failureText(name, u"保存先のフォルダがリンクかフォルダではありません"_s));
+    }
+    Fd dir(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0) {
+        const int error = errno;
+        return Result::failure(failureText(name, errnoText(error)));
+    }
+
+    // A folder in the target's place is not replaced.
+    const QByteArray target = QFile::encodeName(path);
+    if (::fstatat(dir.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(info.st_mode))
+        return Result::failure(failureText(name, u"同じ名前のフォルダがあります"_s));
+
+    int label = options.label;
+    if (label < 0)
+        label = GetFileLabel(path);
+
+    QByteArray tempName;
+    Fd file;
+    for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
+        tempName = '.' + QFile::encodeName(name) + kTempMark.data() + randomSuffix();
+        file.reset(::openat(dir.get(), tempName.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.get() < 0 && errno != EEXIST)
+            break;
+    }
+    if (file.get() < 0) {
+        const int error = errno;
+        qCWarning(lcAtomicFile) << "cannot create a temporary file in" << folder << errnoText(error);
+        return Result::failure(failureText(name, errnoText(error)));
+    }
+    const QByteArray tempPath = folderPath + '/' + tempName;
+    auto fail = [&](int error) {
+        file.reset();
+        ::unlinkat(dir.get(), tempName.constData(), 0);
+        qCWarning(lcAtomicFile) << "writing" << path << "failed:" << errnoText(error);
+        return Result::failure(failureText(name, errnoText(error)));
+    };
+
+    int error = 0;
+    if (::fchmod(file.get(), options.mode) != 0)
+        return fail(errno);
+    if (!writeAll(file.get(), bytes, &error))
+        return fail(error);
+    if (options.sync && systemCalls().fdatasync(file.get()) != 0)
+        return fail(errno);
+    if (::close(file.release()) != 0)
+        return fail(errno);
+
+    Result result;
+    if (label > 0) {
+        if (const int labelError = SetFileLabel(QFile::decodeName(tempPath), label); labelError != 0) {
+            result.labelLost = true;
+            result.reason = u"チェックマークを保存できませんでした（"_s + errnoText(labelError) + u"）。"_s;
+            qCWarning(lcAtomicFile) << "label lost on" << path << errnoText(labelError);
+        }
+    }
+    if (systemCalls().rename(tempPath.constData(), target.constData()) != 0)
+        return fail(errno);
+    if (options.sync && systemCalls().fsyncFolder(dir.get()) != 0) {
+        // The new file is in place; only its durability is in doubt.
+        const int syncError = errno;
+        qCWarning(lcAtomicFile) << "folder sync failed after writing" << path << errnoText(syncError);
+        return Result::failure(failureText(name, errnoText(syncError)));
+    }
+    return result;
+}
+
+Result write(const QString &path, const std::function<bool(QIODevice &)> &produce, const Options &options)
+{
+    // The content is made in memory first: a producer that fails half-way
+    // never touches the disk. Every file of the diary is small enough.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!produce(buffer)) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        return Result::failure(failureText(path.mid(slash + 1), u"内容を作れませんでした"_s));
+    }
+    buffer.close();
+    return write(path, bytes, options);
+}
+
+bool isLeftover(const QString &name)
+{
+    static const QRegularExpression pattern(u"^\\..+\\.mwtmp-[A-Za-z0-9]{6}$"_s);
+    return pattern.match(name).hasMatch();
+}
+
+int removeLeftovers(const QString &folder)
+{
+    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0)
+        return 0;
+    DIR *stream = ::fdopendir(::dup(dir.get()));
+    if (!stream)
+        return 0;
+    int removed = 0;
+    while (const dirent *entry = ::readdir(stream)) {
+        if (entry->d_name[0] != '.' || !isLeftover(QFile::decodeName(entry->d_name)))
+            continue;
+        struct stat info;
+        if (::fstatat(dir.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlinkat(dir.get(), entry->d_name, 0) == 0)
+            ++removed;
+        else
+            qCWarning(lcAtomicFile) << "cannot remove leftover" << entry->d_name << errnoText(errno);
+    }
+    ::closedir(stream);
+    return removed;
+}
+
+} // namespace AtomicFile

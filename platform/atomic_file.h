@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <sys/types.h>
+
+class QIODevice;
+
+// The one way this program writes a file. The bytes go to a temporary file
+// in the target's folder; every write and the final flush are checked; the
+// data is synced; the temporary file is renamed over the target and the
+// folder is synced. When anything fails the old file is left as it was and
+// the reason comes back. A symbolic link in the target's place is replaced,
+// never followed, and a target whose folder is a link is refused.
+namespace AtomicFile {
+
+struct Options
+{
+    // The new file's permissions (before the umask is ignored: they are set
+    // exactly).
+    mode_t mode = 0600;
+    // fdatasync the data before the rename and fsync the folder after it.
+    // Bulk copies that the user can simply make again (a backup's files,
+    // the rebuildable month lists) turn this off and sync once at the end.
+    bool sync = true;
+    // The check-mark label of the new file: -1 carries the old file's
+    // label over, 0…7 sets it.
+    int label = -1;
+};
+
+struct Result
+{
+    bool ok = true;
+    QString reason; // why it failed, in Japanese, for the user
+    // The bytes were written but the label could not go with them.
+    bool labelLost = false;
+
+    explicit operator bool() const { return ok; }
+    static Result failure(const QString &why) { return {false, why, false}; }
+};
+
+// Writes `bytes` as the whole new content of `path`.
+Result write(const QString &path, const QByteArray &bytes, const Options &options = {});
+
+// Lets `produce` write the content into the temporary file; a false return
+// (or a failed write inside) cancels and keeps the old file.
+Result write(const QString &path, const std::function<bool(QIODevice &)> &produce,
+             const Options &options = {});
+
+// Is `name` a temporary file this writer leaves behind when it is killed
+// mid-write? Such files are removed at start and never copied or exported.
+bool isLeftover(const QString &name);
+
+// Removes this writer's leftovers (regular files only) from one folder.
+// Returns how many were removed.
+int removeLeftovers(const QString &folder);
+
+// The system calls the writer makes, replaceable by tests so that every
+// failure path runs the same as root and as a user.
+struct SystemCalls
+{
+    std::function<ssize_t(int fd, const void *data, size_t size)> write;
+    std::function<int(int fd)> fdatasync;
+    std::function<int(const char *from, const char *to)> rename;
+    std::function<int(int fd)> fsyncFolder;
+};
+// The calls in force; tests change fields and restore them with the guard.
+SystemCalls &systemCalls();
+
+class SystemCallsGuard
+{
+public:
+    SystemCallsGuard() : m_saved(systemCalls()) {}
+    ~SystemCallsGuard() { systemCalls() = m_saved; }
+    SystemCallsGuard(const SystemCallsGuard &) = delete;
+    SystemCallsGuard &operator=(const SystemCallsGuard &) = delete;
+
+private:
+    SystemCalls m_saved;
+};
+
+} // namespace AtomicFile

@@ -1,0 +1,200 @@
+#include "platform/atomic_file.h"
+#include "platform/file_label.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+enum class Fault { None, WriteFailsAtOnce, WriteFailsAfter3Bytes, ShortWrites, DataSyncFails, RenameFails };
+
+struct FaultCase
+{
+    const char *name;
+    Fault fault;
+    bool succeeds;
+};
+
+class AtomicFileFault : public ::testing::TestWithParam<FaultCase>
+{
+};
+
+} // namespace
+
+TEST_P(AtomicFileFault, oldFileStaysWholeUnlessTheWriteSucceeds)
+{
+    const FaultCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Mrwlf Prefs"_s);
+    put(path, "old content");
+
+    AtomicFile::SystemCallsGuard guard;
+    auto &calls = AtomicFile::systemCalls();
+    int written = 0;
+    const auto realWrite = calls.write;
+    switch (c.fault) {
+    case Fault::None:
+        break;
+    case Fault::WriteFailsAtOnce:
+        calls.write = [](int, const void *, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        break;
+    case Fault::WriteFailsAfter3Bytes:
+        calls.write = [&](int fd, const void *data, size_t size) -> ssize_t {
+            if (written >= 3) {
+                errno = ENOSPC;
+                return -1;
+            }
+            const ssize_t n = realWrite(fd, data, std::min<size_t>(size, 3 - written));
+            written += int(n);
+            return n;
+        };
+        break;
+    case Fault::ShortWrites:
+        calls.write = [&](int fd, const void *data, size_t size) { return realWrite(fd, data, std::min<size_t>(size, 2)); };
+        break;
+    case Fault::DataSyncFails:
+        calls.fdatasync = [](int) {
+            errno = EIO;
+            return -1;
+        };
+        break;
+    case Fault::RenameFails:
+        calls.rename = [](const char *, const char *) {
+            errno = EIO;
+            return -1;
+        };
+        break;
+    }
+
+    const AtomicFile::Result result = AtomicFile::write(path, QByteArray("new content, longer"));
+    EXPECT_EQ(result.ok, c.succeeds);
+    EXPECT_EQ(readAll(path), c.succeeds ? QByteArray("new content, longer") : QByteArray("old content"));
+    if (!c.succeeds) {
+        EXPECT_TRUE(result.reason.contains(u"Mrwlf Prefs"_s)) << result.reason.toStdString();
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList{u"Mrwlf Prefs"_s}) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, AtomicFileFault,
+                         ::testing::Values(FaultCase{"none", Fault::None, true},
+                                           FaultCase{"writeFailsAtOnce", Fault::WriteFailsAtOnce, false},
+                                           FaultCase{"writeFailsAfter3", Fault::WriteFailsAfter3Bytes, false},
+                                           FaultCase{"shortWrites", Fault::ShortWrites, true},
+                                           FaultCase{"dataSyncFails", Fault::DataSyncFails, false},
+                                           FaultCase{"renameFails", Fault::RenameFails, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AtomicFile, linkInTheTargetsPlace_isReplacedNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(u"outside"_s);
+    put(outside, "must stay");
+    QDir(dir.path()).mkdir(u"Data"_s);
+    const QString target = dir.filePath(u"Data/colorpallette"_s);
+    ASSERT_TRUE(QFile::link(outside, target));
+
+    ASSERT_TRUE(AtomicFile::write(target, QByteArray("palette")));
+    EXPECT_EQ(readAll(outside), QByteArray("must stay"));
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(readAll(target), QByteArray("palette"));
+}
+
+TEST(AtomicFile, folderThatIsALink_isRefused)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(u"elsewhere"_s);
+    ASSERT_TRUE(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u"List"_s)));
+
+    const AtomicFile::Result result = AtomicFile::write(dir.filePath(u"List/202401"_s), QByteArray("x"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(entries(dir.filePath(u"elsewhere"_s)).isEmpty());
+}
+
+TEST(AtomicFile, folderInTheTargetsPlace_isRefused)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(u"20240302"_s);
+    EXPECT_FALSE(AtomicFile::write(dir.filePath(u"20240302"_s), QByteArray("x")).ok);
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"20240302"_s)).isDir());
+}
+
+TEST(AtomicFile, newFile_hasTheAskedModeAndCarriesTheOldLabel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"20240301"_s);
+    put(path, "old");
+    if (SetFileLabel(path, 1) != 0)
+        GTEST_SKIP() << "no extended attributes on this file system";
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray("new")));
+    EXPECT_EQ(GetFileLabel(path), 1);
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    AtomicFile::Options options;
+    options.label = 0;
+    options.mode = 0644;
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray("newer"), options));
+    EXPECT_EQ(GetFileLabel(path), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST(AtomicFile, producerThatFails_leavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"PHData"_s);
+    put(path, "rules");
+    const auto result = AtomicFile::write(path, [](QIODevice &out) {
+        out.write("half");
+        return false;
+    });
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(readAll(path), QByteArray("rules"));
+}
+
+TEST(AtomicFile, leftovers_areRecognisedAndOnlyRegularOnesRemoved)
+{
+    QTemporaryDir dir;
+    put(dir.filePath(u".20240301.mwtmp-Ab12Cd"_s), "half a page");
+    put(dir.filePath(u".Mrwlf Prefs.mwtmp-zzzzzz"_s), "x");
+    put(dir.filePath(u"20240301"_s), "page");
+    put(dir.filePath(u".hidden"_s), "user file");
+    QDir(dir.path()).mkdir(u".keep.mwtmp-folder"_s);
+    ASSERT_TRUE(QFile::link(dir.filePath(u"20240301"_s), dir.filePath(u".link.mwtmp-Zz9Zz9"_s)));
+
+    EXPECT_EQ(AtomicFile::removeLeftovers(dir.path()), 2);
+    EXPECT_EQ(entries(dir.path()),
+              (QStringList{u".hidden"_s, u".keep.mwtmp-folder"_s, u".link.mwtmp-Zz9Zz9"_s, u"20240301"_s}));
+    EXPECT_FALSE(AtomicFile::isLeftover(u"20240301"_s));
+    EXPECT_FALSE(AtomicFile::isLeftover(u".x.mwtmp-12345"_s));
+}
