@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev libgl1-mesa-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xdotool x11-apps imagemagick
+  qt6-translations-l10n
+  xvfb xdotool x11-apps imagemagick openbox
 )
 
 missing=()
