@@ -9,7 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-16 libclang-rt-16-dev
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xdotool x11-apps imagemagick
+  qt6-translations-l10n
+  xvfb xdotool x11-apps imagemagick openbox
 )
 
 missing=()
