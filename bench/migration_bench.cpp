@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -100,12 +102,12 @@ void BM_PlainCopy(benchmark::State &state)
         auto target = std::make_unique<QTemporaryDir>();
         state.ResumeTiming();
 
-        const QDir to(target->path());
-        for (const QString &month : from.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            to.mkdir(month);
-            const QDir in(from.filePath(month));
-            for (const QString &file : in.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-                QFile::copy(in.filePath(file), to.filePath(month + u'/' + file));
+        namespace fs = std::filesystem;
+        const fs::path to(target->path().toStdString());
+        for (const auto &month : fs::directory_iterator(from.path().toStdString())) {
+            fs::create_directory(to / month.path().filename());
+            for (const auto &file : fs::directory_iterator(month.path()))
+                fs::copy_file(file.path(), to / month.path().filename() / file.path().filename());
         }
 
         state.PauseTiming();
