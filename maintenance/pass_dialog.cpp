@@ -6,6 +6,7 @@
 #include "holidays/layout_controls.h"
 #include "maintenance/pass_dialog_service.h"
 #include "maintenance/pass_file.h"
+#include "menus/menu.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
@@ -79,6 +80,10 @@ PassDialog::PassDialog()
 
     connect(HiddenOK, &QPushButton::clicked, this, &PassDialog::PassOK);
     connect(PassField, &QLineEdit::textChanged, this, &PassDialog::NyuCheck);
+
+    // In front, it leaves the contents and month calendar commands off, as
+    // the statistics window does; it handles no command itself.
+    Menu::instance()->registerWindow(this, MenuWindowKind::Statistics);
 
     s_accepted = false;
     MousePotision = 0;

@@ -4,6 +4,7 @@
 #include "maintenance/pass_dialog.h"
 #include "maintenance/pass_dialog_service.h"
 #include "maintenance/pass_file.h"
+#include "menus/menu.h"
 #include "platform/hsv_color.h"
 #include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
@@ -114,6 +115,7 @@ TEST_F(PassDialogTest, opensAsLaidOutWithTheOkButtonPale)
     EXPECT_EQ(dialog->POKButton->borderBottomRight(), kPale);
     EXPECT_FALSE(dialog->HiddenOK->isEnabled());
     EXPECT_EQ(dialog->MousePotision, 0);
+    EXPECT_NE(Menu::instance()->handlersOf(dialog), nullptr);
 }
 
 TEST_F(PassDialogTest, okTurnsActiveWhileTheFieldHoldsSomething)
