@@ -2,6 +2,8 @@
 
 #include "app/data_folders.h"
 #include "app/ok_dialog.h"
+#include "app/startup_files.h"
+#include "diary/page_store.h"
 #include "colours/palette_service.h"
 #include "holidays/holidays_in_force.h"
 #include "maintenance/pass_dialog_service.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QWidget>
 
 #include <ctime>
@@ -78,8 +81,19 @@ bool App::Open()
     BHajimete = false;
     m_started = false;
 
-    if (GetFennelFolder().isEmpty() || m_quitRequested)
+    const QString root = GetFennelFolder();
+    if (root.isEmpty() || m_quitRequested)
         return false;
+    // One running copy per diary: a second one would overwrite the first
+    // one's saves. It says so and ends before it reads or writes anything.
+    m_rootLock = StartupFiles::lockDataRoot(root);
+    if (!m_rootLock) {
+        OKDialog::notice(StartupFiles::alreadyOpenNotice());
+        Quit();
+        return false;
+    }
+    // What a write cut short by a kill or a power cut left behind.
+    StartupFiles::removeLeftovers(root);
     makeFontMenu();
 
     // Before the preferences are read: font number 0 gets the check mark,
@@ -109,8 +123,12 @@ bool App::Open()
         return false;
     }
 
+    if (PageStore(diary, data).diaryUnreadable())
+        OKDialog::notice(u"日記フォルダ（Diary）を読み込めません。ページを表示できず、保存もできません。"_s);
+
     const Date today = Clock::today();
     PrefYomi();
+    showDamagedFileNotices();
 
     if (DataFolders::entryExists(QDir(data).filePath(u"PassW"_s))) {
         runStartupPassDialog();
@@ -130,6 +148,7 @@ bool App::Open()
     GetDiaryFolder();
     // The user's holiday rules before any calendar or header is drawn.
     SyukuYomi(data);
+    showDamagedFileNotices();
 
     MCount = 0;
     SCount = 0;
@@ -188,6 +207,6 @@ void App::saveForQuit()
     if (!m_started)
         return;
     emit savingForQuit();
-    if (!PrefKaki())
-        ShowAlert(u"設定を保存できませんでした。"_s);
+    if (const AtomicFile::Result written = PrefKaki(); !written)
+        ShowAlert(written.reason.isEmpty() ? u"設定を保存できませんでした。"_s : written.reason);
 }

@@ -18,6 +18,12 @@ void App::fromFennelToMorrow()
 // anything else in it (a plain password, damage) never unlocks.
 void runStartupPassDialog()
 {
+    // A file that is no hash of ours is never tried: the diary stays shut.
+    if (PassFile::checkStoredPassword(app()->GetDataFolder()) == PassFile::StoredPassword::Damaged) {
+        OKDialog::notice(PassFile::damagedNotice());
+        app()->BPassNG = true;
+        return;
+    }
     const QString typed = askPassword(u"パスワードを入力してください。"_s);
     if (typed.isEmpty()) {
         app()->BPassNG = true;

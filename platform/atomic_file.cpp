@@ -34,6 +34,11 @@ QString failureText(const QString &name, const QString &detail)
     return u"「"_s + name + u"」を保存できませんでした（"_s + detail + u"）。"_s;
 }
 
+Result failed(const QString &name, const QString &detail)
+{
+    return Result::failure(failureText(name, detail), detail);
+}
+
 // Closes a descriptor once, on every way out.
 class Fd
 {
@@ -106,30 +111,30 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
     const QString folder = slash > 0 ? path.left(slash) : (slash == 0 ? u"/"_s : u"."_s);
     const QString name = path.mid(slash + 1);
     if (name.isEmpty() || name == u"."_s || name == u".."_s)
-        return Result::failure(failureText(path, u"ファイル名がありません"_s));
+        return failed(path, u"ファイル名がありません"_s);
 
     const QByteArray folderPath = QFile::encodeName(folder);
     struct stat info;
     if (::lstat(folderPath.constData(), &info) != 0) {
         const int error = errno;
         qCWarning(lcAtomicFile) << "no folder for" << path << errnoText(error);
-        return Result::failure(failureText(name, errnoText(error)));
+        return failed(name, errnoText(error));
     }
     if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) {
         qCWarning(lcAtomicFile) << "folder is a link or no folder:" << folder;
-        return Result::failure(failureText(name, u"保存先のフォルダがリンクかフォルダではありません"_s));
+        return failed(name, u"保存先のフォルダがリンクかフォルダではありません"_s);
     }
     Fd dir(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0) {
         const int error = errno;
-        return Result::failure(failureText(name, errnoText(error)));
+        return failed(name, errnoText(error));
     }
 
     // A folder in the target's place is not replaced.
     const QByteArray target = QFile::encodeName(path);
     if (::fstatat(dir.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISDIR(info.st_mode))
-        return Result::failure(failureText(name, u"同じ名前のフォルダがあります"_s));
+        return failed(name, u"同じ名前のフォルダがあります"_s);
 
     int label = options.label;
     if (label < 0)
@@ -147,14 +152,14 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
     if (file.get() < 0) {
         const int error = errno;
         qCWarning(lcAtomicFile) << "cannot create a temporary file in" << folder << errnoText(error);
-        return Result::failure(failureText(name, errnoText(error)));
+        return failed(name, errnoText(error));
     }
     const QByteArray tempPath = folderPath + '/' + tempName;
     auto fail = [&](int error) {
         file.reset();
         ::unlinkat(dir.get(), tempName.constData(), 0);
         qCWarning(lcAtomicFile) << "writing" << path << "failed:" << errnoText(error);
-        return Result::failure(failureText(name, errnoText(error)));
+        return failed(name, errnoText(error));
     };
 
     int error = 0;
@@ -181,7 +186,7 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
         // The new file is in place; only its durability is in doubt.
         const int syncError = errno;
         qCWarning(lcAtomicFile) << "folder sync failed after writing" << path << errnoText(syncError);
-        return Result::failure(failureText(name, errnoText(syncError)));
+        return failed(name, errnoText(syncError));
     }
     return result;
 }
@@ -195,7 +200,7 @@ Result write(const QString &path, const std::function<bool(QIODevice &)> &produc
     buffer.open(QIODevice::WriteOnly);
     if (!produce(buffer)) {
         const qsizetype slash = path.lastIndexOf(u'/');
-        return Result::failure(failureText(path.mid(slash + 1), u"内容を作れませんでした"_s));
+        return failed(path.mid(slash + 1), u"内容を作れませんでした"_s);
     }
     buffer.close();
     return write(path, bytes, options);
