@@ -81,11 +81,19 @@ TEST(CrashTest, killedWhileSaving_everyFileIsWholeOldOrNewAndMarksStay)
         SCOPED_TRACE(kill);
         const QByteArray rootArg = QFile::encodeName(root.path());
         const QByteArray start = QByteArray::number(static_cast<long long>(kill) * 1000000 + 1);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const QByteArray readyArg = QByteArray::number(ready[1]);
         char *args[] = {const_cast<char *>(CRASH_WRITER), const_cast<char *>(rootArg.constData()),
-                        const_cast<char *>(start.constData()), nullptr};
+                        const_cast<char *>(start.constData()), const_cast<char *>(readyArg.constData()), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, CRASH_WRITER, nullptr, nullptr, args, environ), 0);
-        ::usleep(useconds_t(random.bounded(2000, 40000)));
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (started)
+            ::usleep(useconds_t(random.bounded(0, 15000)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);

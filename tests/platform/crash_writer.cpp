@@ -5,17 +5,16 @@
 #include "diary/page_store.h"
 #include "holidays/holiday_rules_file.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc < 3)
+    if (argc < 4)
         return 2;
     const QString root = QString::fromLocal8Bit(argv[1]);
     long long generation = std::atoll(argv[2]);
@@ -24,6 +23,11 @@ int main(int argc, char **argv)
     Settings settings;
     PrefsCodec::setNoFileDefaults(settings, {u"Font"_s, {}});
     HolidayRules rules;
+    // Tells the test the saving starts now, so its kill lands in the loop
+    // however slowly this process started.
+    const int ready = std::atoi(argv[3]);
+    [[maybe_unused]] const ssize_t told = ::write(ready, "r", 1);
+    ::close(ready);
     for (;; ++generation) {
         const Date day = Date::fromYmd(2024, 3, 1).addDays(int(generation % 4));
         const QString body = u"gen="_s + QString::number(generation) + u";"_s +
