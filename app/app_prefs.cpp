@@ -41,15 +41,16 @@ AtomicFile::Result App::PrefKaki()
     return PrefsFile::write(GetPrefFile(), *this);
 }
 
-void App::OldPrefYomi(const QString &path)
+bool App::OldPrefYomi(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return;
+        return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return true;
     PrefsCodec::readPredecessor(file, *this, desktopEnvironment());
     file.close();
-    PrefKaki();
+    const bool written = PrefKaki();
     PrefYomi();
+    return written;
 }
