@@ -50,7 +50,7 @@ bool App::OldPrefYomi(const QString &path)
         return true;
     PrefsCodec::readPredecessor(file, *this, desktopEnvironment());
     file.close();
-    const bool written = PrefKaki();
+    const bool written = PrefKaki().ok;
     PrefYomi();
     return written;
 }

@@ -3,12 +3,13 @@
 #include "app/data_folders.h"
 #include "app/ok_dialog.h"
 #include "app/startup_files.h"
-#include "diary/page_store.h"
 #include "colours/palette_service.h"
+#include "diary/page_store.h"
 #include "holidays/holidays_in_force.h"
 #include "maintenance/pass_dialog_service.h"
 #include "menus/menu_marks.h"
 #include "platform/date.h"
+#include "platform/logging.h"
 #include "platform/trash.h"
 
 #include <QCoreApplication>
@@ -45,8 +46,8 @@ void deleteObsoleteFiles(const QString &data)
         struct stat st;
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             continue;
-        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
-            QFile::remove(path);
+        if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !QFile::remove(path))
+            qCWarning(lcApp) << "cannot remove the obsolete file" << path;
     }
 }
 
@@ -63,10 +64,14 @@ void clearRescueFolder(const QString &data)
         return;
     OKDialog::notice(u"　rescueフォルダをゴミ箱に移します。確認をお願いします。"_s);
     const QString renamed = QDir(data).filePath(u"rescue"_s + QString::number(tickCount()));
-    if (!QDir().rename(rescue, renamed))
+    if (!QDir().rename(rescue, renamed)) {
+        qCWarning(lcApp) << "cannot rename" << rescue << "before moving it to the trash";
         return;
-    if (!moveToTrash(renamed))
+    }
+    if (!moveToTrash(renamed)) {
+        qCWarning(lcApp) << "cannot move" << renamed << "to the trash; it stays as rescue";
         QDir().rename(renamed, rescue); // keep it where the user knows it
+    }
 }
 
 } // namespace
@@ -198,8 +203,8 @@ void App::Close()
     // A stray "fnbktemp" beside the program goes, but only a real folder:
     // a link of that name is never followed out of it.
     const QString temp = QDir(QCoreApplication::applicationDirPath()).filePath(u"fnbktemp"_s);
-    if (DataFolders::isRealFolder(temp))
-        QDir(temp).removeRecursively();
+    if (DataFolders::isRealFolder(temp) && !QDir(temp).removeRecursively())
+        qCWarning(lcApp) << "cannot remove" << temp;
 }
 
 void App::saveForQuit()

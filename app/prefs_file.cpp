@@ -1,17 +1,15 @@
 #include "app/prefs_file.h"
 
 #include "platform/damaged_file.h"
+#include "platform/logging.h"
 #include "platform/regular_file.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QLoggingCategory>
 
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcPrefs, "morrowleaf.app.prefs")
 
 namespace PrefsFile {
 
@@ -24,7 +22,7 @@ Loaded read(const QString &path, const QString &dataFolder, Settings &settings, 
     // the defaults, and the file is left alone until quit.
     if (!ok) {
         if (!path.isEmpty() && QFile::exists(path))
-            qCWarning(lcPrefs) << "cannot read" << path << "- the defaults stand";
+            qCWarning(lcApp) << "cannot read" << path << "- the defaults stand";
         PrefsCodec::setNoFileDefaults(settings, env);
         return loaded;
     }
@@ -34,7 +32,7 @@ Loaded read(const QString &path, const QString &dataFolder, Settings &settings, 
     buffer.open(QIODevice::ReadOnly);
     loaded.damaged = !PrefsCodec::read(buffer, settings, env);
     if (loaded.damaged) {
-        qCWarning(lcPrefs) << path << "ends before its last field (" << bytes.size() << "bytes)";
+        qCWarning(lcApp) << path << "ends before its last field (" << bytes.size() << "bytes)";
         DamagedFile::keepAside(dataFolder, u"Mrwlf Prefs"_s, bytes);
     }
     return loaded;
@@ -46,7 +44,7 @@ AtomicFile::Result write(const QString &path, const Settings &settings)
         return AtomicFile::Result::failure(u"設定を保存できませんでした（データフォルダがありません）。"_s);
     const AtomicFile::Result result = AtomicFile::write(path, PrefsCodec::encode(settings));
     if (!result)
-        qCWarning(lcPrefs) << "preferences not written:" << result.reason;
+        qCWarning(lcApp) << "preferences not written:" << result.reason;
     return result;
 }
 

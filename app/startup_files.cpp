@@ -1,11 +1,11 @@
 #include "app/startup_files.h"
 
 #include "platform/atomic_file.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -16,8 +16,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcStartup, "morrowleaf.app.startup")
 
 namespace StartupFiles {
 namespace {
@@ -48,7 +46,7 @@ int removeOldLeftovers(const QString &folder)
         if (::unlinkat(fd, entry->d_name, 0) == 0)
             ++removed;
         else
-            qCWarning(lcStartup) << "cannot remove leftover" << entry->d_name << std::strerror(errno);
+            qCWarning(lcApp) << "cannot remove leftover" << entry->d_name << std::strerror(errno);
     }
     ::closedir(dir);
     return removed;
@@ -76,7 +74,7 @@ int removeLeftovers(const QString &dataRoot)
         removed += removeOldLeftovers(folder);
     }
     if (removed > 0)
-        qCInfo(lcStartup) << "removed" << removed << "temporary files left by an interrupted write";
+        qCInfo(lcApp) << "removed" << removed << "temporary files left by an interrupted write";
     return removed;
 }
 
@@ -92,12 +90,12 @@ std::unique_ptr<QLockFile> lockDataRoot(const QString &dataRoot)
         qint64 pid = 0;
         QString host, application;
         lock->getLockInfo(&pid, &host, &application);
-        qCWarning(lcStartup) << "the diary is open in process" << pid << "on" << host;
+        qCWarning(lcApp) << "the diary is open in process" << pid << "on" << host;
         return nullptr;
     }
     // The lock cannot be made at all (a read-only root): the start goes on
     // and every write reports its own failure.
-    qCWarning(lcStartup) << "cannot make the lock file in" << dataRoot << "error" << lock->error();
+    qCWarning(lcApp) << "cannot make the lock file in" << dataRoot << "error" << lock->error();
     return lock;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "platform/damaged_file.h"
+#include "platform/logging.h"
 #include "platform/regular_file.h"
 
 #include <QDataStream>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QLoggingCategory>
 
 #include <cerrno>
 #include <cmath>
@@ -18,8 +18,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcColourSets, "morrowleaf.colours.sets")
 
 namespace {
 
@@ -159,13 +157,13 @@ bool ColorSetStore::ensureFolder()
         return false;
     const QFileInfo info(folder());
     if (info.isSymLink()) {
-        qCWarning(lcColourSets) << folder() << "is a link; colour sets are neither read nor written there";
+        qCWarning(lcColours) << folder() << "is a link; colour sets are neither read nor written there";
         return false;
     }
     if (info.exists())
         return info.isDir();
     if (!QDir().mkdir(folder())) {
-        qCWarning(lcColourSets) << "cannot make" << folder();
+        qCWarning(lcColours) << "cannot make" << folder();
         return false;
     }
     QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -205,12 +203,12 @@ std::optional<ColorSet> ColorSetStore::load(const QString &name) const
     bool ok = false;
     const QByteArray bytes = readRegularFile(pathOf(name), &ok);
     if (!ok) {
-        qCWarning(lcColourSets) << "cannot read the colour set" << name;
+        qCWarning(lcColours) << "cannot read the colour set" << name;
         return std::nullopt;
     }
     std::optional<ColorSet> set = decodeColorSet(bytes);
     if (!set) {
-        qCWarning(lcColourSets) << "the colour set" << name << "is damaged";
+        qCWarning(lcColours) << "the colour set" << name << "is damaged";
         DamagedFile::keepAside(m_dataFolder, u"Colorset "_s + name, bytes);
     }
     return set;
@@ -225,7 +223,7 @@ AtomicFile::Result ColorSetStore::save(const QString &name, const ColorSet &set)
         return AtomicFile::Result::failure(failed + u"（Colorset がフォルダではないかリンクです）。"_s);
     AtomicFile::Result result = AtomicFile::write(pathOf(name), encodeColorSet(set));
     if (!result)
-        qCWarning(lcColourSets) << "colour set" << name << "not written:" << result.reason;
+        qCWarning(lcColours) << "colour set" << name << "not written:" << result.reason;
     return result;
 }
 
@@ -234,7 +232,7 @@ bool ColorSetStore::remove(const QString &name) const
     if (!exists(name))
         return false;
     if (::unlink(QFile::encodeName(pathOf(name)).constData()) != 0) {
-        qCWarning(lcColourSets) << "cannot delete the colour set" << name << std::strerror(errno);
+        qCWarning(lcColours) << "cannot delete the colour set" << name << std::strerror(errno);
         return false;
     }
     return true;

@@ -1,19 +1,17 @@
 #include "colours/palette_file.h"
 
 #include "platform/damaged_file.h"
+#include "platform/logging.h"
 #include "platform/regular_file.h"
 
 #include <QDataStream>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcPalette, "morrowleaf.colours.palette")
 
 namespace {
 
@@ -105,12 +103,12 @@ PaletteLoad readPaletteFile(const QString &dataFolder)
     const QByteArray bytes = path.isEmpty() ? QByteArray() : readRegularFile(path, &ok);
     if (!ok) {
         if (!path.isEmpty() && QFileInfo(path).exists())
-            qCWarning(lcPalette) << "cannot read" << path;
+            qCWarning(lcColours) << "cannot read" << path;
         return load;
     }
     const std::optional<PaletteRead> read = decodePaletteFile(bytes);
     if (!read) {
-        qCWarning(lcPalette) << path << "is damaged; the cells keep their colours";
+        qCWarning(lcColours) << path << "is damaged; the cells keep their colours";
         DamagedFile::keepAside(dataFolder, u"colorpallette"_s, bytes);
         load.state = PaletteFileState::Damaged;
         return load;
@@ -127,6 +125,6 @@ AtomicFile::Result writePaletteFile(const QString &dataFolder, const PaletteFile
         return AtomicFile::Result::failure(u"カラーパレットを保存できませんでした（データフォルダがありません）。"_s);
     const AtomicFile::Result result = AtomicFile::write(path, encodePaletteFile(palette));
     if (!result)
-        qCWarning(lcPalette) << "palette not written:" << result.reason;
+        qCWarning(lcColours) << "palette not written:" << result.reason;
     return result;
 }

@@ -4,17 +4,15 @@
 #include "diary/page_store.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcContents, "morrowleaf.contents.list")
 
 namespace {
 

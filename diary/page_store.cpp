@@ -5,10 +5,10 @@
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 
 #include <cerrno>
 #include <cstring>
@@ -18,8 +18,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcPageStore, "morrowleaf.diary.store")
 
 namespace {
 
@@ -150,7 +148,7 @@ StoreResult replaceFile(const QString &folder, const QString &name, const QByteA
 {
     const AtomicFile::Result written = AtomicFile::write(folder + u'/' + name, bytes, {0600, true, label});
     if (!written) {
-        qCWarning(lcPageStore) << "page file" << name << "not written:" << written.reason;
+        qCWarning(lcDiary) << "page file" << name << "not written:" << written.reason;
         return StoreResult::failure(saveFailure(written.detail.isEmpty() ? written.reason : written.detail));
     }
     StoreResult result;
@@ -218,7 +216,7 @@ StoreResult PageStore::keepOriginalAside(const Date &date) const
     const DamagedFile::Outcome aside = DamagedFile::keepAside(m_data, what, bytes, false);
     if (!aside.reason.isEmpty())
         return StoreResult::failure(saveFailure(u"元のページを残せません。"_s + aside.reason));
-    qCInfo(lcPageStore) << "original bytes of" << what << "kept as" << aside.copyName;
+    qCInfo(lcDiary) << "original bytes of" << what << "kept as" << aside.copyName;
     return {};
 }
 
@@ -229,7 +227,7 @@ bool PageStore::diaryUnreadable() const
         return false; // no folder yet: an empty diary
     DIR *dir = opendir(QFile::encodeName(m_diary).constData());
     if (!dir) {
-        qCWarning(lcPageStore) << "cannot list the diary folder" << m_diary << errnoText(errno);
+        qCWarning(lcDiary) << "cannot list the diary folder" << m_diary << errnoText(errno);
         return true;
     }
     closedir(dir);

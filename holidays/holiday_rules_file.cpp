@@ -2,12 +2,12 @@
 
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
+#include "platform/logging.h"
 #include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +16,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcHolidayRules, "morrowleaf.holidays.rules")
 
 namespace HolidayRulesFile {
 namespace {
@@ -197,7 +195,7 @@ bool SyukuKaki(const HolidayRules &rules, const QString &dataFolder, QString *er
     const AtomicFile::Result written = AtomicFile::write(
         path, [&rules](QIODevice &out) { return HolidayRulesFile::write(out, rules); });
     if (!written) {
-        qCWarning(lcHolidayRules) << "holiday rules not written:" << written.reason;
+        qCWarning(lcHolidays) << "holiday rules not written:" << written.reason;
         return fail(written.reason);
     }
     return true;
@@ -212,10 +210,10 @@ RulesFileOutcome SyukuYomi(HolidayRules &rules, const QString &dataFolder)
     if (outcome == RulesFileOutcome::Damaged) {
         // The rules in force stay; what the file held is kept for the user
         // before the next OK in the holiday page writes it anew.
-        qCWarning(lcHolidayRules) << path << "is damaged; the rules in force stay";
+        qCWarning(lcHolidays) << path << "is damaged; the rules in force stay";
         DamagedFile::keepAside(dataFolder, QString::fromUtf16(kRulesFileName), readRegularFile(path));
     } else if (outcome == RulesFileOutcome::Unreadable) {
-        qCWarning(lcHolidayRules) << "cannot read" << path;
+        qCWarning(lcHolidays) << "cannot read" << path;
     }
     return outcome;
 }

@@ -1,11 +1,11 @@
 #include "maintenance/pass_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <sodium.h>
 
@@ -17,8 +17,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcPassFile, "morrowleaf.maintenance.password")
 
 namespace PassFile {
 
@@ -46,7 +44,7 @@ std::optional<QByteArray> storedHash(const QString &file, bool *missing)
     if (fd < 0) {
         *missing = errno == ENOENT;
         if (!*missing)
-            qCWarning(lcPassFile) << "cannot open the password file:" << strerror(errno);
+            qCWarning(lcMaintenance) << "cannot open the password file:" << strerror(errno);
         return std::nullopt;
     }
     QByteArray bytes;
@@ -75,7 +73,7 @@ std::optional<QByteArray> storedHash(const QString &file, bool *missing)
     }
     ::close(fd);
     if (!good) {
-        qCWarning(lcPassFile) << "the password file is no readable file of a hash's size";
+        qCWarning(lcMaintenance) << "the password file is no readable file of a hash's size";
         return std::nullopt;
     }
     // The verifier wants a terminated string of a hash's length.
@@ -86,7 +84,7 @@ std::optional<QByteArray> storedHash(const QString &file, bool *missing)
     // could be anything, up to gigabytes and minutes per try.
     if (!sodiumReady() || !hash.startsWith(crypto_pwhash_argon2id_STRPREFIX) ||
         crypto_pwhash_str_needs_rehash(hash.constData(), kOpsLimit, kMemLimit) != 0) {
-        qCWarning(lcPassFile) << "the password file holds no hash of this program's kind and cost";
+        qCWarning(lcMaintenance) << "the password file holds no hash of this program's kind and cost";
         return std::nullopt;
     }
     return hash;
@@ -112,7 +110,7 @@ bool write(const QString &dataFolder, const QString &password, QString *error)
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
-        qCWarning(lcPassFile) << "password not stored:" << why;
+        qCWarning(lcMaintenance) << "password not stored:" << why;
         return false;
     };
     if (dataFolder.isEmpty())
@@ -175,7 +173,7 @@ bool remove(const QString &dataFolder)
         return false;
     const QString file = path(dataFolder);
     if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT)
-        qCWarning(lcPassFile) << "cannot remove the password file:" << strerror(errno);
+        qCWarning(lcMaintenance) << "cannot remove the password file:" << strerror(errno);
     return !exists(dataFolder);
 }
 

@@ -1,10 +1,10 @@
 #include "platform/atomic_file.h"
 
 #include "platform/file_label.h"
+#include "platform/logging.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -16,8 +16,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcAtomicFile, "morrowleaf.platform.atomicfile")
 
 namespace AtomicFile {
 namespace {
@@ -117,11 +115,11 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
     struct stat info;
     if (::lstat(folderPath.constData(), &info) != 0) {
         const int error = errno;
-        qCWarning(lcAtomicFile) << "no folder for" << path << errnoText(error);
+        qCWarning(lcPlatform) << "no folder for" << path << errnoText(error);
         return failed(name, errnoText(error));
     }
     if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) {
-        qCWarning(lcAtomicFile) << "folder is a link or no folder:" << folder;
+        qCWarning(lcPlatform) << "folder is a link or no folder:" << folder;
         return failed(name, u"保存先のフォルダがリンクかフォルダではありません"_s);
     }
     Fd dir(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -151,14 +149,14 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
     }
     if (file.get() < 0) {
         const int error = errno;
-        qCWarning(lcAtomicFile) << "cannot create a temporary file in" << folder << errnoText(error);
+        qCWarning(lcPlatform) << "cannot create a temporary file in" << folder << errnoText(error);
         return failed(name, errnoText(error));
     }
     const QByteArray tempPath = folderPath + '/' + tempName;
     auto fail = [&](int error) {
         file.reset();
         ::unlinkat(dir.get(), tempName.constData(), 0);
-        qCWarning(lcAtomicFile) << "writing" << path << "failed:" << errnoText(error);
+        qCWarning(lcPlatform) << "writing" << path << "failed:" << errnoText(error);
         return failed(name, errnoText(error));
     };
 
@@ -177,7 +175,7 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
         if (const int labelError = SetFileLabel(QFile::decodeName(tempPath), label); labelError != 0) {
             result.labelLost = true;
             result.reason = u"チェックマークを保存できませんでした（"_s + errnoText(labelError) + u"）。"_s;
-            qCWarning(lcAtomicFile) << "label lost on" << path << errnoText(labelError);
+            qCWarning(lcPlatform) << "label lost on" << path << errnoText(labelError);
         }
     }
     if (systemCalls().rename(tempPath.constData(), target.constData()) != 0)
@@ -185,7 +183,7 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
     if (options.sync && systemCalls().fsyncFolder(dir.get()) != 0) {
         // The new file is in place; only its durability is in doubt.
         const int syncError = errno;
-        qCWarning(lcAtomicFile) << "folder sync failed after writing" << path << errnoText(syncError);
+        qCWarning(lcPlatform) << "folder sync failed after writing" << path << errnoText(syncError);
         return failed(name, errnoText(syncError));
     }
     return result;
@@ -230,7 +228,7 @@ int removeLeftovers(const QString &folder)
         if (::unlinkat(dir.get(), entry->d_name, 0) == 0)
             ++removed;
         else
-            qCWarning(lcAtomicFile) << "cannot remove leftover" << entry->d_name << errnoText(errno);
+            qCWarning(lcPlatform) << "cannot remove leftover" << entry->d_name << errnoText(errno);
     }
     ::closedir(stream);
     return removed;

@@ -1,10 +1,10 @@
 #include "platform/damaged_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/logging.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
@@ -12,8 +12,6 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcDamagedFile, "morrowleaf.platform.damagedfile")
 
 namespace DamagedFile {
 namespace {
@@ -55,11 +53,11 @@ Outcome keepAside(const QString &dataFolder, const QString &what, const QByteArr
         return outcome; // this very content was kept before
     const AtomicFile::Result written = AtomicFile::write(path, bytes, {0600, true, 0});
     if (!written) {
-        qCWarning(lcDamagedFile) << "cannot keep the damaged" << what << "aside:" << written.reason;
+        qCWarning(lcPlatform) << "cannot keep the damaged" << what << "aside:" << written.reason;
         outcome.reason = written.reason;
         return outcome;
     }
-    qCInfo(lcDamagedFile) << "damaged" << what << "kept as" << outcome.copyName;
+    qCInfo(lcPlatform) << "damaged" << what << "kept as" << outcome.copyName;
     outcome.copied = true;
     if (announce)
         pending().append(notice(what, outcome.copyName));
