@@ -353,6 +353,19 @@ TEST_F(FindTest, dialog_opensFromTheStoredSettings_andStoresThemBack)
     EXPECT_TRUE(textWindow()->FSrip);
 }
 
+TEST_F(FindTest, escapeInTheWordField_closesTheDialogAndKeepsTheWord)
+{
+    writePage(kA, "");
+    openPage(kA);
+    FindIn *d = FindIn::instance();
+    d->show();
+    d->Word->setFocus();
+    d->Word->setText(u"xyz"_s);
+    QTest::keyClick(d->Word, Qt::Key_Escape);
+    EXPECT_EQ(FindIn::existing(), nullptr);
+    EXPECT_EQ(app.Kensakugo, u"xyz"_s);
+}
+
 TEST_F(FindTest, replaceSelection_putsTheReplacementInAndFindsOn)
 {
     writePage(kA, "cat dog cat");
