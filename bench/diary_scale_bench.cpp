@@ -20,6 +20,7 @@
 #include "find/page_search.h"
 #include "maintenance/diary_stats.h"
 #include "maintenance/export_backup.h"
+#include "platform/atomic_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -306,6 +307,43 @@ void BM_Backup(benchmark::State &state)
     removeTree(target);
 }
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond);
+
+// The same copy without its one closing syncfs: what the copy itself costs
+// against the plain copy, apart from waiting for the disk.
+void BM_Backup_WithoutTheFinalSync(benchmark::State &state)
+{
+    const QString target = diary().scratch() + u"/backup"_s;
+    AtomicFile::SystemCallsGuard guard;
+    AtomicFile::systemCalls().syncFileSystem = [](int) { return 0; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeTree(target);
+        state.ResumeTiming();
+        if (!backupTree(diary().root(), target).ok())
+            state.SkipWithError("backup failed");
+    }
+    removeTree(target);
+}
+BENCHMARK(BM_Backup_WithoutTheFinalSync)->Unit(benchmark::kMillisecond);
+
+// The floor of a save: one small file written, synced and renamed over
+// the old one, as any careful writer must.
+void BM_Floor_SyncedWrite(benchmark::State &state)
+{
+    const QByteArray folder = QFile::encodeName(diary().scratch());
+    const QByteArray temp = folder + "/.floor.tmp";
+    const QByteArray target = folder + "/floor";
+    const QByteArray bytes(900, 'x');
+    for (auto _ : state) {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            state.SkipWithError("write failed");
+        ::fdatasync(fd);
+        ::close(fd);
+        ::rename(temp.constData(), target.constData());
+    }
+}
+BENCHMARK(BM_Floor_SyncedWrite)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

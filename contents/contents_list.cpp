@@ -102,17 +102,21 @@ void fillTextCells(ContentsRow &row, const QByteArray &bytes, bool readable)
     if (decoderDropsBom() && size >= 3 && bytes.startsWith("\xEF\xBB\xBF"))
         --characters;
     row.count = characters <= 31 ? smallNumber(int(characters)) : QString::number(characters);
-    row.excerpt = contentsExcerpt(decodePageBytes(bytes.left(prefix)).body, true);
+    row.excerpt = contentsExcerpt(decodePageBytes(QByteArray::fromRawData(data, prefix)).body, true);
 }
 
-ContentsRow rowOfPage(const PageFolder &folder, int number, int label, QByteArray &buffer)
+// The row of a page, its text and mark read through one open file. `year`
+// is the page's year as text, shared by the rows of a month.
+ContentsRow rowOfPage(const PageFolder &folder, int number, const QString &year, QByteArray &buffer)
 {
     ContentsRow row;
+    int label = 0;
+    const bool readable = folder.read(number, buffer, &label);
     row.marked = label != 0;
-    row.year = QString::number(number / 10000);
+    row.year = year;
     row.month = smallNumber(number / 100 % 100);
     row.day = smallNumber(number % 100);
-    fillTextCells(row, buffer, folder.read(number, buffer));
+    fillTextCells(row, buffer, readable);
     row.fromPage = true;
     return row;
 }
@@ -294,7 +298,7 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         for (auto it = begin; it != end; ++it) {
             told(it, true);
             if (folder.label(*it) == 1)
-                rows.append(rowOfPage(folder, *it, 1, buffer));
+                rows.append(rowOfPage(folder, *it, QString::number(*it / 10000), buffer));
         }
         return rows;
     }
@@ -315,8 +319,9 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         if (cached && cached->size() == monthEnd - monthBegin) {
             monthRows = *cached;
         } else {
+            const QString year = QString::number(month / 100);
             for (auto page = monthBegin; page != monthEnd; ++page)
-                monthRows.append(rowOfPage(folder, *page, folder.label(*page), buffer));
+                monthRows.append(rowOfPage(folder, *page, year, buffer));
             if (!name.isEmpty()) {
                 QByteArray bytes;
                 QBuffer device(&bytes);
@@ -384,7 +389,7 @@ QList<ContentsBuilder::Day> ContentsBuilder::treeDays(const QString &year, const
     const PageFolder folder(m_store.diaryFolder());
     QByteArray buffer;
     for (const int number : pages) {
-        const ContentsRow row = rowOfPage(folder, number, folder.label(number), buffer);
+        const ContentsRow row = rowOfPage(folder, number, year, buffer);
         // The tree shows the first words without the flat list's leading space.
         days.append(Day{row.marked, row.month, row.day, row.count, row.excerpt == kNoText ? row.excerpt : row.excerpt.mid(1)});
     }

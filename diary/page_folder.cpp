@@ -131,9 +131,24 @@ std::vector<int> PageFolder::pages(int *entries) const
     return numbers;
 }
 
-bool PageFolder::read(int number, QByteArray &buffer) const
+namespace {
+
+int labelOfOpenFile(int fd)
+{
+    char value[8];
+    const ssize_t n = ::fgetxattr(fd, fileLabelAttribute().constData(), value, sizeof value);
+    if (n != 1 || value[0] < '0' || value[0] > '7')
+        return 0;
+    return value[0] - '0';
+}
+
+} // namespace
+
+bool PageFolder::read(int number, QByteArray &buffer, int *label) const
 {
     buffer.resize(0);
+    if (label)
+        *label = 0;
     if (m_fd < 0)
         return false;
     const int fd = openPage(m_fd, number);
@@ -141,6 +156,8 @@ bool PageFolder::read(int number, QByteArray &buffer) const
         return false;
     struct stat info;
     bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (good && label)
+        *label = labelOfOpenFile(fd);
     if (good) {
         // The size is known: one read fills the buffer; a file that shrank
         // meanwhile ends at the short read's end of file.
@@ -172,15 +189,10 @@ int PageFolder::label(int number) const
     const int fd = openPage(m_fd, number);
     if (fd < 0)
         return 0;
-    char value[8];
     struct stat info;
-    ssize_t n = -1;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        n = ::fgetxattr(fd, fileLabelAttribute().constData(), value, sizeof value);
+    const int value = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? labelOfOpenFile(fd) : 0;
     ::close(fd);
-    if (n != 1 || value[0] < '0' || value[0] > '7')
-        return 0;
-    return value[0] - '0';
+    return value;
 }
 
 bool PageIndex::Stamp::operator==(const Stamp &o) const
@@ -228,7 +240,7 @@ const std::vector<int> &PageIndex::numbers() const
     m_numbers = PageFolder(m_folder).pages();
     m_stamp = now;
     m_loaded = true;
-    m_racy = now.exists && (isRecent(now.modified) || isRecent(now.changed));
+    m_racy = now.exists && isRecent(now.modified);
     return m_numbers;
 }
 
@@ -247,6 +259,12 @@ void PageIndex::ownChange(int number, bool added)
     else if (!added && present)
         m_numbers.erase(at);
     m_stamp = currentStamp();
+}
+
+void PageIndex::beforeOwnChange()
+{
+    if (m_loaded && !(currentStamp() == m_stamp))
+        m_loaded = false;
 }
 
 void PageIndex::pageWritten(int number)

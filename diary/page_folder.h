@@ -45,7 +45,9 @@ public:
 
     // The page's bytes, replacing what `buffer` held (its room is reused).
     // False for a missing page, one that is no regular file, or a read error.
-    bool read(int number, QByteArray &buffer) const;
+    // `label` (when given) receives the page's check-mark label, read from
+    // the same open file (0 when the page could not be opened).
+    bool read(int number, QByteArray &buffer, int *label = nullptr) const;
 
     // The page's check-mark label, 0…7; 0 when it has none or is no page.
     int label(int number) const;
@@ -67,6 +69,9 @@ public:
     // Ascending page numbers, listed again first when the folder changed.
     const std::vector<int> &numbers() const;
 
+    // The store is about to write or delete a page: a change made behind its
+    // back since the last look must not be taken for its own.
+    void beforeOwnChange();
     // The store wrote or deleted this page itself.
     void pageWritten(int number);
     void pageRemoved(int number);

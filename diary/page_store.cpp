@@ -131,6 +131,7 @@ StoreResult PageStore::write(const Date &date, const QString &body)
             return StoreResult::failure(saveFailure(u"同じ名前のフォルダかリンクがあります"_s));
         label = GetFileLabel(path);
     }
+    m_index.beforeOwnChange();
     StoreResult result = replaceFile(m_diary, name, encodePageText(body), label);
     if (result.ok)
         m_index.pageWritten(PageNumber::ofDate(date));
@@ -141,6 +142,7 @@ StoreResult PageStore::remove(const Date &date)
 {
     if (!exists(date))
         return {};
+    m_index.beforeOwnChange();
     if (::unlink(QFile::encodeName(GetPageFile(date)).constData()) != 0)
         return StoreResult::failure(u"ページを削除できませんでした（"_s + errnoText(errno) + u"）。"_s);
     m_index.pageRemoved(PageNumber::ofDate(date));

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <csignal>
 #include <random>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -345,6 +347,15 @@ TEST(PageStore, pageIndex_followsOwnWritesAndChangesBehindItsBack)
     fx.makeFolder(u"20070101"_s);
     EXPECT_EQ(store.GetLastDate(), ymd(2004, 2, 2));
     EXPECT_EQ(store.PageNames(), QStringList{u"20040202"_s});
+
+    // A change behind its back just before one of its own writes: the
+    // folder's stamp is set back first, so the listing counts as settled.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(fx.diary()).constData(), old, 0), 0);
+    ASSERT_EQ(store.GetFirstDate(), ymd(2004, 2, 2));
+    fx.writePage(ymd(2003, 3, 3), "by hand");
+    ASSERT_TRUE(store.write(ymd(2008, 8, 8), u"own"_s).ok);
+    EXPECT_EQ(store.PageNames(), (QStringList{u"20030303"_s, u"20040202"_s, u"20080808"_s}));
 
     // The whole folder replaced by another one.
     QDir(fx.diary()).removeRecursively();
