@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/toolkit_setup.h"
 #include "diary/text_window.h"
 #include "menus/app_commands.h"
 #include "menus/menu.h"
@@ -9,6 +10,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    setUpToolkit(application);
     App app;
     // The one menu bar exists, and the application answers its items,
     // before any window or start-up step can use them.

@@ -11,6 +11,7 @@
 #include "contents/list_cache_service.h"
 #include "find/find_service.h"
 #include "menus/diary_commands.h"
+#include "menus/menu.h"
 #include "menus/menu_marks.h"
 #include "platform/beep.h"
 
@@ -57,7 +58,7 @@ void TextWindow::Open()
         move(a->TWX, a->TWY);
     const QString title = a->TTL.isEmpty() ? u"Diary"_s : a->TTL;
     setWindowTitle(title);
-    setMenuText(u"MAllInfo", title + u"について..."_s);
+    setMenuText(u"MAllInfo", menuCaptionOf(title) + u"について..."_s);
     YajiIdo = a->TWS;
     YajiSel();
     FHanni = a->FNH % 10;
