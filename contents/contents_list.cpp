@@ -7,10 +7,12 @@
 #include "diary/page_store.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -268,8 +270,11 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
 
     const PageFolder folder(m_store.diaryFolder());
     const QString cache = cacheFolder();
-    if (!markedOnly && !isFolder(cache))
-        QDir().mkpath(cache);
+    if (!markedOnly && !isFolder(cache) && !QFileInfo(cache).isSymLink())
+        QDir().mkdir(cache);
+    // A List that is a link (or no folder) is never read or written
+    // through: the caches hold page text and stay inside the data root.
+    const bool cacheUsable = !markedOnly && isFolder(cache);
     QByteArray buffer;
     const auto told = [&](std::vector<int>::const_iterator at, bool everyItem) {
         const int i = int(at - numbers.begin()) + 1;
@@ -298,23 +303,20 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         const QString path = QDir(cache).filePath(name);
         QList<ContentsRow> monthRows;
         const std::optional<QList<ContentsRow>> cached =
-            name.isEmpty() ? std::nullopt : readCacheFile(path);
+            name.isEmpty() || !cacheUsable ? std::nullopt : readCacheFile(path);
         if (cached && cached->size() == monthEnd - monthBegin) {
             monthRows = *cached;
         } else {
             const QString year = QString::number(month / 100);
             for (auto page = monthBegin; page != monthEnd; ++page)
                 monthRows.append(rowOfPage(folder, *page, year, buffer));
-            if (!name.isEmpty()) {
-                QByteArray bytes;
-                QBuffer device(&bytes);
-                device.open(QIODevice::WriteOnly);
-                ListCash::write(device, monthRows);
-                // Rebuildable: no sync of its own, a lost cache is only rebuilt.
-                AtomicFile::Options options;
-                options.sync = false;
-                options.label = 0;
-                AtomicFile::write(path, bytes, options);
+            if (!name.isEmpty() && cacheUsable) {
+                // Rebuildable: no sync of its own, a cache lost in a power
+                // cut is simply built again.
+                const AtomicFile::Result written = AtomicFile::write(
+                    path, [&monthRows](QIODevice &out) { return ListCash::write(out, monthRows); }, {0600, false, 0});
+                if (!written)
+                    qCWarning(lcContents) << "month list not cached:" << written.reason;
             }
         }
         for (const ContentsRow &row : std::as_const(monthRows)) {
@@ -335,9 +337,11 @@ void ContentsBuilder::DelListCash(const Date &date) const
     const QString name = ListCash::fileName(date.year(), date.month());
     if (name.isEmpty())
         return;
+    if (!isFolder(cacheFolder()))
+        return; // never through a List that is a link
     const QString path = QDir(cacheFolder()).filePath(name);
-    if (isRegularFile(path))
-        QFile::remove(path);
+    if (isRegularFile(path) && !QFile::remove(path))
+        qCWarning(lcContents) << "cannot remove the stale month list" << path;
 }
 
 QList<ContentsBuilder::Folder> ContentsBuilder::treeFolders(const ContentsProgress &progress) const
