@@ -4,11 +4,11 @@
 #include "diary/page_folder.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,8 +20,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcExportBackup, "morrowleaf.maintenance.exportbackup")
 
 namespace {
 
@@ -129,7 +127,7 @@ public:
 
     void failed(const QString &path, const QString &why)
     {
-        qCWarning(lcExportBackup) << "backup:" << path << why;
+        qCWarning(lcMaintenance) << "backup:" << path << why;
         m_failures->append(path);
     }
 
@@ -374,7 +372,7 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
     Fd copied(::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (copied.get() < 0 || AtomicFile::systemCalls().syncFileSystem(copied.get()) != 0) {
         const int error = errno;
-        qCWarning(lcExportBackup) << "backup: sync of" << target << "failed:" << errnoText(error);
+        qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);
         return {MaintenanceResult::Failed,
                 u"バックアップをディスクに書き込めませんでした（"_s + errnoText(error) + u"）。"_s};
     }

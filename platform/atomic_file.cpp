@@ -238,13 +238,13 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
     }
     if (file.get() < 0) {
         const int error = errno;
-        qCWarning(lcAtomicFile) << "cannot create a temporary file for" << shown << errnoText(error);
+        qCWarning(lcPlatform) << "cannot create a temporary file for" << shown << errnoText(error);
         return Result::failure(failureText(shown, errnoText(error)));
     }
     auto fail = [&](int error) {
         file.reset();
         ::unlinkat(folderFd, tempName.constData(), 0);
-        qCWarning(lcAtomicFile) << "writing" << shown << "failed:" << errnoText(error);
+        qCWarning(lcPlatform) << "writing" << shown << "failed:" << errnoText(error);
         return Result::failure(failureText(shown, errnoText(error)));
     };
     int error = 0;
@@ -261,7 +261,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
             const int labelError = errno;
             result.labelLost = true;
             result.reason = u"チェックマークを保存できませんでした（"_s + errnoText(labelError) + u"）。"_s;
-            qCWarning(lcAtomicFile) << "label lost on" << shown << errnoText(labelError);
+            qCWarning(lcPlatform) << "label lost on" << shown << errnoText(labelError);
         }
     }
     if (::close(file.release()) != 0)
@@ -270,7 +270,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
         return fail(errno);
     if (options.sync && systemCalls().fsyncFolder(folderFd) != 0) {
         const int syncError = errno;
-        qCWarning(lcAtomicFile) << "folder sync failed after writing" << shown << errnoText(syncError);
+        qCWarning(lcPlatform) << "folder sync failed after writing" << shown << errnoText(syncError);
         return Result::failure(failureText(shown, errnoText(syncError)));
     }
     return result;
