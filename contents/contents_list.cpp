@@ -270,8 +270,10 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
 
     const PageFolder folder(m_store.diaryFolder());
     const QString cache = cacheFolder();
-    if (!markedOnly && !isFolder(cache) && !QFileInfo(cache).isSymLink())
-        QDir().mkdir(cache);
+    // The caches hold page text: only the owner may read them.
+    if (!markedOnly && !isFolder(cache) && !QFileInfo(cache).isSymLink() &&
+        ::mkdir(QFile::encodeName(cache).constData(), 0700) != 0)
+        qCWarning(lcContents) << "cannot make the month list folder" << cache;
     // A List that is a link (or no folder) is never read or written
     // through: the caches hold page text and stay inside the data root.
     const bool cacheUsable = !markedOnly && isFolder(cache);
