@@ -2,9 +2,9 @@
 #include "app/page_names.h"
 #include "contents/contents_list.h"
 #include "contents/contents_window.h"
-#include "diary/page_session.h"
-#include "diary/page_store.h"
-#include "diary/text_window.h"
+#include "contents/contents_follow.h"
+#include "diary/diary.h"
+#include "diary/the_diary.h"
 #include "menus/menu.h"
 #include "platform/date.h"
 
@@ -23,10 +23,18 @@ namespace {
 // read from the pages.
 void saveProgramEdit()
 {
-    TextWindow *w = TextWindow::exists() ? textWindow() : nullptr;
-    if (w && w->session() && w->session()->TxtC())
-        w->NKaki();
+    Diary &diary = theDiary();
+    if (diary.session().TxtC())
+        diary.saveShownPage();
 }
+
+// The first and last page the year/month submenus were made for: their
+// captions depend on nothing else.
+struct SubmenuRange
+{
+    std::optional<Date> first, last;
+};
+SubmenuRange s_submenuRange;
 
 // Only a contents window of exactly this title gives way to the new one.
 void closeEarlier(const QString &title)
@@ -42,7 +50,7 @@ void closeEarlier(const QString &title)
 List *newList(const QString &title)
 {
     closeEarlier(title);
-    auto *list = new List;
+    auto *list = new List(theDiary());
     list->setWindowTitle(title);
     return list;
 }
@@ -60,7 +68,7 @@ void openFlat(const QString &title, const Date &first, const Date &last, bool ma
 
 void openAllPages(const QString &title, bool markedOnly)
 {
-    const PageStore store(app()->GetDiaryFolder(), app()->GetDataFolder());
+    const PageStore &store = theDiary().store();
     const Date first = store.GetFirstDate().value_or(NoPrevDate());
     const Date last = store.GetLastDate().value_or(NoNextDate());
     openFlat(title, first, last, markedOnly);
@@ -104,9 +112,10 @@ void App::MakeMokuTuki()
                 m->closeItem(item);
     }
     MCount = 0;
-    const PageStore store(GetDiaryFolder(), GetDataFolder());
+    const PageStore &store = theDiary().store();
     const std::optional<Date> first = store.GetFirstDate();
     const std::optional<Date> last = store.GetLastDate();
+    s_submenuRange = {first, last};
     const QStringList captions = yearMonthCaptions(first, last);
     for (int i = 0; i < captions.size(); ++i) {
         for (auto array : {u"MMokuTuki", u"MGoM"}) {
@@ -117,4 +126,18 @@ void App::MakeMokuTuki()
     }
     if (first && last)
         MCount = qint32(captions.size());
+}
+
+void followDiaryChanges(Diary &diary)
+{
+    QObject::connect(&diary, &Diary::changed, &diary, [&diary](const Date &date) {
+        ContentsBuilder(diary.store()).DelListCash(date);
+        // A page that came or went at either end moves the submenus' range;
+        // a change inside it (a mark, a new page between) leaves them as
+        // they are.
+        const SubmenuRange &built = s_submenuRange;
+        if (!built.first || !built.last || date <= *built.first || date >= *built.last
+            || !diary.store().exists(date))
+            app()->MakeMokuTuki();
+    });
 }

@@ -4,7 +4,7 @@
 #include "app/page_names.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_list.h"
-#include "contents/list_cache_service.h"
+#include "diary/diary.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
@@ -68,7 +68,7 @@ QString oneLine(QString text)
 
 } // namespace
 
-List::List()
+List::List(Diary &diary) : m_diary(diary)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty(kindProperty(), u"contents"_s);
@@ -119,8 +119,7 @@ List::~List() = default;
 
 PageStore *List::store() const
 {
-    TextWindow *w = textWindow();
-    return w && w->session() ? w->session()->store() : nullptr;
+    return &m_diary.store();
 }
 
 void List::DefoCell()
@@ -245,18 +244,8 @@ void List::itiranChanged()
         return;
     const int row = itiran->indexOfTopLevelItem(selected.first());
     const Date date = GetDateFromItiranLine(row);
-    TextWindow *w = textWindow();
-    if (!w || !date.isValid())
-        return;
-    w->turnTo(date);
-    if (windowTitle().contains(u"検索"_s) && app()) {
-        BodyEdit *body = w->honbun();
-        QTextCursor cursor = body->textCursor();
-        const int start = qMax(0, int(selected.first()->text(4).toDouble()) - 1);
-        cursor.setPosition(qMin(start, body->document()->characterCount() - 1));
-        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(app()->Kensakugo.size()));
-        body->setTextCursor(cursor);
-    }
+    if (date.isValid())
+        m_diary.openDay(date);
 }
 
 void List::HitiranChanged()
@@ -271,8 +260,7 @@ void List::HitiranChanged()
     }
     QTreeWidgetItem *folder = item->parent();
     const Date date = Date::fromYmd(folder->text(1).toInt(), item->text(2).toInt(), item->text(3).toInt());
-    if (TextWindow *w = textWindow())
-        w->turnTo(date);
+    m_diary.openDay(date);
 }
 
 void List::markToggled(QTreeWidgetItem *item, int column)
@@ -288,23 +276,19 @@ void List::markToggled(QTreeWidgetItem *item, int column)
                           : Date::fromYmd(item->text(1).toInt(), item->text(2).toInt(), item->text(3).toInt());
     const bool wanted = item->checkState(column) == Qt::Checked;
     s->NShioriKaki(date, wanted);
-    DelListCash(date);
+    m_diary.tellChanged(date);
     // The box shows what the page really carries now, not what was asked.
     m_filling = true;
     item->setCheckState(column, s->isMarked(date) ? Qt::Checked : Qt::Unchecked);
     m_filling = false;
-    TextWindow *w = textWindow();
-    if (w && w->Today() == date)
-        w->NYomi();
+    // The diary window shows the mark of its page as stored now.
+    if (TextWindow::exists() && m_diary.shownDate() == date)
+        textWindow()->NYomi();
 }
 
 void List::bringDiaryForward()
 {
-    if (TextWindow *w = textWindow()) {
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
+    m_diary.bringPageToFront();
 }
 
 void List::SetColors()

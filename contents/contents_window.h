@@ -8,6 +8,7 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ContentsBuilder;
+class Diary;
 class PageStore;
 
 // A contents window: the flat list `itiran` (all pages, marked pages, a
@@ -18,7 +19,7 @@ class List : public QWidget
 {
     Q_OBJECT
 public:
-    List();
+    explicit List(Diary &diary);
     ~List() override;
 
     static const char *kindProperty() { return "contentsKind"; }
@@ -57,5 +58,6 @@ private:
     void bringDiaryForward();
     PageStore *store() const;
 
+    Diary &m_diary;
     bool m_filling = false;
 };

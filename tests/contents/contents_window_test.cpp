@@ -4,6 +4,7 @@
 #include "diary/text_window.h"
 #include "menus/menu.h"
 #include "platform/file_label.h"
+#include "program/wiring.h"
 #include "support/temp_home.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@ protected:
         app.LMW = 300;
         app.LMH = 300;
         app.TFC = {0, 0, 1};
+        wireProgram();
     }
     void TearDown() override
     {
@@ -37,6 +39,7 @@ protected:
             delete w;
         if (TextWindow::exists())
             delete TextWindow::instance();
+        delete Menu::instance();
         Clock::unpin();
     }
     static QList<List *> lists()
