@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -114,6 +115,17 @@ void ColorsetDialog::DeleteBtn_Action()
 void ColorsetDialog::BevelButton2_Action()
 {
     close();
+}
+
+void ColorsetDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves the organizer as its button "閉じる" does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ColorsetDialog::closeEvent(QCloseEvent *event)

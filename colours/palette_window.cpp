@@ -70,6 +70,8 @@ CRect::CRect(int index, SelColPalette *window)
     , m_index(index)
     , m_window(window)
 {
+    // Unlike a button face, a cell is the control the user clicks.
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setGeometry(1 + 19 * (index % 16), 20 + 19 * (index / 16), 18, 18);
     setBorder(1, Qt::black, Qt::black);
     setToolTip(u"⌘+クリックでパレットの色を変更します。"_s);
@@ -102,7 +104,9 @@ void SelColPalette::setColourPicker(ColourPicker picker)
 }
 
 SelColPalette::SelColPalette()
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
+    // A tool window floats above the diary's windows; kept on top of
+    // everything it would also cover the save and message dialogs.
+    : QWidget(nullptr, Qt::Tool)
 {
     s_instance = this;
     setAttribute(Qt::WA_DeleteOnClose);

@@ -4,6 +4,9 @@
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "app/page_names.h"
+#include "diary/date_header.h"
+#include "diary/page_session.h"
 #include "diary/diary_shapes.h"
 #include "diary/window_look.h"
 #include "diary/window_paint.h"
@@ -178,8 +181,13 @@ void TextWindow::ThreeBtns()
     WindowPaint::setTextColor(control(Ctl::MokujiBtn), toQColor(a->BBtnColor));
     WindowPaint::setTextColor(control(Ctl::KensakuBtn), toQColor(a->CBtnColor));
     WindowPaint::setTextColor(control(Ctl::TodayPage), toQColor(a->DBtnColor));
-    WindowPaint::setTextColor(control(Ctl::PrevPage), toQColor(a->YajiColor));
-    WindowPaint::setTextColor(control(Ctl::NextPage), toQColor(a->YajiColor));
+    // An arrow at its end of the page range stays pale through every
+    // relayout, the first show's included.
+    const bool shown = m_session && m_session->hasPage();
+    const bool atFirst = shown && Today() == PageRangeFirst();
+    const bool atLast = shown && Today() == PageRangeLast();
+    WindowPaint::setTextColor(control(Ctl::PrevPage), toQColor(atFirst ? limitArrowColour() : a->YajiColor));
+    WindowPaint::setTextColor(control(Ctl::NextPage), toQColor(atLast ? limitArrowColour() : a->YajiColor));
 
     const bool buttons = a->TWB == 1;
     for (Ctl id : {Ctl::NenBtn, Ctl::MokujiBtn, Ctl::KensakuBtn})

@@ -10,6 +10,7 @@
 #include "colours/palette_service.h"
 #include "find/find_service.h"
 #include "menus/diary_commands.h"
+#include "menus/menu.h"
 #include "menus/menu_marks.h"
 #include "platform/beep.h"
 
@@ -47,7 +48,7 @@ void TextWindow::Open()
         move(a->TWX, a->TWY);
     const QString title = a->TTL.isEmpty() ? u"Diary"_s : a->TTL;
     setWindowTitle(title);
-    setMenuText(u"MAllInfo", title + u"について..."_s);
+    setMenuText(u"MAllInfo", menuCaptionOf(title) + u"について..."_s);
     YajiIdo = a->TWS;
     YajiSel();
     FHanni = a->FNH % 10;

@@ -279,6 +279,17 @@ void FindIn::storePlace()
     FNEKaki();
 }
 
+void FindIn::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the dialog as its close box does; the word is kept.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void FindIn::closeEvent(QCloseEvent *event)
 {
     storePlace();

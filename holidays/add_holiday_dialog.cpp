@@ -282,6 +282,12 @@ void AddShukuYobi::mousePressEvent(QMouseEvent *event)
 void AddShukuYobi::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    // Escape is Cancel, as in any dialog: nothing is added.
+    if (key == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
     if (SelField > 0) {
         if (key == Qt::Key_Up)
             NUp();
@@ -290,6 +296,5 @@ void AddShukuYobi::keyPressEvent(QKeyEvent *event)
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !nani->text().isEmpty())
         add();
-    // Escape does not close the dialog: only Cancel leaves it unchanged.
     event->accept();
 }

@@ -4,7 +4,14 @@
 #include <QPainter>
 #include <QPolygonF>
 
-LittleArrows::LittleArrows(QWidget *parent) : QWidget(parent) {}
+LittleArrows::LittleArrows(QWidget *parent) : QWidget(parent)
+{
+    connect(&m_repeat, &QTimer::timeout, this, [this] {
+        m_repeat.setInterval(kRepeatInterval);
+        if (m_pointerOnHalf)
+            step();
+    });
+}
 
 void LittleArrows::paintEvent(QPaintEvent *)
 {
@@ -31,7 +38,49 @@ void LittleArrows::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     event->accept();
-    if (event->position().y() < height() / 2.0)
+    m_upperHeld = event->position().y() < height() / 2.0;
+    m_pointerOnHalf = true;
+    m_repeat.start(kRepeatDelay);
+    step();
+}
+
+void LittleArrows::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_repeat.isActive())
+        m_pointerOnHalf = onHeldHalf(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void LittleArrows::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_repeat.stop();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void LittleArrows::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_repeat.stop();
+    QWidget::changeEvent(event);
+}
+
+void LittleArrows::hideEvent(QHideEvent *event)
+{
+    m_repeat.stop();
+    QWidget::hideEvent(event);
+}
+
+bool LittleArrows::onHeldHalf(QPointF at) const
+{
+    if (!rect().contains(at.toPoint()))
+        return false;
+    return (at.y() < height() / 2.0) == m_upperHeld;
+}
+
+void LittleArrows::step()
+{
+    if (m_upperHeld)
         emit up();
     else
         emit down();

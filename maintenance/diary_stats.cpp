@@ -8,6 +8,22 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// A character outside the basic plane takes two UTF-16 units but is one
+// character to the writer.
+qsizetype characterCount(const QString &text)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return text.size() - pairs;
+}
+} // namespace
+
 std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Date &today,
                                             const std::function<void(int, int)> &progress)
 {
@@ -28,7 +44,7 @@ std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Da
         s.lastDay = date;
         any = true;
         ++s.pages;
-        const int n = int(OnlyTYomi(diaryFolder + u'/' + name).size());
+        const int n = int(characterCount(OnlyTYomi(diaryFolder + u'/' + name)));
         s.total += n;
         // A later page of equal length takes the name and is marked as one of several.
         if (n >= s.longest) {

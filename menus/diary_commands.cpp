@@ -426,4 +426,6 @@ void registerDiaryMenuHandlers(TextWindow *window)
         if (guard)
             diaryEnableRule(diaryMenuState(guard), items);
     });
+    // The body's undo and select all are the diary's own (above).
+    Menu::claimEditing(w->honbun());
 }

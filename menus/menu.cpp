@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -313,6 +314,8 @@ void Menu::dispatch(QAction *item, QWidget *front)
         return;
     const QString name = it->name;
     const int index = it->index;
+    if (editFocusedField(name, front))
+        return;
     // Copies: a handler may close its window or rebuild the menu it came from.
     if (const MenuHandlerTable *table = handlersOf(front)) {
         if (const MenuHandler *h = table->find(name)) {
@@ -334,7 +337,11 @@ void Menu::dispatch(QAction *item, QWidget *front)
 // own focus child is asked.
 static QWidget *focusedField(const QWidget *front)
 {
-    return front ? front->focusWidget() : QApplication::focusWidget();
+    QWidget *focus = front ? front->focusWidget() : QApplication::focusWidget();
+    // An editable combo box keeps the focus and types into its own field.
+    if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->isEditable())
+        return combo->lineEdit();
+    return focus;
 }
 
 namespace {
@@ -383,6 +390,68 @@ FieldState fieldState(QWidget *focus)
 
 } // namespace
 
+namespace {
+
+const char kClaimedEditing[] = "morrowleafClaimedEditing";
+
+bool isEditingItem(QStringView name)
+{
+    return name == u"EditUndo" || name == u"EditCut" || name == u"EditCopy" || name == u"EditPaste" ||
+           name == u"EditClear" || name == u"EditSelectAll";
+}
+
+bool claimed(const QWidget *field)
+{
+    return field && field->property(kClaimedEditing).toBool();
+}
+
+template <typename Edit>
+void editField(Edit *edit, QStringView name)
+{
+    if (name == u"EditUndo")
+        edit->undo();
+    else if (name == u"EditSelectAll")
+        edit->selectAll();
+    else
+        editMultiLine(edit, name);
+}
+
+} // namespace
+
+void Menu::claimEditing(QWidget *field)
+{
+    if (field)
+        field->setProperty(kClaimedEditing, true);
+}
+
+bool Menu::editFocusedField(const QString &name, const QWidget *front)
+{
+    if (!isEditingItem(name))
+        return false;
+    QWidget *focus = focusedField(front);
+    if (!fieldState(focus).isField || claimed(focus))
+        return false;
+    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        if (name == u"EditUndo")
+            line->undo();
+        else if (name == u"EditSelectAll")
+            line->selectAll();
+        else if (name == u"EditCut")
+            line->cut();
+        else if (name == u"EditCopy")
+            line->copy();
+        else if (name == u"EditPaste")
+            line->paste();
+        else
+            line->del();
+    } else if (auto *text = qobject_cast<QTextEdit *>(focus)) {
+        editField(text, name);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
+        editField(plain, name);
+    }
+    return true;
+}
+
 bool Menu::runStandard(const QString &name, const QWidget *front)
 {
     if (name == u"FileQuit") {
@@ -423,11 +492,14 @@ void Menu::standardEditShare(const QWidget *front, EnabledItems &items) const
     if (!field.isField)
         return;
     const bool editable = field.editable, selection = field.selection, undo = field.undo;
+    QWidget *focus = focusedField(front);
     // The diary's own undo reloads the saved page, so it is there whenever
     // its window has a handler for it, whatever the field's own history.
-    const MenuHandlerTable *table = handlersOf(front);
+    const MenuHandlerTable *table = claimed(focus) ? handlersOf(front) : nullptr;
     if (editable && (undo || (table && table->has(u"EditUndo"))))
         items.enable(u"EditUndo");
+    if (!claimed(focus))
+        items.enable(u"EditSelectAll");
     if (selection) {
         items.enable(u"EditCopy");
         if (editable) {

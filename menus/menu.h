@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -85,6 +86,12 @@ public:
     // the auto-enabled items with a handler.
     void updateEnabled(QWidget *front);
 
+    // A text field whose editing items (undo, cut, copy, paste, clear,
+    // select all) its window's own handlers answer: the diary body, whose
+    // undo reloads the saved page. Every other focused text field takes
+    // those items itself, as in any dialog.
+    static void claimEditing(QWidget *field);
+
     // Check mark on or off; an item shows the check only while it has one.
     static void setChecked(QAction *item, bool on);
 
@@ -126,6 +133,7 @@ private:
     QAction *makeAction(const MenuRow &row, QMenu *parent);
     void onTriggered(QAction *item);
     bool runStandard(const QString &name, const QWidget *front);
+    bool editFocusedField(const QString &name, const QWidget *front);
     void standardEditShare(const QWidget *front, EnabledItems &items) const;
     bool hasOurBar(const QWidget *window) const;
     QAction *actionForKey(const class QKeyEvent *event) const;
@@ -144,6 +152,13 @@ private:
     bool m_swallowNextKey = false;
     static Menu *s_instance;
 };
+
+// A text the user typed (the diary title), as a menu caption: "&" would
+// otherwise mark the next letter as the item's key and vanish.
+inline QString menuCaptionOf(QString userText)
+{
+    return userText.replace(u'&', QStringLiteral("&&"));
+}
 
 // The accessor the rest of the program uses.
 inline Menu *menu()

@@ -12,7 +12,15 @@ ImportedText readImportText(QIODevice &device)
         out.reason = u"ファイルを読み込めませんでした。"_s;
         return out;
     }
-    const QByteArray bytes = device.read(kMaxImportBytes + 1);
+    // In pieces: one read of the largest size would set aside that much
+    // memory for every small file.
+    QByteArray bytes;
+    while (bytes.size() <= kMaxImportBytes) {
+        const QByteArray piece = device.read(64 * 1024);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > kMaxImportBytes) {
         out.reason = u"ファイルが大きすぎて読み込めません。"_s;
         return out;

@@ -25,7 +25,10 @@ QFont layoutFont(const QString &layoutName, int pixelSize, bool bold)
 
 QStringList installedFontFamilies()
 {
-    return QFontDatabase::families();
+    // The body is Japanese text: a family that cannot write it would mix
+    // two styles on every line.
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    return japanese.isEmpty() ? QFontDatabase::families() : japanese;
 }
 
 QString firstInstalledFontName()

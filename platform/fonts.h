@@ -14,8 +14,9 @@ QString substituteFontFamily(const QString &layoutName);
 // 72 dpi, so they are pixel sizes here, whatever the screen's density.
 QFont layoutFont(const QString &layoutName, int pixelSize, bool bold = false);
 
-// The installed font families in the desktop's order; the body font
-// setting (FntNo) indexes this list.
+// The installed font families that can write Japanese, in the desktop's
+// order (every family when none can); the body font setting (FntNo) and
+// the font menu index this list.
 QStringList installedFontFamilies();
 
 // The name of installed font number 0, or "" when none is installed.

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/toolkit_setup.h"
 #include "diary/text_window.h"
 #include "platform/quit_signals.h"
 #include "program/wiring.h"
@@ -8,6 +9,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    setUpToolkit(application);
     App app;
     wireProgram();
     // A session ended by a signal quits like the quit command: the diary

@@ -7,8 +7,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl1-mesa-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang-16 libclang-rt-16-dev
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xdotool x11-apps imagemagick
+  qt6-translations-l10n
+  xvfb xdotool x11-apps imagemagick openbox
 )
 
 missing=()

@@ -227,9 +227,17 @@ void MainPage::MBtnOnOff()
 void MainPage::ZenBtnOnOff()
 {
     const bool buttons = MBtnCheckBox->isChecked();
+    // The simple layout clears the extra-buttons box only on screen; back in
+    // the buttons layout the box shows the user's choice again, so a trip
+    // through the simple layout does not switch the three buttons off.
+    const bool wasInButtonsLayout = MBtnsCheckBox->isEnabled();
+    if (!buttons && wasInButtonsLayout)
+        m_extraButtonsBeforeSimple = MBtnsCheckBox->isChecked();
     MBtnsCheckBox->setEnabled(buttons);
     if (!buttons)
         MBtnsCheckBox->setChecked(false);
+    else if (!wasInButtonsLayout)
+        MBtnsCheckBox->setChecked(m_extraButtonsBeforeSimple);
     for (const LayoutMember &m : kLayoutMembers)
         controls.find(QStringView(m.name), m.index)->setVisible(m.buttonsLayout == buttons);
 }

@@ -54,4 +54,6 @@ private:
     HsvColor shownColour(const Chip &chip) const;
 
     SettingsForm &m_form;
+    // What the extra-buttons box held before the simple layout cleared it.
+    bool m_extraButtonsBeforeSimple = false;
 };

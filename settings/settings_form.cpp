@@ -106,6 +106,41 @@ const QString kDefaultTitle = u"Diary"_s;
 
 } // namespace
 
+double leadingNumber(const QString &text)
+{
+    // Full-width digits typed with the input method read as digits.
+    const QString t = text.normalized(QString::NormalizationForm_KC);
+    qsizetype i = 0;
+    auto digitsFrom = [&t](qsizetype at) {
+        qsizetype end = at;
+        while (end < t.size() && t.at(end) >= u'0' && t.at(end) <= u'9')
+            ++end;
+        return end;
+    };
+    while (i < t.size() && (t.at(i) == u' ' || t.at(i) == u'\t'))
+        ++i;
+    const qsizetype start = i;
+    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
+        ++i;
+    const qsizetype intEnd = digitsFrom(i);
+    qsizetype end = intEnd;
+    if (end < t.size() && t.at(end) == u'.')
+        end = digitsFrom(end + 1);
+    if (intEnd == i && end <= intEnd + 1)
+        return 0; // no digit at all
+    if (end < t.size() && (t.at(end) == u'e' || t.at(end) == u'E')) {
+        qsizetype e = end + 1;
+        if (e < t.size() && (t.at(e) == u'+' || t.at(e) == u'-'))
+            ++e;
+        const qsizetype expEnd = digitsFrom(e);
+        if (expEnd > e)
+            end = expEnd;
+    }
+    bool ok = false;
+    const double value = t.mid(start, end - start).toDouble(&ok);
+    return ok ? value : 0;
+}
+
 SettingsForm loadSettingsForm(const Settings &s, const QString &diaryTitle)
 {
     SettingsForm f;
@@ -162,7 +197,7 @@ CommitOutcome commitSettingsForm(const SettingsForm &now, const SettingsForm &lo
     outcome.windowTitle = title.isEmpty() ? kDefaultTitle : title;
 
     if (now.MekuriEF != loaded.MekuriEF) {
-        const double typed = now.MekuriEF.trimmed().toDouble();
+        const double typed = leadingNumber(now.MekuriEF);
         qint32 range = static_cast<qint32>(qBound(-2147483648.0, typed, 2147483647.0));
         if (range > 365) {
             const qint32 items = diaryItemCount ? diaryItemCount() : range;

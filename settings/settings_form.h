@@ -75,6 +75,11 @@ struct CommitOutcome
 CommitOutcome commitSettingsForm(const SettingsForm &now, const SettingsForm &loaded, Settings &settings,
                                  const std::function<qint32()> &diaryItemCount);
 
+// The number a text begins with, as the diary has always read typed
+// numbers: leading blanks, a sign, digits, a fraction and an exponent, up to
+// the first character that does not fit ("45日" is 45); 0 when there is none.
+double leadingNumber(const QString &text);
+
 // The birthday arrows: the upper arrow lowers the selected field, the lower
 // one raises it, within 1 to 12 and 1 to 31, without wrapping; then the day
 // is cut to the month's length (February always allows 29).

@@ -204,16 +204,24 @@ void StartSet::OKAction()
 void StartSet::applyToDiaryWindow(const QString &title)
 {
     if (QAction *item = Menu::instance()->item(u"MAllInfo"))
-        item->setText(title + u"について..."_s);
+        item->setText(menuCaptionOf(title) + u"について..."_s);
     TextWindow *diary = textWindow();
     if (!diary)
         return;
     diary->setWindowTitle(title);
-    diary->NYomi();
-    if (BodyEdit *body = diary->honbun()) {
-        QTextCursor cursor = body->textCursor();
-        cursor.clearSelection();
-        body->setTextCursor(cursor);
+    // The page is read again so that it shows under the new settings; a
+    // page that cannot be saved first keeps its text on screen instead.
+    if (diary->NKaki()) {
+        diary->NYomi();
+        if (BodyEdit *body = diary->honbun()) {
+            QTextCursor cursor = body->textCursor();
+            cursor.clearSelection();
+            body->setTextCursor(cursor);
+        }
+    } else {
+        const QString why = diary->nanNoHi();
+        diary->hidukeHyoji();
+        diary->setNanNoHi(why);
     }
     diary->SetFont();
     diary->SetBackColor();

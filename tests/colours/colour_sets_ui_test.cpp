@@ -193,6 +193,18 @@ TEST_F(ColourSets, organizer_listsWithoutSnapshot_andClosingDeletesIt)
     EXPECT_EQ(app.SCount, 6);
 }
 
+TEST_F(ColourSets, organizer_escapeInTheList_closesItLikeItsButton)
+{
+    app.MakeColorSet();
+    app.MCSListAction();
+    ColorsetDialog *dialog = colorsetDialog();
+    dialog->show();
+    dialog->SetLB->setFocus();
+    QTest::keyClick(dialog->SetLB, Qt::Key_Escape);
+    EXPECT_FALSE(ColorsetDialog::exists());
+    EXPECT_FALSE(QFileInfo::exists(setFolder() + u"/hcashcs"_s));
+}
+
 TEST_F(ColourSets, organizer_selectingARow_appliesTheSet_andEnablesDelete)
 {
     app.MCSListAction();

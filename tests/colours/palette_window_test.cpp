@@ -5,6 +5,7 @@
 #include "menus/menu.h"
 #include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
+#include "support/ui_events.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -80,29 +81,49 @@ TEST_F(Palette, placement_storedPositionOrNeverPlaced)
     EXPECT_EQ(colourPalettePosition(), QPoint(-20, -20));
 }
 
-TEST_F(Palette, plainClick_setsTheChosenRole)
+TEST_F(Palette, clickOnACell_setsTheChosenRole)
 {
     SelColPalette *p = selcolpalette();
+    p->show();
     p->DorePopUp_Action(10);
     EXPECT_EQ(p->DorePopUp->text(), u"選択"_s);
-    p->CRect_MouseDown(4, false);
+    clickThroughWindow(p->cell(4));
     EXPECT_EQ(app.DateSelColor, p->cellColour(4));
     p->DorePopUp_Action(3);
-    p->CRect_MouseDown(20, false);
+    clickThroughWindow(p->cell(20));
     EXPECT_EQ(app.TBC, (HsvColor{0, 0, 1}));
+    // The cell's border belongs to the cell too.
+    p->DorePopUp_Action(0);
+    clickThroughWindow(p->cell(127), QPoint(0, 0));
+    EXPECT_EQ(app.TxtColor, p->cellColour(127));
 }
 
-TEST_F(Palette, commandClick_editsOnlyTheCell)
+TEST_F(Palette, ctrlClickOnACell_editsOnlyTheCell)
 {
     SelColPalette *p = selcolpalette();
+    p->show();
     const HsvColor before = app.TxtColor;
-    SelColPalette::setColourPicker([](const QColor &) { return std::optional<QColor>(); });
-    p->CRect_MouseDown(5, true);
+    int asked = 0;
+    SelColPalette::setColourPicker([&asked](const QColor &) {
+        ++asked;
+        return std::optional<QColor>();
+    });
+    clickThroughWindow(p->cell(5), Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(toQColor(p->cellColour(5)).rgb(), QColor(0xFF5400).rgb());
     SelColPalette::setColourPicker([](const QColor &) { return std::optional<QColor>(Qt::blue); });
-    p->CRect_MouseDown(5, true);
+    clickThroughWindow(p->cell(5), Qt::ControlModifier);
     EXPECT_EQ(toQColor(p->cellColour(5)).rgb(), QColor(Qt::blue).rgb());
     EXPECT_EQ(app.TxtColor, before);
+}
+
+TEST_F(Palette, floatsAsAToolWindow_notAboveEveryWindow)
+{
+    // Kept above everything, the palette would cover the save dialog and
+    // the message box the diary opens.
+    SelColPalette *p = selcolpalette();
+    EXPECT_EQ(p->windowType(), Qt::Tool);
+    EXPECT_FALSE(p->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(Palette, snapping_settlesOnTheCellGrid)

@@ -1,11 +1,13 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "app/page_names.h"
+#include "diary/date_header.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "diary/when_go.h"
 #include "platform/beep.h"
+#include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -375,6 +377,27 @@ TEST_F(TextWindowTest, storeForQuit_keepsGeometryStartPageStepAndFindOptions)
     EXPECT_EQ(app.TWS, 4);
     EXPECT_EQ(app.TWW, 481);
     EXPECT_EQ(readPage(2024, 3, 3), u"最後に"_s.toUtf8());
+}
+
+TEST_F(TextWindowTest, startOnTheEndsOfTheRange_keepsThatArrowPaleWhenShown)
+{
+    const struct
+    {
+        const char16_t *rule;
+        Ctl pale;
+        Ctl normal;
+    } cases[] = {{u"pg1950.1.1", Ctl::PrevPage, Ctl::NextPage}, {u"pg2039.12.31", Ctl::NextPage, Ctl::PrevPage}};
+    auto colourOf = [](Ctl id) { return textWindow()->control(id)->palette().color(QPalette::WindowText); };
+    for (const auto &c : cases) {
+        app.TWP = QString::fromUtf16(c.rule);
+        TextWindow *w = textWindow();
+        w->show();
+        w->resize(w->width() + 20, w->height() + 10);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(colourOf(c.pale), toQColor(limitArrowColour())) << QString::fromUtf16(c.rule).toStdString();
+        EXPECT_EQ(colourOf(c.normal), toQColor(app.YajiColor)) << QString::fromUtf16(c.rule).toStdString();
+        delete w;
+    }
 }
 
 TEST_F(TextWindowTest, goToDateDialog_opensTheChosenDay)

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -245,6 +246,19 @@ TEST_F(FindTest, dialog_opensFromTheStoredSettings_andStoresThemBack)
     EXPECT_TRUE(app.Kensakugo.isEmpty());
     EXPECT_EQ(textWindow()->FHanni, 2);
     EXPECT_TRUE(textWindow()->FSrip);
+}
+
+TEST_F(FindTest, escapeInTheWordField_closesTheDialogAndKeepsTheWord)
+{
+    writePage(kA, "");
+    openPage(kA);
+    FindIn *d = FindIn::instance();
+    d->show();
+    d->Word->setFocus();
+    d->Word->setText(u"xyz"_s);
+    QTest::keyClick(d->Word, Qt::Key_Escape);
+    EXPECT_EQ(FindIn::existing(), nullptr);
+    EXPECT_EQ(app.Kensakugo, u"xyz"_s);
 }
 
 TEST_F(FindTest, replaceSelection_putsTheReplacementInAndFindsOn)

@@ -19,6 +19,8 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -313,6 +315,39 @@ TEST_F(HolidayPageTest, addDialog_opensFreshForEachKindOfRule)
     EXPECT_TRUE(weekday->nani->text().isEmpty());
 }
 
+TEST_F(HolidayPageTest, addDialog_arrowHeldDown_repeatsUntilReleased)
+{
+    AddShukuYobi *dialog = openAdd(false);
+    ASSERT_TRUE(dialog);
+    int downs = 0, ups = 0;
+    QObject::connect(dialog->UpAndDown, &LittleArrows::down, dialog, [&downs] { ++downs; });
+    QObject::connect(dialog->UpAndDown, &LittleArrows::up, dialog, [&ups] { ++ups; });
+    const QRect arrows = dialog->UpAndDown->geometry();
+    const QPoint lowerHalf(arrows.center().x(), arrows.bottom() - 3);
+    QTest::mousePress(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier, lowerHalf);
+    EXPECT_EQ(downs, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&downs] { return downs >= 4; }, 10000));
+    QTest::mouseRelease(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier, lowerHalf);
+    const int held = downs;
+    QTest::qWait(LittleArrows::kRepeatDelay + 200);
+    EXPECT_EQ(downs, held);
+    EXPECT_EQ(ups, 0);
+}
+
+TEST_F(HolidayPageTest, addDialog_escapeCancels)
+{
+    page->ShukuYomi();
+    const int rows = page->ShukuHi->topLevelItemCount();
+    AddShukuYobi *dialog = openAdd(false);
+    ASSERT_TRUE(dialog);
+    dialog->nani->setFocus();
+    QTest::keyClicks(dialog->nani, u"Anniversary"_s);
+    QTest::keyClick(dialog->nani, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AddShukuYobi::current(), nullptr);
+    EXPECT_EQ(page->ShukuHi->topLevelItemCount(), rows);
+}
+
 TEST_F(HolidayPageTest, helpTextsOfTheButtonFacesShow)
 {
     // The left edge of the delete button's face, beside its caption.
@@ -404,8 +439,6 @@ TEST_F(HolidayPageTest, addDialog_keysReachTheDialogWhileTheNameHasTheFocus)
     press(dialog->SNyu[2]);
     key(dialog->nani, Qt::Key_Down);
     EXPECT_EQ(dialog->SNyu[2]->text(), u"1951"_s);
-    key(dialog->nani, Qt::Key_Escape); // only Cancel leaves
-    EXPECT_EQ(AddShukuYobi::current(), dialog);
 }
 
 TEST_F(HolidayPageTest, addDialog_refusesAnImpossibleDayWithABeep)

@@ -44,6 +44,18 @@ TEST_F(DiaryStatsTest, onePageWrittenToday_givesItsLengthEverywhereAndFullRate)
                                        u"100 ％（1日/1日中）"_s, QString()}));
 }
 
+TEST_F(DiaryStatsTest, charactersBeyondTheBasicPlane_countOnceEach)
+{
+    page(u"20240301"_s, u"𠮷a"_s);
+    page(u"20240302"_s, u"😀😀\r𠮷"_s);
+    const auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 2));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->total, 6);
+    EXPECT_EQ(s->longest, 4);
+    EXPECT_EQ(s->shortest, 2);
+    EXPECT_EQ(lines(*s).at(5), u"3 (字/日)"_s);
+}
+
 TEST_F(DiaryStatsTest, ties_nameTheLaterPageWithTheMark)
 {
     page(u"20240301"_s, u"aaaaa"_s);

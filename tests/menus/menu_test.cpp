@@ -226,6 +226,7 @@ TEST_F(MenuTest, theFocusedFieldOfTheFrontWindowKeepsItsEditingItems)
     MenuHandlerTable table;
     table.add(u"EditUndo"_s, [](int) { return false; });
     m->registerWindow(&window, table);
+    Menu::claimEditing(body);
 
     field->setText(u"abc"_s);
     field->setSelection(0, 2);

@@ -264,7 +264,9 @@ TEST(SettingsForm, pageTurnRange_isCutToTheItemsOfTheDiaryAboveAYear)
     } cases[] = {
         {u"400", 120, 120, true}, {u"400", 500, 400, false}, {u"300", 120, 300, false},
         {u"365", 0, 365, false},  {u"366", 366, 366, false}, {u"12.7", 0, 12, false},
-        {u"abc", 0, 0, false},
+        {u"abc", 0, 0, false},    {u"45日", 0, 45, false},  {u" -7x", 0, -7, false},
+        {u"1e2days", 0, 100, false}, {u"3.", 0, 3, false},   {u"1e", 0, 1, false},
+        {u"400日", 500, 400, false}, {u"４５", 0, 45, false}, {u"+.5", 0, 0, false},
     };
     for (const auto &c : cases) {
         Settings s;

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/prefs_codec.h"
+#include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "holidays/holiday_page.h"
 #include "holidays/little_arrows.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -203,6 +205,27 @@ TEST_F(StartSetTest, untouchedOk_changesNoSettingAndReappliesTheDiaryWindow)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(StartSetTest, ok_keepsTypedTextOnScreenWhenThePageCannotBeSaved)
+{
+    // A folder holds today's page name: no save of that page can succeed.
+    const QString diary = app.GetDiaryFolder();
+    ASSERT_TRUE(QDir(diary).mkdir(u"20240305"_s));
+    TextWindow *window = textWindow();
+    window->show();
+    const QString headerLine = window->nanNoHi();
+    window->honbun()->setFocus();
+    QTest::keyClicks(window->honbun(), u"today"_s);
+    ASSERT_EQ(window->honbun()->toPlainText(), u"today"_s);
+
+    StartSet *w = openFromMenu();
+    ASSERT_TRUE(w);
+    press(w->OKBtn);
+    settle();
+    EXPECT_EQ(window->honbun()->toPlainText(), u"today"_s);
+    // The header line says why, not what the header alone would say.
+    EXPECT_NE(window->nanNoHi(), headerLine);
+}
+
 TEST_F(StartSetTest, returnKey_commitsTheEditsAndAnEmptyTitleMeansDiary)
 {
     StartSet *w = StartSet::instance();
@@ -225,6 +248,20 @@ TEST_F(StartSetTest, returnKey_commitsTheEditsAndAnEmptyTitleMeansDiary)
     // An empty diary: the range is cut to nothing there is.
     EXPECT_EQ(alerts, QStringList{u"めくれすぎます。0にしておきます。"_s});
     EXPECT_EQ(app.PMekuriRange, 0);
+}
+
+TEST_F(StartSetTest, ampersandInTheTitle_showsInTheMenuItem)
+{
+    app.TTL = u"A&B"_s;
+    textWindow();
+    // "&&" is how a menu caption shows one "&" (a lone one marks a key).
+    EXPECT_EQ(Menu::instance()->item(u"MAllInfo")->text(), u"A&&Bについて..."_s);
+    StartSet *w = StartSet::instance();
+    w->userPage->Nikkimei->setText(u"R&D日記"_s);
+    press(w->OKBtn);
+    EXPECT_EQ(app.TTL, u"R&D日記"_s);
+    EXPECT_EQ(textWindow()->windowTitle(), u"R&D日記"_s);
+    EXPECT_EQ(Menu::instance()->item(u"MAllInfo")->text(), u"R&&D日記について..."_s);
 }
 
 TEST_F(StartSetTest, colourChips_cancelChangesNothingAndBlackIsLifted)
@@ -289,9 +326,45 @@ TEST_F(StartSetTest, simpleLayoutSwitch_showsTheRangeControlsInPlaceOfTheButtons
 
     page->MBtnCheckBox->setChecked(true);
     EXPECT_TRUE(page->MBtnsCheckBox->isEnabled());
-    EXPECT_FALSE(page->MBtnsCheckBox->isChecked());
+    // The box the simple layout cleared shows the user's choice again.
+    EXPECT_TRUE(page->MBtnsCheckBox->isChecked());
     EXPECT_TRUE(page->controls.find(u"hidariBtn")->isVisible());
     EXPECT_FALSE(page->MekuriEF->isVisible());
+}
+
+TEST_F(StartSetTest, tripThroughTheSimpleLayout_keepsTheThreeExtraButtons)
+{
+    app.TWB = 1;
+    StartSet *w = StartSet::instance();
+    press(w->MainPageBtn);
+    clickThroughWindow(w->mainPage->MBtnCheckBox);
+    ASSERT_FALSE(w->mainPage->MBtnCheckBox->isChecked());
+    press(w->OKBtn);
+    settle();
+    EXPECT_TRUE(app.BSimple);
+    EXPECT_EQ(app.TWB, 1);
+
+    w = StartSet::instance();
+    press(w->MainPageBtn);
+    EXPECT_FALSE(w->mainPage->MBtnsCheckBox->isChecked());
+    clickThroughWindow(w->mainPage->MBtnCheckBox);
+    ASSERT_TRUE(w->mainPage->MBtnCheckBox->isChecked());
+    EXPECT_TRUE(w->mainPage->MBtnsCheckBox->isChecked());
+    press(w->OKBtn);
+    settle();
+    EXPECT_FALSE(app.BSimple);
+    EXPECT_EQ(app.TWB, 1);
+
+    // A box cleared by the user stays cleared through the same trip.
+    w = StartSet::instance();
+    press(w->MainPageBtn);
+    clickThroughWindow(w->mainPage->MBtnsCheckBox);
+    clickThroughWindow(w->mainPage->MBtnCheckBox);
+    clickThroughWindow(w->mainPage->MBtnCheckBox);
+    EXPECT_FALSE(w->mainPage->MBtnsCheckBox->isChecked());
+    press(w->OKBtn);
+    settle();
+    EXPECT_EQ(app.TWB, 0);
 }
 
 TEST_F(StartSetTest, passwordButton_setsTheLockAndTakesItOffOnlyForTheRightPassword)

@@ -1,0 +1,43 @@
+#include "app/toolkit_setup.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isJapanese(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x3040)
+            return true;
+    return false;
+}
+
+TEST(ToolkitSetup, qtsOwnDialogsSpeakJapanese)
+{
+    ASSERT_TRUE(setUpToolkit(*qApp));
+    QColorDialog picker;
+    auto *buttons = picker.findChild<QDialogButtonBox *>();
+    ASSERT_TRUE(buttons);
+    const QString cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+    EXPECT_TRUE(isJapanese(cancel)) << cancel.toStdString();
+}
+
+TEST(ToolkitSetup, windowsWithoutATitleAreNotNamedAfterTheProgramFile)
+{
+    setUpToolkit(*qApp);
+    // An empty title falls back to the application name on X11.
+    const QString fileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_EQ(QCoreApplication::applicationName(), u"Morrowleaf"_s);
+    EXPECT_NE(QCoreApplication::applicationName(), fileName);
+    EXPECT_EQ(QGuiApplication::desktopFileName(), u"morrowleaf"_s);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The editing items and their keys reach the text field that has the focus,
+// not only the diary body.
+#include "app/app.h"
+#include "diary/diary_shapes.h"
+#include "diary/text_window.h"
+#include "diary/when_go.h"
+#include "menus/app_commands.h"
+#include "menus/diary_commands.h"
+#include "menus/menu.h"
+#include "settings/start_set.h"
+#include "settings/user_page.h"
+#include "support/temp_home.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FieldEditing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::pinToday(Date::fromYmd(2026, 5, 1));
+        app.TWP = u"ze0"_s;
+        app.TTL = u"Diary"_s;
+        QDir().mkpath(QDir(home.dataRoot()).filePath(u"Diary"_s));
+        ApplicationAddMenuHandlers();
+        TextWindow *w = textWindow();
+        registerDiaryMenuHandlers(w);
+        w->show();
+        w->honbun()->insertPlainText(u"本文"_s);
+    }
+    void TearDown() override
+    {
+        if (StartSet *s = StartSet::existing())
+            delete s;
+        if (WhenGo::exists())
+            delete WhenGo::instance();
+        if (TextWindow::exists())
+            delete TextWindow::instance();
+        delete Menu::instance();
+        Clock::unpin();
+    }
+
+    // Brings a window to the front with the focus in `field`, as a click
+    // into the field would.
+    static void focusIn(QWidget *field)
+    {
+        QWidget *window = field->window();
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        field->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    TempHome home;
+    App app;
+};
+
+TEST_F(FieldEditing, ctrlA_inTheGoToDateYear_selectsTheYearForRetyping)
+{
+    WhenGo::showDialog();
+    QComboBox *year = WhenGo::instance()->field(0);
+    focusIn(year);
+    ASSERT_EQ(year->currentText(), u"2026"_s);
+    QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(year, u"2027"_s);
+    EXPECT_EQ(year->currentText(), u"2027"_s);
+    // The body behind the dialog was left alone.
+    EXPECT_FALSE(textWindow()->honbun()->textCursor().hasSelection());
+}
+
+TEST_F(FieldEditing, settingsTitleField_takesSelectAllAndUndo)
+{
+    StartSet *window = StartSet::instance();
+    QLineEdit *title = window->userPage->Nikkimei;
+    focusIn(title);
+    QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(title, u"My diary"_s);
+    EXPECT_EQ(title->text(), u"My diary"_s);
+    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(title->text(), u"Diary"_s);
+    EXPECT_EQ(textWindow()->honbun()->toPlainText(), u"本文"_s);
+}
+
+TEST_F(FieldEditing, menuItems_actOnTheFocusedFieldAndOnTheBodyInTheDiary)
+{
+    StartSet *window = StartSet::instance();
+    QLineEdit *title = window->userPage->Nikkimei;
+    focusIn(title);
+    title->setText(u"abc"_s);
+    menu()->updateEnabled(window);
+    QAction *selectAll = menu()->item(u"EditSelectAll");
+    ASSERT_TRUE(selectAll->isEnabled());
+    menu()->dispatch(selectAll, window);
+    EXPECT_EQ(title->selectedText(), u"abc"_s);
+    menu()->dispatch(menu()->item(u"EditClear"), window);
+    EXPECT_EQ(title->text(), QString());
+
+    // In the diary the body keeps the diary's own select all.
+    TextWindow *diary = textWindow();
+    focusIn(diary->honbun());
+    menu()->dispatch(selectAll, diary);
+    EXPECT_EQ(diary->honbun()->textCursor().selectedText(), u"本文"_s);
+}
+
+} // namespace
