@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 FindIn *FindIn::s_instance = nullptr;
@@ -168,6 +170,18 @@ void FindIn::createControls()
     TPRbtn = radio(u"このページ"_s, {208, 92, 68, 20});
     MPRbtn = radio(u"チェックマーク"_s, {124, 92, 78, 20});
     APRbtn->setChecked(true);
+    // The substitute font needs more room than the layout gave: each button
+    // gets what its caption needs and the ones to its right move along.
+    int right = -1;
+    for (QRadioButton *r : {APRbtn, MPRbtn, TPRbtn}) {
+        QRect g = r->geometry();
+        g.setWidth(std::max(g.width(), r->sizeHint().width()));
+        if (right >= 0 && g.left() <= right + 4)
+            g.moveLeft(right + 5);
+        r->setGeometry(g);
+        right = g.right();
+    }
+    GroupBox1->resize(std::max(GroupBox1->width(), right + 7), GroupBox1->height());
 
     connect(Word, &QLineEdit::textChanged, this, &FindIn::BtnCheck);
     connect(Word, &QLineEdit::selectionChanged, this, &FindIn::BtnCheck);

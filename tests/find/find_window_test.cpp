@@ -248,6 +248,23 @@ TEST_F(FindTest, dialog_opensFromTheStoredSettings_andStoresThemBack)
     EXPECT_TRUE(textWindow()->FSrip);
 }
 
+TEST_F(FindTest, scopeButtons_showTheirWholeCaptionsSideBySide)
+{
+    writePage(kA, "x");
+    openPage(kA);
+    FindIn *d = FindIn::instance();
+    int right = -1;
+    for (QRadioButton *r : {d->APRbtn, d->MPRbtn, d->TPRbtn}) {
+        EXPECT_GE(r->width(), r->sizeHint().width()) << r->text().toStdString();
+        EXPECT_GT(r->x(), right) << r->text().toStdString();
+        right = r->geometry().right();
+    }
+    // Inside their group box, which stays inside the dialog.
+    QWidget *group = d->MPRbtn->parentWidget();
+    EXPECT_LT(right, group->width());
+    EXPECT_LE(group->geometry().right(), group->parentWidget()->width());
+}
+
 TEST_F(FindTest, escapeInTheWordField_closesTheDialogAndKeepsTheWord)
 {
     writePage(kA, "");
