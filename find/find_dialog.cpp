@@ -209,7 +209,11 @@ void FindIn::Open()
 {
     App *a = app();
     TextWindow *w = textWindow();
-    move(a->FNX, a->FNY);
+    // The stored place is the content area's top-left corner, as for every
+    // other window; the window manager's frame lies around it.
+    QRect place = geometry();
+    place.moveTopLeft(QPoint(a->FNX, a->FNY));
+    setGeometry(place);
     switch (w->FHanni) {
     case 1:
         TPRbtn->setChecked(true);
@@ -287,7 +291,7 @@ void FindIn::FndWrdItiran()
 
 void FindIn::storePlace()
 {
-    const QPoint place = pos();
+    const QPoint place = geometry().topLeft();
     app()->FNX = place.x();
     app()->FNY = place.y();
     FNEKaki();

@@ -90,6 +90,7 @@ void CalendarWindow::CLhyoji()
     if (m_diary.session().TxtC())
         m_diary.saveShownPage();
     m_grid.draw(*m_ctoday, m_diary.shownDate());
+    m_canvas->takeAllCellColours();
     // The month shown stands on its last day, clamped into the range.
     m_ctoday = m_grid.lastDay();
     SetColors();
@@ -212,13 +213,16 @@ void CalendarWindow::DayRect_MouseDown(int cell)
 
 void CalendarWindow::SelADay(int oldCell, int newCell)
 {
-    if (oldCell >= 0)
+    if (oldCell >= 0) {
         m_grid.select(oldCell, -1);
+        m_canvas->takeCellColours(oldCell);
+    }
     if (const std::optional<Date> day = m_grid.dateOf(newCell)) {
         // A page that could not be saved keeps the diary where it was; the
         // calendar then does not claim the new day either.
         if (m_diary.openDay(*day)) {
             m_grid.select(-1, newCell);
+            m_canvas->takeCellColours(newCell);
             if (oldCell == newCell)
                 m_diary.bringPageToFront();
         }
@@ -245,6 +249,7 @@ void CalendarWindow::keyPressEvent(QKeyEvent *event)
         if (c < 0)
             break;
         m_grid.select(c, -1);
+        m_canvas->takeCellColours(c);
         const KeyMove move = arrowMove(m_grid, c, a.arrow);
         int target = move.cell;
         if (move.monthStep != 0) {

@@ -13,6 +13,10 @@ void App::Nenkan(bool fromMonthCalendar)
     if (fromMonthCalendar) {
         if (const CalendarWindow *cal = CalendarWindow::existing(); cal && cal->Ctoday())
             y->YToday = *cal->Ctoday();
+    } else if (CalendarWindow *month = CalendarWindow::existing(); month && !month->Ctoday()) {
+        // A month calendar that was made but never shown a month is no
+        // window the user opened: the year calendar does not leave it open.
+        month->close();
     }
     y->YearlyHyoji();
     y->show();

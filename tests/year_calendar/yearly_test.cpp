@@ -2,6 +2,7 @@
 #include "app/page_names.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
+#include "month_calendar/calendar_window.h"
 #include "support/temp_home.h"
 #include "year_calendar/year_canvas.h"
 #include "year_calendar/yearly.h"
@@ -180,6 +181,26 @@ TEST_F(YearlyTest, yearList_opensOnTheYearShownAndAChoiceDrawsIt)
     emit list->itemClicked(list->item(51));
     EXPECT_EQ(y->shownYear(), 2001);
     EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(YearlyTest, nenkan_closesAMonthCalendarThatShowsNoMonth_andKeepsOneThatDoes)
+{
+    // Made (by a look-up) but never given a month: not a window the user opened.
+    CalendarWindow::instance();
+    opened();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CalendarWindow::existing(), nullptr);
+
+    CalendarWindow *month = CalendarWindow::instance();
+    month->setCtoday(Date::fromYmd(2014, 6, 1));
+    month->CLhyoji();
+    month->show();
+    opened();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(CalendarWindow::existing(), month);
+    EXPECT_TRUE(month->isVisible());
+    EXPECT_EQ(month->grid().month(), 6);
+    delete month;
 }
 
 TEST_F(YearlyTest, canvas_placesCellsAndHeadersAtTheirLayoutPositions)
