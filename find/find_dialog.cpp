@@ -210,7 +210,9 @@ void FindIn::Open()
     App *a = app();
     TextWindow *w = textWindow();
     // The stored place is the content area's top-left corner, as for every
-    // other window; the window manager's frame lies around it.
+    // other window; the window manager's frame lies around it. The size is
+    // the laid-out one.
+    adjustSize();
     QRect place = geometry();
     place.moveTopLeft(QPoint(a->FNX, a->FNY));
     setGeometry(place);

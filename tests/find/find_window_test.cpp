@@ -327,6 +327,7 @@ TEST_F(FindTest, dialog_opensAtItsStoredContentPlace_andStoresItBack)
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
     EXPECT_EQ(d->geometry().topLeft(), QPoint(130, 150));
+    EXPECT_EQ(d->size(), d->sizeHint());
     d->setGeometry(QRect(QPoint(300, 310), d->geometry().size()));
     closeFindDialog();
     EXPECT_EQ(app.FNX, 300);
