@@ -142,8 +142,10 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
 {
     const QStringList names = m_store.PageNames();
     const QString folder = cacheFolder();
-    if (!markedOnly && !isFolder(folder) && !QFileInfo(folder).isSymLink())
-        QDir().mkdir(folder);
+    // The caches hold page text: only the owner may read them.
+    if (!markedOnly && !isFolder(folder) && !QFileInfo(folder).isSymLink() &&
+        ::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
+        qCWarning(lcContents) << "cannot make the month list folder" << folder;
     // A List that is a link (or no folder) is never read or written
     // through: the caches hold page text and stay inside the data root.
     const bool cacheUsable = !markedOnly && isFolder(folder);
