@@ -27,14 +27,6 @@ bool savePageShown()
     return theDiary().saveShownPage().ok;
 }
 
-// The first and last page the year/month submenus were made for: their
-// captions depend on nothing else.
-struct SubmenuRange
-{
-    std::optional<Date> first, last;
-};
-SubmenuRange s_submenuRange;
-
 // Only a contents window of exactly this title gives way to the new one.
 void closeEarlier(const QString &title)
 {
@@ -109,18 +101,27 @@ void App::HMokuji()
 
 void App::MakeMokuTuki()
 {
+    const PageStore &store = theDiary().store();
+    const std::optional<Date> first = store.GetFirstDate();
+    const std::optional<Date> last = store.GetLastDate();
+    const QStringList captions = yearMonthCaptions(first, last);
+    // Every save asks for this; the items are rebuilt only when the span of
+    // written months changed.
+    static QStringList s_shown;
+    static Menu *s_menu = nullptr;
     Menu *m = menu();
+    const QAction *head = m ? m->item(u"MMokuTuki", 0) : nullptr;
+    if (m == s_menu && captions == s_shown && MCount == (first && last ? qint32(captions.size()) : 0) && head &&
+        head->text() == captions.constFirst())
+        return;
+    s_menu = m;
+    s_shown = captions;
     for (int i = MCount - 1; i >= 1; --i) {
         for (auto array : {u"MMokuTuki", u"MGoM"})
             if (QAction *item = m->item(array, i))
                 m->closeItem(item);
     }
     MCount = 0;
-    const PageStore &store = theDiary().store();
-    const std::optional<Date> first = store.GetFirstDate();
-    const std::optional<Date> last = store.GetLastDate();
-    s_submenuRange = {first, last};
-    const QStringList captions = yearMonthCaptions(first, last);
     for (int i = 0; i < captions.size(); ++i) {
         for (auto array : {u"MMokuTuki", u"MGoM"}) {
             QAction *item = i == 0 ? m->item(array, 0) : m->installClone(array);
@@ -136,12 +137,7 @@ void followDiaryChanges(Diary &diary)
 {
     QObject::connect(&diary, &Diary::changed, &diary, [&diary](const Date &date) {
         ContentsBuilder(diary.store()).DelListCash(date);
-        // A page that came or went at either end moves the submenus' range;
-        // a change inside it (a mark, a new page between) leaves them as
-        // they are.
-        const SubmenuRange &built = s_submenuRange;
-        if (!built.first || !built.last || date <= *built.first || date >= *built.last
-            || !diary.store().exists(date))
-            app()->MakeMokuTuki();
+        // Rebuilt only when the span of written months changed.
+        app()->MakeMokuTuki();
     });
 }
