@@ -68,7 +68,8 @@ public:
     bool PrefKaki();
     // Takes over the predecessor's "FNBK Prefs" (a path; nothing happens
     // when it does not exist), then writes and rereads "Mrwlf Prefs".
-    void OldPrefYomi(const QString &file);
+    // False only when the new file could not be written.
+    bool OldPrefYomi(const QString &file);
 
     // The system's alert box (data-root error and the like). Tests replace
     // it to see the text without a modal loop.

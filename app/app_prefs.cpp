@@ -60,15 +60,16 @@ bool App::PrefKaki()
     return file.commit();
 }
 
-void App::OldPrefYomi(const QString &path)
+bool App::OldPrefYomi(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return;
+        return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return true;
     PrefsCodec::readPredecessor(file, *this, desktopEnvironment());
     file.close();
-    PrefKaki();
+    const bool written = PrefKaki();
     PrefYomi();
+    return written;
 }

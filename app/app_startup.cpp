@@ -114,7 +114,7 @@ bool App::Open()
 
     if (DataFolders::entryExists(QDir(data).filePath(u"PassW"_s))) {
         runStartupPassDialog();
-        if (BPassNG) {
+        if (BPassNG || m_quitRequested) {
             Quit();
             return false;
         }

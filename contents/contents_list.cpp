@@ -1,5 +1,6 @@
 #include "contents/contents_list.h"
 
+#include "app/characters.h"
 #include "app/page_names.h"
 #include "diary/page_store.h"
 #include "platform/file_label.h"
@@ -30,15 +31,6 @@ bool isFolder(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The first n characters, never cutting a surrogate pair apart.
-QString leftCharacters(const QString &text, int n)
-{
-    int units = 0;
-    for (int chars = 0; chars < n && units < text.size(); ++chars)
-        units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
-    return text.left(units);
-}
-
 QString pageText(const PageStore &store, const Date &date)
 {
     // A page that cannot be read counts as an empty one: count 0, no text.
@@ -64,15 +56,6 @@ QString contentsExcerpt(const QString &text, bool leadingSpace)
     if (excerpt.isEmpty())
         return kNoText;
     return leadingSpace ? QString(kIdeographicSpace) + excerpt : excerpt;
-}
-
-int characterCount(const QString &text)
-{
-    int n = 0;
-    for (int i = 0; i < text.size(); ++i, ++n)
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-    return n;
 }
 
 namespace ListCash {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/characters.h"
 #include "platform/date.h"
 
 #include <QIODevice>
@@ -29,8 +30,6 @@ struct ContentsRow
 // when nothing is left. The flat list puts one ideographic space in front,
 // the tree does not.
 QString contentsExcerpt(const QString &text, bool leadingSpace);
-// Characters of a text, a character outside the basic plane counting once.
-int characterCount(const QString &text);
 
 // The month list cache: one record of seven lines per row, every line ended
 // by CR. The excerpt has no CR (it was taken out), so no record can be split

@@ -19,20 +19,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A program edit (an inserted date, an import) is saved before the list is
-// read from the pages.
-void saveProgramEdit()
+// The page shown is saved before the list is read from the pages, so the
+// list shows what is being typed. A page that cannot be saved stops the
+// command: the diary has said why, and a list of the old text would hide it.
+bool savePageShown()
 {
     TextWindow *w = TextWindow::exists() ? textWindow() : nullptr;
-    if (w && w->session() && w->session()->TxtC())
-        w->NKaki();
+    return !w || !w->session() || w->NKaki();
 }
 
 // Only a contents window of exactly this title gives way to the new one.
 void closeEarlier(const QString &title)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->property(List::kindProperty()).toString() == u"contents" && w->windowTitle() == title && w->isVisible()) {
+        if (w->property(List::kindProperty()).toString() == List::kindName(List::Kind::Contents) &&
+            w->windowTitle() == title && w->isVisible()) {
             w->close();
             return;
         }
@@ -49,7 +50,6 @@ List *newList(const QString &title)
 
 void openFlat(const QString &title, const Date &first, const Date &last, bool markedOnly)
 {
-    saveProgramEdit();
     List *list = newList(title);
     list->ListHyoji(first, last, markedOnly);
     list->STCount->setText(u"- / "_s + QString::number(list->itiran->topLevelItemCount()));
@@ -60,6 +60,8 @@ void openFlat(const QString &title, const Date &first, const Date &last, bool ma
 
 void openAllPages(const QString &title, bool markedOnly)
 {
+    if (!savePageShown())
+        return;
     const PageStore store(app()->GetDiaryFolder(), app()->GetDataFolder());
     const Date first = store.GetFirstDate().value_or(NoPrevDate());
     const Date last = store.GetLastDate().value_or(NoNextDate());
@@ -80,13 +82,16 @@ void App::MarkMokuji()
 
 void App::HanniMokuji(const Date &from, const Date &to)
 {
+    if (!savePageShown())
+        return;
     openFlat(u"もくじ（"_s + dateModule::fennelShortDate(from) + u"〜"_s + dateModule::fennelShortDate(to) + u"）"_s, from,
              to, false);
 }
 
 void App::HMokuji()
 {
-    saveProgramEdit();
+    if (!savePageShown())
+        return;
     List *list = newList(u"もくじ（階層）"_s);
     list->HieListHyoji();
     list->STCount->setText(u"- / "_s + QString::number(list->Hitiran->topLevelItemCount()));

@@ -4,6 +4,7 @@
 #include "app/page_names.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_list.h"
+#include "contents/contents_parts.h"
 #include "contents/list_cache_service.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
@@ -11,41 +12,25 @@
 #include "diary/text_window.h"
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
+#include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QSizeGrip>
-#include <QTreeWidget>
+#include <QMouseEvent>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QTreeWidget *makeList(QWidget *parent, bool tree)
-{
-    auto *list = new QTreeWidget(parent);
-    list->setHeaderHidden(true);
-    list->setColumnCount(6);
-    list->setRootIsDecorated(tree);
-    list->setUniformRowHeights(true);
-    list->setAlternatingRowColors(true);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setSelectionMode(tree ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
-    list->setFrameShape(QFrame::NoFrame);
-    QFont font = list->font();
-    font.setPixelSize(10);
-    list->setFont(font);
-    list->header()->setStretchLastSection(true);
-    const QList<int> widths = tree ? QList<int>{20, 60, 20, 20, 40} : QList<int>{20, 37, 21, 21, 40};
-    for (int c = 0; c < widths.size(); ++c)
-        list->setColumnWidth(c, widths.at(c));
-    return list;
-}
+// The grip lets the window be dragged between these sizes; the window's
+// own minimum width then raises anything narrower than 400.
+constexpr int kGripMinWidth = 270, kGripMaxWidth = 1016;
+constexpr int kGripMinHeight = 120, kGripMaxHeight = 720;
 
 void alignRow(QTreeWidgetItem *item)
 {
@@ -54,61 +39,79 @@ void alignRow(QTreeWidgetItem *item)
     item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-bool flatListVisible(QWidget *window)
-{
-    auto *list = qobject_cast<List *>(window);
-    return list && list->itiran && !list->itiran->isHidden();
-}
-
 // The flat list shows a page's first words on one line.
 QString oneLine(QString text)
 {
     return text.replace(u'\n', u' ');
 }
 
+// A grip drag keeps the pointer's distance to the edge, within the limits.
+int dragged(int c, int low, int high)
+{
+    return c <= low ? low : (c >= high ? high : c);
+}
+
 } // namespace
 
-List::List()
+QString List::kindName(Kind kind)
+{
+    return kind == Kind::FindResult ? u"findResult"_s : u"contents"_s;
+}
+
+List::List(Kind kind, const QString &findWord) : m_kind(kind), m_findWord(findWord)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty(kindProperty(), u"contents"_s);
-    setMinimumSize(270, 120);
+    setProperty(kindProperty(), kindName(kind));
+    setMinimumSize(400, 120);
     setMaximumSize(1016, 720);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 3, 3, 3);
-    layout->setSpacing(2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->setMenuBar(menu()->createMenuBar(this));
+    m_canvas = new QWidget(this);
+    layout->addWidget(m_canvas, 1);
 
-    STCount = new QLabel(this);
+    m_flat = new ContentsListView(ContentsListView::Shape::Flat, m_canvas);
+    itiran = m_flat;
+    STCount = new QLabel(m_canvas);
     STCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont countFont = STCount->font();
-    countFont.setPixelSize(10);
-    countFont.setBold(true);
-    STCount->setFont(countFont);
-    layout->addWidget(STCount);
-
-    itiran = makeList(this, false);
-    Hitiran = makeList(this, true);
+    STCount->setFont(layoutFont(u"Geneva"_s, 10, true));
+    // The corner first, then the two bars, as the window has always made them.
+    grip[2] = new Tsumami(2, 3, m_canvas);
+    grip[0] = new Tsumami(0, 1, m_canvas);
+    grip[1] = new Tsumami(1, 1, m_canvas);
+    for (Tsumami *part : grip)
+        connect(part, &Tsumami::hovered, this,
+                [this](bool over) { m_mousePotision = over ? u"RS"_s : QString(); });
+    m_tree = new ContentsListView(ContentsListView::Shape::Tree, m_canvas);
+    m_tree->setExpandsOnDoubleClick(false);
+    Hitiran = m_tree;
     Hitiran->hide();
-    layout->addWidget(itiran, 1);
-    layout->addWidget(Hitiran, 1);
-    auto *grip = new QSizeGrip(this);
-    layout->addWidget(grip, 0, Qt::AlignRight | Qt::AlignBottom);
+    for (QTreeWidget *list : {itiran, Hitiran})
+        list->installEventFilter(this);
+    m_canvas->installEventFilter(this);
 
     connect(itiran, &QTreeWidget::itemSelectionChanged, this, &List::itiranChanged);
     connect(Hitiran, &QTreeWidget::itemSelectionChanged, this, &List::HitiranChanged);
     connect(itiran, &QTreeWidget::itemChanged, this, &List::markToggled);
     connect(Hitiran, &QTreeWidget::itemChanged, this, &List::markToggled);
     connect(Hitiran, &QTreeWidget::itemExpanded, this, &List::expandFolder);
-    connect(Hitiran, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) { qDeleteAll(item->takeChildren()); });
+    connect(Hitiran, &QTreeWidget::itemCollapsed, this, &List::collapseFolder);
     connect(itiran, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (itiran->selectedItems().size() == 1)
             bringDiaryForward();
     });
     connect(Hitiran, &QTreeWidget::itemDoubleClicked, this, &List::bringDiaryForward);
 
-    menu()->registerWindow(this, MenuWindowKind::Contents, &flatListVisible);
+    MenuHandlerTable handlers;
+    handlers.add(u"EditSelectAll"_s, [this](int) {
+        selectAll();
+        return true;
+    });
+    menu()->registerWindow(this, std::move(handlers), [this](EnabledItems &items) {
+        windowEnableRule(MenuWindowKind::Contents, !itiran->isHidden(), items);
+    });
 
     if (App *a = app())
         setGeometry(a->LMX, a->LMY, a->LMW, a->LMH);
@@ -123,11 +126,41 @@ PageStore *List::store() const
     return w && w->session() ? w->session()->store() : nullptr;
 }
 
+// The lists keep their distance to all four edges; the count label and the
+// grip keep theirs to the right (and the grip to the bottom).
+void List::placeControls()
+{
+    const int w = m_canvas->width(), h = m_canvas->height();
+    const QRect listRect(22, 31, qMax(0, w - 43), qMax(0, h - 53));
+    itiran->setGeometry(listRect);
+    Hitiran->setGeometry(listRect);
+    STCount->setGeometry(w - 146, 13, 86, 16);
+    grip[0]->setGeometry(w - 7, h - 27, 6, 20);
+    grip[1]->setGeometry(w - 27, h - 7, 20, 6);
+    // The corner reaches a pixel past the window's edges.
+    grip[2]->setGeometry(w - 9, h - 9, 10, 10);
+}
+
 void List::DefoCell()
 {
+    m_filling = true;
     itiran->clear();
+    m_filling = false;
+    m_flat->setColumnWidths({20, 37, 21, 21, 40});
     itiran->hide();
     Hitiran->hide();
+}
+
+void List::appendRow(const ContentsRow &row)
+{
+    auto *item = new QTreeWidgetItem(
+        itiran, {QString(), row.year, row.month, row.day, row.count, oneLine(row.excerpt)});
+    item->setCheckState(0, row.marked ? Qt::Checked : Qt::Unchecked);
+    alignRow(item);
+    // Rows made from the pages themselves carry the dotted borders; rows
+    // read back from a month list do not.
+    if (row.fromPage)
+        ContentsListView::setDottedBorders(item, 0, 4);
 }
 
 bool List::HiHyoji(const QString &pageName, bool withText)
@@ -138,15 +171,31 @@ bool List::HiHyoji(const QString &pageName, bool withText)
     const auto row = ContentsBuilder(*s).pageRow(pageName, withText);
     if (!row)
         return false;
-    auto *item = new QTreeWidgetItem(itiran, {QString(), row->year, row->month, row->day, row->count, oneLine(row->excerpt)});
-    item->setCheckState(0, row->marked ? Qt::Checked : Qt::Unchecked);
-    alignRow(item);
+    m_filling = true;
+    appendRow(*row);
+    m_filling = false;
     return true;
+}
+
+void List::addFindRow(const Date &date, bool marked, int position, const QString &context, bool markedRows)
+{
+    m_filling = true;
+    auto *item = new QTreeWidgetItem(itiran);
+    item->setCheckState(0, marked ? Qt::Checked : Qt::Unchecked);
+    if (markedRows)
+        item->setText(0, u" ■  "_s);
+    item->setText(1, QString::number(date.year()));
+    item->setText(2, QString::number(date.month()));
+    item->setText(3, QString::number(date.day()));
+    item->setText(4, QString::number(position));
+    item->setText(5, context);
+    alignRow(item);
+    ContentsListView::setDottedBorders(item, 0, 4);
+    m_filling = false;
 }
 
 void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
 {
-    Hitiran->hide();
     DefoCell();
     PageStore *s = store();
     if (!s)
@@ -156,15 +205,10 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
     waitModule::PMax = qMax(1, int(s->PageNames().size()));
     const QList<ContentsRow> rows = builder.flatList(first, last, markedOnly, [](int i, int) { waitModule::WaitHyoji(i); });
     m_filling = true;
-    QList<QTreeWidgetItem *> items;
-    items.reserve(rows.size());
-    for (const ContentsRow &row : rows) {
-        auto *item = new QTreeWidgetItem({QString(), row.year, row.month, row.day, row.count, oneLine(row.excerpt)});
-        item->setCheckState(0, row.marked ? Qt::Checked : Qt::Unchecked);
-        alignRow(item);
-        items.append(item);
-    }
-    itiran->addTopLevelItems(items);
+    itiran->setUpdatesEnabled(false);
+    for (const ContentsRow &row : rows)
+        appendRow(row);
+    itiran->setUpdatesEnabled(true);
     m_filling = false;
     waitModule::finishWait();
     itiran->show();
@@ -173,7 +217,9 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
 void List::HieListHyoji()
 {
     itiran->hide();
+    m_filling = true;
     Hitiran->clear();
+    m_filling = false;
     Hitiran->hide();
     PageStore *s = store();
     if (s) {
@@ -184,6 +230,7 @@ void List::HieListHyoji()
             auto *item = new QTreeWidgetItem(Hitiran, {u"○"_s, folder.year, folder.month, QString(), QString::number(folder.pages), QString()});
             item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
             alignRow(item);
+            ContentsListView::setDottedBorders(item, 1, 4);
         }
         m_filling = false;
         waitModule::finishWait();
@@ -202,8 +249,25 @@ void List::expandFolder(QTreeWidgetItem *folder)
         auto *item = new QTreeWidgetItem(folder, {QString(), QString(), day.month, day.day, day.count, oneLine(day.excerpt)});
         item->setCheckState(1, day.marked ? Qt::Checked : Qt::Unchecked);
         alignRow(item);
+        ContentsListView::setDottedBorders(item, 1, 4);
     }
     m_filling = false;
+}
+
+void List::collapseFolder(QTreeWidgetItem *folder)
+{
+    // The day rows go with the collapse and are read again at the next
+    // expansion. When the chosen row is one of them, the list hands the
+    // choice to the folder: that is no choice of the user's, so it neither
+    // toggles the folder open again nor keeps it chosen (the next click on
+    // the folder must open it).
+    const QList<QTreeWidgetItem *> selected = Hitiran->selectedItems();
+    const bool dayChosen = !selected.isEmpty() && selected.first()->parent() == folder;
+    m_collapsing = true;
+    qDeleteAll(folder->takeChildren());
+    if (dayChosen)
+        Hitiran->clearSelection();
+    m_collapsing = false;
 }
 
 Date List::GetDateFromItiranLine(int row) const
@@ -237,6 +301,12 @@ void List::showCount()
         STCount->setText(QString::number(itiran->indexOfTopLevelItem(selected.first()) + 1) + u" / "_s + QString::number(n));
 }
 
+void List::selectAll()
+{
+    if (!itiran->isHidden())
+        itiran->selectAll();
+}
+
 void List::itiranChanged()
 {
     const QList<QTreeWidgetItem *> selected = itiran->selectedItems();
@@ -248,19 +318,24 @@ void List::itiranChanged()
     TextWindow *w = textWindow();
     if (!w || !date.isValid())
         return;
+    // The turn saves the page shown first; a page that cannot be saved stays.
     w->turnTo(date);
-    if (windowTitle().contains(u"検索"_s) && app()) {
-        BodyEdit *body = w->honbun();
-        QTextCursor cursor = body->textCursor();
-        const int start = qMax(0, int(selected.first()->text(4).toDouble()) - 1);
-        cursor.setPosition(qMin(start, body->document()->characterCount() - 1));
-        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, int(app()->Kensakugo.size()));
-        body->setTextCursor(cursor);
-    }
+    if (m_kind != Kind::FindResult || !(w->Today() == date))
+        return;
+    // The hit's place, as long as the word this list was built for.
+    BodyEdit *body = w->honbun();
+    const int last = body->document()->characterCount() - 1;
+    const int start = qBound(0, selected.first()->text(4).toInt() - 1, last);
+    QTextCursor cursor = body->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(qMin(last, start + int(m_findWord.size())), QTextCursor::KeepAnchor);
+    body->setTextCursor(cursor);
 }
 
 void List::HitiranChanged()
 {
+    if (m_collapsing)
+        return;
     const QList<QTreeWidgetItem *> selected = Hitiran->selectedItems();
     if (selected.isEmpty())
         return;
@@ -314,18 +389,19 @@ void List::SetColors()
         return;
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(a->TBC));
-    p.setColor(QPalette::WindowText, toQColor(a->TxtColor));
     setPalette(p);
     setAutoFillBackground(true);
-    for (QTreeWidget *list : {itiran, Hitiran}) {
-        QPalette lp = list->palette();
-        // Row 0 is a stripe row, so the stripe is the base and the page
-        // colour the alternate.
-        lp.setColor(QPalette::Base, toQColor(GetSimaColor(a->TFC)));
-        lp.setColor(QPalette::AlternateBase, toQColor(a->TFC));
-        lp.setColor(QPalette::Text, toQColor(a->TxtColor));
-        list->setPalette(lp);
-    }
+    QPalette count = STCount->palette();
+    count.setColor(QPalette::WindowText, toQColor(a->TxtColor));
+    STCount->setPalette(count);
+    // The grip is the background a shade darker, bordered in the background.
+    const HsvColor bg = a->TBC;
+    const QColor fill = toQColor(HsvColor{bg.h, bg.s, bg.v - 0.15});
+    for (Tsumami *part : grip)
+        part->setColours(fill, toQColor(bg));
+    // The lists read their colours when they paint.
+    itiran->viewport()->update();
+    Hitiran->viewport()->update();
 }
 
 void List::writeGeometry() const
@@ -356,20 +432,73 @@ void List::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+void List::mousePressEvent(QMouseEvent *event)
+{
+    // Only a press on the grip is the window's; it starts a resize.
+    if (event->button() != Qt::LeftButton || m_mousePotision != u"RS") {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    m_grX = at.x();
+    m_grY = at.y();
+    m_xHosei = width() - at.x();
+    m_yHosei = height() - at.y();
+    event->accept();
+}
+
+void List::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_mousePotision != u"RS") {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // Width, then height; a coordinate back at the press place leaves that
+    // side as the drag last set it.
+    const QPoint at = event->position().toPoint();
+    int w = width(), h = height();
+    if (at.x() != m_grX)
+        w = dragged(at.x() + m_xHosei, kGripMinWidth, kGripMaxWidth);
+    if (at.y() != m_grY)
+        h = dragged(at.y() + m_yHosei, kGripMinHeight, kGripMaxHeight);
+    resize(w, h);
+}
+
+// Return and Enter bring the diary forward when a row is chosen; Left and
+// Right choose the first and the last row of the flat list. The list's own
+// handling of these keys (scrolling sideways) never comes first.
+bool List::listKey(int key)
+{
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !itiran->selectedItems().isEmpty()) {
+        bringDiaryForward();
+        return true;
+    }
+    if (itiran->isHidden() || (key != Qt::Key_Left && key != Qt::Key_Right))
+        return false;
+    const int rows = itiran->topLevelItemCount();
+    if (rows == 0)
+        return true;
+    QTreeWidgetItem *target = itiran->topLevelItem(key == Qt::Key_Left ? 0 : rows - 1);
+    itiran->clearSelection();
+    itiran->setCurrentItem(target);
+    target->setSelected(true);
+    return true;
+}
+
+bool List::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_canvas && event->type() == QEvent::Resize)
+        placeControls();
+    if ((watched == itiran || watched == Hitiran) && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+            return listKey(key->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void List::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !itiran->selectedItems().isEmpty())
-        bringDiaryForward();
-    if (!itiran->isHidden() && itiran->topLevelItemCount() > 0) {
-        if (key == Qt::Key_Left) {
-            itiran->setCurrentItem(itiran->topLevelItem(0));
-            return;
-        }
-        if (key == Qt::Key_Right) {
-            itiran->setCurrentItem(itiran->topLevelItem(itiran->topLevelItemCount() - 1));
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
+    if (!listKey(event->key()))
+        QWidget::keyPressEvent(event);
 }

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolTip>
+#include <QHelpEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -347,6 +349,20 @@ bool TextWindow::eventFilter(QObject *watched, QEvent *event)
         if (id == Ctl::SimpleMekuriBottom && taken)
             bottomStripHint(mouse()->position().toPoint().x());
         return taken;
+    }
+    case QEvent::ToolTip: {
+        if (id != Ctl::NanNoHi)
+            return false;
+        // The status line shares the header with the date and the buttons;
+        // what it cannot show whole is there under the pointer.
+        QLabel *hint = label(Ctl::NanNoHi);
+        const bool cut = hint->fontMetrics().horizontalAdvance(hint->text()) > hint->contentsRect().width();
+        const QString tip = !hint->toolTip().isEmpty() ? hint->toolTip() : cut ? hint->text() : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, hint);
+        return true;
     }
     default:
         return false;

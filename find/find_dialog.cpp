@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 FindIn *FindIn::s_instance = nullptr;
@@ -166,6 +168,18 @@ void FindIn::createControls()
     TPRbtn = radio(u"このページ"_s, {208, 92, 68, 20});
     MPRbtn = radio(u"チェックマーク"_s, {124, 92, 78, 20});
     APRbtn->setChecked(true);
+    // The substitute font needs more room than the layout gave: each button
+    // gets what its caption needs and the ones to its right move along.
+    int right = -1;
+    for (QRadioButton *r : {APRbtn, MPRbtn, TPRbtn}) {
+        QRect g = r->geometry();
+        g.setWidth(std::max(g.width(), r->sizeHint().width()));
+        if (right >= 0 && g.left() <= right + 4)
+            g.moveLeft(right + 5);
+        r->setGeometry(g);
+        right = g.right();
+    }
+    GroupBox1->resize(std::max(GroupBox1->width(), right + 7), GroupBox1->height());
 
     connect(Word, &QLineEdit::textChanged, this, &FindIn::BtnCheck);
     connect(Word, &QLineEdit::selectionChanged, this, &FindIn::BtnCheck);
@@ -193,7 +207,13 @@ void FindIn::Open()
 {
     App *a = app();
     TextWindow *w = textWindow();
-    move(a->FNX, a->FNY);
+    // The stored place is the content area's top-left corner, as for every
+    // other window; the window manager's frame lies around it. The size is
+    // the laid-out one.
+    adjustSize();
+    QRect place = geometry();
+    place.moveTopLeft(QPoint(a->FNX, a->FNY));
+    setGeometry(place);
     switch (w->FHanni) {
     case 1:
         TPRbtn->setChecked(true);
@@ -271,7 +291,7 @@ void FindIn::FndWrdItiran()
 
 void FindIn::storePlace()
 {
-    const QPoint place = pos();
+    const QPoint place = geometry().topLeft();
     app()->FNX = place.x();
     app()->FNY = place.y();
     FNEKaki();

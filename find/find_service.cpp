@@ -6,17 +6,19 @@
 #include "app/ok_dialog.h"
 #include "app/wait_cursor.h"
 #include "app/wait_dialog.h"
+#include "contents/contents_window.h"
 #include "contents/list_cache_service.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "find/find_dialog.h"
-#include "find/find_result_window.h"
 #include "find/page_search.h"
 #include "platform/beep.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTextCursor>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -135,7 +137,15 @@ void FindItiran()
         DelListCash(date);
     // The page shown may have been given its mark: read it again.
     loadPage(w, reference);
-    auto *window = new FindResultWindow(word, result.hits, options.markFound);
+    // The hits go into a contents window of their own kind, which keeps the
+    // word: a later search does not change what its rows select.
+    auto *window = new List(List::Kind::FindResult, word);
+    window->DefoCell();
+    for (const FindHit &hit : result.hits)
+        window->addFindRow(hit.date, hit.marked, hit.position, hit.context, options.markFound);
+    window->itiran->show();
+    window->setWindowTitle(u"検索結果 : "_s + word);
+    window->STCount->setText(u"- / "_s + QString::number(window->itiran->topLevelItemCount()));
     waitModule::finishWait();
     if (result.markFailures > 0) {
         beep();

@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -79,6 +81,8 @@ HolidayPage::HolidayPage(QWidget *parent) : QWidget(parent)
     ShunjuCheck = new QCheckBox(u"春分の日／秋分の日"_s, this);
     ShunjuCheck->setGeometry(place(46, 240, 109, 21));
     ShunjuCheck->setFont(layoutFont(kHiragino, 10));
+    // The substitute font needs a little more room than the layout gave.
+    ShunjuCheck->resize(std::max(ShunjuCheck->width(), ShunjuCheck->sizeHint().width()), ShunjuCheck->height());
     ShunjuCheck->setToolTip(u"春分日、秋分日を祝日にします。日付は自動的に計算します。"_s);
 
     SSYUpDown = new LittleArrows(this);

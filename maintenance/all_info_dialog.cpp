@@ -11,9 +11,9 @@
 
 #include <QEvent>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +26,30 @@ QString shown(const QString &text)
     QString t = text;
     return t.replace(u'\r', u'\n');
 }
+
+constexpr int kLines = 9;
+constexpr int kLabelHeight = 120;
+
+// The nine lines on a fixed pitch: the substitute font spaces its lines
+// wider than the layout's font did, and the window keeps its size.
+class PitchedText : public StaticText
+{
+public:
+    using StaticText::StaticText;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        const int pitch = kLabelHeight / kLines;
+        const QStringList lines = text().split(u'\n');
+        for (int i = 0; i < lines.size(); ++i)
+            p.drawText(QRect(0, i * pitch, width(), pitch), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                       lines.at(i));
+    }
+};
 } // namespace
 
 AllInfoDialog *AllInfoDialog::instance()
@@ -49,7 +73,9 @@ AllInfoDialog::AllInfoDialog()
     canvas->setMinimumSize(64, 64);
     canvas->setAutoFillBackground(true);
     setCentralWidget(canvas);
-    resize(234, 147 + menuBar()->sizeHint().height());
+    // The window is narrow: the menu titles sit closer so that all five show
+    // without the overflow arrow.
+    menuBar()->setStyleSheet(u"QMenuBar::item { padding: 2px 3px; }"_s);
 
     struct Row
     {
@@ -63,17 +89,13 @@ AllInfoDialog::AllInfoDialog()
         {&Komoku, {8, 14, 77, 120}, Qt::AlignRight, diaryStatsLabels()},
     };
     for (const Row &row : rows) {
-        auto *label = new StaticText(shown(row.text), canvas);
+        auto *label = new PitchedText(shown(row.text), canvas);
         label->setFont(layoutFont(u"Osaka"_s, 10));
-        // The substitute font spaces its lines wider than the layout's
-        // font did: the nine lines must all show, so the labels grow.
-        QRect geometry = row.geometry;
-        geometry.setHeight(std::max(geometry.height(), label->fontMetrics().lineSpacing() * 9 + 4));
-        label->setGeometry(geometry);
+        label->setGeometry(row.geometry);
         label->setAlignment(row.alignment | Qt::AlignTop);
         *row.control = label;
     }
-    resize(234, std::max(147, Komoku->geometry().bottom() + 14) + menuBar()->sizeHint().height());
+    resize(234, 147 + menuBar()->sizeHint().height());
     m_info = diaryStatsEmptyText();
     Menu::instance()->registerWindow(this, MenuWindowKind::Statistics);
     applyColours();

@@ -1,35 +1,8 @@
 #include "app/app.h"
 #include "app/ok_dialog.h"
-#include "maintenance/pass_dialog_service.h"
-#include "maintenance/pass_file.h"
-#include "maintenance/pass_prompt.h"
 #include "maintenance/pass_toggle.h"
 
 using namespace Qt::StringLiterals;
-
-// The first-start migration is not part of this build yet: the start goes
-// on as when the user declines it.
-void App::fromFennelToMorrow()
-{
-}
-
-// One attempt per start: Cancel or an empty entry ends the program, a
-// wrong password is told once and ends it too. The file holds a hash;
-// anything else in it (a plain password, damage) never unlocks.
-void runStartupPassDialog()
-{
-    const QString typed = askPassword(u"パスワードを入力してください。"_s);
-    if (typed.isEmpty()) {
-        app()->BPassNG = true;
-        return;
-    }
-    if (PassFile::verify(app()->GetDataFolder(), typed)) {
-        app()->BPassNG = false;
-        return;
-    }
-    OKDialog::notice(u"パスワードが違います..."_s);
-    app()->BPassNG = true;
-}
 
 void App::MPassAction()
 {

@@ -56,6 +56,21 @@ QColor numberInk(NumberInk ink)
 
 } // namespace
 
+void CalendarCanvas::takeCellColours(int cell)
+{
+    if (cell < 0 || cell >= MonthGrid::kCells)
+        return;
+    const MonthCell &c = m_window->grid().cell(cell);
+    m_cellInk[cell] = {cellFill(c.fill), numberInk(c.ink), toQColor(app()->TxtColor)};
+    update(dayRect(cell));
+}
+
+void CalendarCanvas::takeAllCellColours()
+{
+    for (int i = 0; i < MonthGrid::kCells; ++i)
+        takeCellColours(i);
+}
+
 CalendarCanvas::CalendarCanvas(CalendarWindow *window) : QWidget(window), m_window(window)
 {
     setMouseTracking(true);
@@ -149,16 +164,16 @@ void CalendarCanvas::paintCells(QPainter &p)
     const App *a = app();
     const QFont numberFont = layoutFont(a->TFN, g.detailed ? 13 : 10, true);
     const QFont smallFont = layoutFont(a->TFN, 10, false);
-    const QColor textInk = toQColor(a->TxtColor);
     for (int i = 0; i < MonthGrid::kCells; ++i) {
         const MonthCell &c = grid.cell(i);
+        const CellInk &ink = m_cellInk[i];
         const QRect r = dayRect(i);
-        drawBox(p, r, cellFill(c.fill), kCellBorder);
+        drawBox(p, r, ink.fill, kCellBorder);
         if (c.day == 0)
             continue;
         const QRect number(r.left() + 3, r.top() + 3, r.width() - 6, 20);
         p.setFont(numberFont);
-        p.setPen(numberInk(c.ink));
+        p.setPen(ink.number);
         p.drawText(number, (g.detailed ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop,
                    QString::number(c.day));
         if (g.detailed && !c.dayText.isEmpty()) {
@@ -166,7 +181,7 @@ void CalendarCanvas::paintCells(QPainter &p)
             p.save();
             p.setClipRect(small);
             p.setFont(smallFont);
-            p.setPen(textInk);
+            p.setPen(ink.text);
             QString text = c.dayText;
             text.replace(QChar(13), QChar(10));
             p.drawText(small, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, text);
@@ -189,6 +204,8 @@ bool CalendarCanvas::event(QEvent *e)
             tip = u"年を変更します。"_s;
         else if (chgatuRect().contains(pt))
             tip = u"月を変更します。"_s;
+        else if (thisMonthRect().contains(pt))
+            tip = u"年カレンダーを表示します。"_s;
         else if (const int cell = cellAt(pt); cell >= 0) {
             tip = m_window->grid().cell(cell).helpTag;
             if (tip.isEmpty())

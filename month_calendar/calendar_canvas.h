@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
+
 class CalendarWindow;
 
 // The calendar's content area, painted in one pass: the year and month
@@ -27,6 +29,20 @@ public:
         QColor gripFill{0x72, 0x26, 0x00}, gripBorder{Qt::white};
     };
     Chrome chrome;
+
+    // The colours a day cell is painted in. A cell takes them from the
+    // colour set when a month is drawn and when the selection reaches or
+    // leaves it, and keeps them until then: a new colour set shows in the
+    // cells at the next redraw, as in the rest of the calendar.
+    struct CellInk
+    {
+        QColor fill{Qt::white};
+        QColor number{0x3F, 0x15, 0x00};
+        QColor text{0x3F, 0x15, 0x00};
+    };
+    void takeCellColours(int cell);
+    void takeAllCellColours();
+    const CellInk &cellInk(int cell) const { return m_cellInk.at(cell); }
 
     // Places of the single controls at the present size.
     QRect prevMonthRect() const { return {width() - 89, 10, 24, 16}; }
@@ -53,6 +69,7 @@ private:
     void paintCells(class QPainter &p);
 
     CalendarWindow *m_window;
+    std::array<CellInk, 42> m_cellInk{};
     // Grip gesture: pointer over the grip, press place and offsets to the
     // window's right and bottom edges.
     bool m_overGrip = false;

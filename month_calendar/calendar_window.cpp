@@ -94,6 +94,7 @@ void CalendarWindow::CLhyoji()
     if (tw->session()->TxtC())
         tw->NKaki();
     m_grid.draw(*m_ctoday, tw->Today());
+    m_canvas->takeAllCellColours();
     // The month shown stands on its last day, clamped into the range.
     m_ctoday = m_grid.lastDay();
     SetColors();
@@ -216,8 +217,10 @@ void CalendarWindow::DayRect_MouseDown(int cell)
 
 void CalendarWindow::SelADay(int oldCell, int newCell)
 {
-    if (oldCell >= 0)
+    if (oldCell >= 0) {
         m_grid.select(oldCell, -1);
+        m_canvas->takeCellColours(oldCell);
+    }
     if (const std::optional<Date> day = m_grid.dateOf(newCell)) {
         TextWindow *tw = textWindow();
         tw->turnTo(*day);
@@ -225,6 +228,7 @@ void CalendarWindow::SelADay(int oldCell, int newCell)
         // calendar then does not claim the new day either.
         if (tw->Today() == *day) {
             m_grid.select(-1, newCell);
+            m_canvas->takeCellColours(newCell);
             if (oldCell == newCell) {
                 tw->show();
                 tw->raise();
@@ -254,6 +258,7 @@ void CalendarWindow::keyPressEvent(QKeyEvent *event)
         if (c < 0)
             break;
         m_grid.select(c, -1);
+        m_canvas->takeCellColours(c);
         const KeyMove move = arrowMove(m_grid, c, a.arrow);
         int target = move.cell;
         if (move.monthStep != 0) {

@@ -1,5 +1,6 @@
 #include "month_calendar/month_grid.h"
 
+#include "app/characters.h"
 #include "app/page_names.h"
 
 #include <algorithm>
@@ -111,7 +112,7 @@ std::optional<Date> stepYear(const Date &month, int by)
 
 QString pagePreview(const QString &text)
 {
-    return text.left(110) + u"... "_s;
+    return leftCharacters(text, 110) + u"... "_s;
 }
 
 KeyMove arrowMove(const MonthGrid &grid, int c, ArrowKey key)

@@ -64,6 +64,14 @@ QString SSjisToUtf8(const QByteArray &sjis)
     return utf8 ? QString::fromUtf8(*utf8) : QString();
 }
 
+std::optional<QString> SSjisToUtf8Exact(const QByteArray &sjis)
+{
+    const auto utf8 = convert("UTF-8", "CP932", sjis, false);
+    if (!utf8)
+        return std::nullopt;
+    return QString::fromUtf8(*utf8);
+}
+
 std::optional<QByteArray> Utf8ToSSjis(const QString &text)
 {
     return convert("CP932", "UTF-8", text.toUtf8(), false);

@@ -6,10 +6,13 @@
 #include "settings/settings_form.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +120,47 @@ QWidget *make(QWidget *parent, const ControlRow &row)
     return nullptr;
 }
 
+// The substitute fonts are wider and taller than the layouts' fonts were:
+// a control whose caption would be cut gets just the room the caption
+// needs, growing away from the side its text is anchored to.
+void fitCaption(QWidget *w, const ControlRow &row)
+{
+    QRect g = w->geometry();
+    const QString text = QString::fromUtf16(row.text);
+    switch (row.kind) {
+    case SetupKind::Check:
+    case SetupKind::Radio:
+        g.setWidth(std::max(g.width(), w->sizeHint().width()));
+        break;
+    case SetupKind::Popup:
+        if (const int need = w->sizeHint().height(); need > g.height()) {
+            g.moveTop(g.top() - (need - g.height()) / 2);
+            g.setHeight(need);
+        }
+        break;
+    case SetupKind::Label: {
+        if (text.isEmpty() || (row.flags & RowMultiLine))
+            break;
+        const QFontMetrics fm(w->font());
+        const int need = fm.horizontalAdvance(text) + 2;
+        if (need > g.width()) {
+            const int extra = need - g.width();
+            if (row.align & Qt::AlignRight)
+                g.setLeft(g.left() - extra);
+            else if (row.align & Qt::AlignHCenter)
+                g.adjust(-extra / 2, 0, extra - extra / 2, 0);
+            else
+                g.setWidth(need);
+        }
+        g.setHeight(std::max(g.height(), fm.height()));
+        break;
+    }
+    default:
+        break;
+    }
+    w->setGeometry(g);
+}
+
 } // namespace
 
 void ControlSet::build(QWidget *parent, std::span<const ControlRow> rows, QPoint origin)
@@ -129,6 +173,7 @@ void ControlSet::build(QWidget *parent, std::span<const ControlRow> rows, QPoint
                 QLine(QPoint(row.x, row.y) - origin, QPoint(row.w, row.h) - origin));
         else
             w->setGeometry(QRect(QPoint(row.x, row.y) - origin, QSize(row.w, row.h)));
+        fitCaption(w, row);
         const QString help = QString::fromUtf16(row.help);
         if (!help.isEmpty())
             w->setToolTip(help);

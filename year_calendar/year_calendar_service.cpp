@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "diary/text_window.h"
+#include "month_calendar/calendar_window.h"
 #include "year_calendar/yearly.h"
 
 namespace {
@@ -43,6 +44,10 @@ void App::Nenkan(bool fromMonthCalendar)
     if (fromMonthCalendar) {
         if (const auto month = monthCalendarMonth())
             y->YToday = *month;
+    } else if (CalendarWindow *month = CalendarWindow::existing(); month && !month->Ctoday()) {
+        // A month calendar that was made but never shown a month is no
+        // window the user opened: the year calendar does not leave it open.
+        month->close();
     }
     y->YearlyHyoji();
     y->show();

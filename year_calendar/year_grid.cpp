@@ -1,5 +1,7 @@
 #include "year_calendar/year_grid.h"
 
+#include "app/characters.h"
+
 namespace yeargrid {
 
 bool isLeapYear(int year)
@@ -28,7 +30,7 @@ HsvColor paleOf(const HsvColor &source)
 
 QString helpTagOf(const QString &pageText)
 {
-    return pageText.left(110) + QStringLiteral("... ");
+    return leftCharacters(pageText, 110) + QStringLiteral("... ");
 }
 
 QString YearDrawing::writtenDaysText() const

@@ -1,16 +1,20 @@
-#include "app/ans_dialog.h"
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/prefs_codec.h"
+#include "maintenance/migration_prompts.h"
+#include "maintenance/pass_dialog.h"
 #include "maintenance/pass_file.h"
 #include "platform/date.h"
 #include "support/temp_home.h"
+#include "support/typing.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -36,10 +40,12 @@ protected:
             messages << box.QField->text();
             box.OKCaption->pressed();
         });
-        AnsDialog::setModalHook([this](AnsDialog &prompt) {
-            prompt.AnsField->setText(typedPassword);
-            prompt.OKAction();
+        PassDialog::setModalHook([this](PassDialog &dialog) {
+            typeText(dialog.PassField, typedPassword);
+            QTest::keyClick(dialog.PassField, Qt::Key_Return);
         });
+        MigrationPrompts::setQuestionHook(
+            [](const QString &, const QString &, const QString &, const QString &) { return false; });
         App::setDiaryWindow([this]() -> QWidget * {
             if (!window) {
                 window = std::make_unique<QWidget>();
@@ -55,8 +61,9 @@ protected:
         App::setAlertHook(nullptr);
         OKDialog::setModalHook(nullptr);
         OKDialog::Close();
-        AnsDialog::setModalHook(nullptr);
-        AnsDialog::Close();
+        PassDialog::setModalHook(nullptr);
+        PassDialog::Close();
+        MigrationPrompts::setQuestionHook(nullptr);
         Clock::unpin();
     }
 

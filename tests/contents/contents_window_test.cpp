@@ -1,16 +1,25 @@
 #include "app/app.h"
 #include "app/page_names.h"
+#include "contents/contents_list.h"
+#include "contents/contents_parts.h"
 #include "contents/contents_window.h"
+#include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "menus/menu.h"
 #include "platform/file_label.h"
+#include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -64,6 +73,44 @@ protected:
         QFile f(pageFile(y, m, d));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
+    }
+    QString cacheFile(const QString &month) const
+    {
+        return QDir(home.dataRoot()).filePath(u"Data/List/"_s + month);
+    }
+    // Brings a window to the front, as a click on it would.
+    static void toFront(QWidget *w)
+    {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    static QRect cellRect(QTreeWidget *list, QTreeWidgetItem *item, int column)
+    {
+        const QRect row = list->visualItemRect(item);
+        return {list->header()->sectionViewportPosition(column), row.top(), list->columnWidth(column),
+                row.height()};
+    }
+    static void clickCell(QTreeWidget *list, QTreeWidgetItem *item, int column)
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellRect(list, item, column).center());
+    }
+    // A click on the check box of a cell, where the style draws it.
+    static void clickCheckBox(QTreeWidget *list, QTreeWidgetItem *item, int column)
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = cellRect(list, item, column);
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        if (!item->text(column).isEmpty())
+            option.features |= QStyleOptionViewItem::HasDisplay;
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+    }
+    static QRgb pixel(QTreeWidget *list, const QPoint &at)
+    {
+        return list->viewport()->grab().toImage().pixel(at);
     }
     TempHome home;
     App app;
@@ -158,4 +205,212 @@ TEST_F(ContentsWindowTest, submenusFollowTheFirstAndLastPage)
     EXPECT_EQ(app.MCount, 1);
     EXPECT_EQ(menu()->elements(u"MMokuTuki").size(), 1);
     EXPECT_EQ(menu()->item(u"MMokuTuki", 0)->text(), u"2005/5"_s);
+}
+
+TEST_F(ContentsWindowTest, selectAll_selectsEveryRowAndLeavesTheCountAndTheDiaryAlone)
+{
+    writePage(2005, 1, 3, "一月");
+    writePage(2005, 2, 1, "二月");
+    writePage(2005, 3, 1, "三月");
+    TextWindow *w = textWindow();
+    // The page shown, saved by the command, is a row too.
+    w->honbun()->setPlainText(u"本文"_s);
+    QTextCursor cursor = w->honbun()->textCursor();
+    cursor.setPosition(1);
+    w->honbun()->setTextCursor(cursor);
+    app.Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    toFront(all);
+    all->itiran->setFocus();
+
+    QTest::keyClick(all->itiran, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(all->itiran->selectedItems().size(), 4);
+    EXPECT_EQ(all->STCount->text(), u"- / 4"_s);
+    EXPECT_FALSE(w->honbun()->textCursor().hasSelection());
+    EXPECT_EQ(w->honbun()->textCursor().position(), 1);
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
+
+    // The tree has nothing to select all in: the item stays off there.
+    app.HMokuji();
+    List *tree = titled(u"もくじ（階層）"_s);
+    ASSERT_TRUE(tree);
+    toFront(tree);
+    menu()->updateEnabled(tree);
+    EXPECT_FALSE(menu()->item(u"EditSelectAll")->isEnabled());
+    menu()->updateEnabled(all);
+    EXPECT_TRUE(menu()->item(u"EditSelectAll")->isEnabled());
+}
+
+TEST_F(ContentsWindowTest, collapsingAFolderWhileOneOfItsDaysIsChosenClosesIt)
+{
+    writePage(2005, 1, 3, "三日");
+    writePage(2005, 1, 15, "十五日");
+    TextWindow *w = textWindow();
+    app.HMokuji();
+    List *tree = titled(u"もくじ（階層）"_s);
+    ASSERT_TRUE(tree);
+    toFront(tree);
+    QTreeWidgetItem *jan = tree->Hitiran->topLevelItem(0);
+
+    // Choosing the folder opens it; choosing a day opens its page.
+    clickCell(tree->Hitiran, jan, 2);
+    ASSERT_TRUE(jan->isExpanded());
+    ASSERT_EQ(jan->childCount(), 2);
+    clickCell(tree->Hitiran, jan->child(1), 3);
+    EXPECT_EQ(w->Today(), Date::fromYmd(2005, 1, 15));
+
+    // One click on the folder's triangle closes it, days and all.
+    const QRect row = tree->Hitiran->visualItemRect(jan);
+    QTest::mouseClick(tree->Hitiran->viewport(), Qt::LeftButton, {},
+                      QPoint(tree->Hitiran->indentation() / 2, row.center().y()));
+    EXPECT_FALSE(jan->isExpanded());
+    EXPECT_EQ(jan->childCount(), 0);
+    EXPECT_EQ(w->Today(), Date::fromYmd(2005, 1, 15));
+
+    // And the next choice of the folder opens it again with its days.
+    clickCell(tree->Hitiran, jan, 2);
+    EXPECT_TRUE(jan->isExpanded());
+    EXPECT_EQ(jan->childCount(), 2);
+}
+
+TEST_F(ContentsWindowTest, columnsHaveTheirLaidOutWidths)
+{
+    writePage(2005, 1, 3, "一月");
+    textWindow();
+    app.Mokuji();
+    app.HMokuji();
+    const struct
+    {
+        QString title;
+        QList<int> widths;
+    } cases[] = {
+        {u"もくじ（全ページ）"_s, {20, 37, 21, 21, 40}},
+        {u"もくじ（階層）"_s, {20, 60, 20, 20, 40}},
+    };
+    for (const auto &c : cases) {
+        List *list = titled(c.title);
+        ASSERT_TRUE(list) << c.title.toStdString();
+        QTreeWidget *view = list->itiran->isHidden() ? list->Hitiran : list->itiran;
+        int left = 0;
+        for (int col = 0; col < c.widths.size(); ++col) {
+            EXPECT_EQ(view->columnWidth(col), c.widths.at(col)) << c.title.toStdString() << " column " << col;
+            left += c.widths.at(col);
+        }
+        // The first words start right after the length.
+        EXPECT_EQ(view->header()->sectionViewportPosition(5), left) << c.title.toStdString();
+    }
+}
+
+TEST_F(ContentsWindowTest, commandsListThePageBeingTypedAfterSavingIt)
+{
+    writePage(2024, 3, 5, "古い文");
+    TextWindow *w = textWindow();
+    w->honbun()->selectAll();
+    QTest::keyClicks(w->honbun(), u"new text"_s);
+    app.Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->itiran->topLevelItemCount(), 1);
+    EXPECT_EQ(all->itiran->topLevelItem(0)->text(5), u"　new text"_s);
+    QFile page(pageFile(2024, 3, 5));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), QByteArray("new text"));
+}
+
+TEST_F(ContentsWindowTest, aPageThatCannotBeSavedStopsEveryContentsCommand)
+{
+    writePage(2005, 1, 3, "一月");
+    TextWindow *w = textWindow();
+    QTest::keyClicks(w->honbun(), u"typed"_s);
+    // A folder where the page file should go: the page cannot be written.
+    QDir().mkpath(pageFile(2024, 3, 5));
+    app.Mokuji();
+    app.MarkMokuji();
+    app.HMokuji();
+    app.HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 1, 31));
+    EXPECT_TRUE(lists().isEmpty());
+    EXPECT_FALSE(w->nanNoHi().isEmpty());
+    EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
+}
+
+TEST_F(ContentsWindowTest, theWindowIsAtLeast400WideAndItsGripResizesIt)
+{
+    writePage(2005, 1, 3, "一月");
+    textWindow();
+    app.LMW = 500;
+    app.LMH = 300;
+    app.Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    toFront(all);
+    EXPECT_EQ(all->minimumWidth(), 400);
+    const QSize before = all->size();
+
+    Tsumami *corner = all->grip[2];
+    const QPoint press(corner->width() / 2, corner->height() / 2);
+    QTest::mouseMove(corner, press);
+    EXPECT_EQ(all->MousePotision(), u"RS"_s);
+    QTest::mousePress(corner, Qt::LeftButton, {}, press);
+    const QPoint start = corner->mapTo(all, press);
+    QTest::mouseMove(all, start + QPoint(40, 30));
+    EXPECT_EQ(all->size(), before + QSize(40, 30));
+    // Far out the window stops at its largest size, far in at its smallest.
+    QTest::mouseMove(all, start + QPoint(2000, 2000));
+    EXPECT_EQ(all->size(), QSize(1016, 720));
+    QTest::mouseMove(all, start - QPoint(2000, 2000));
+    EXPECT_EQ(all->size(), QSize(400, 120));
+    QTest::mouseRelease(all, Qt::LeftButton, {}, start - QPoint(2000, 2000));
+
+    // A press anywhere else is no resize.
+    QTest::mouseMove(all->STCount, QPoint(2, 2));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(corner, &leave);
+    EXPECT_TRUE(all->MousePotision().isEmpty());
+    QTest::mousePress(all, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(all, QPoint(300, 300));
+    QTest::mouseRelease(all, Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_EQ(all->size(), QSize(400, 120));
+}
+
+TEST_F(ContentsWindowTest, rowsTakeANewColourSetAtTheNextPaintWithDottedBordersOnPageRows)
+{
+    writePage(2005, 1, 3, "一月");
+    writePage(2005, 1, 4, "二日");
+    textWindow();
+    app.Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    QTreeWidget *list = all->itiran;
+    list->resize(400, 200);
+    QTreeWidgetItem *first = list->topLevelItem(0);
+    const QRect excerpt = cellRect(list, first, 5);
+    const QPoint inStripe(excerpt.right() - 3, excerpt.center().y());
+    const QPoint inSecondRow = inStripe + QPoint(0, excerpt.height());
+
+    app.TFC = {0.6, 0.5, 0.5};
+    EXPECT_EQ(pixel(list, inStripe), toQColor(GetSimaColor(app.TFC)).rgb());
+    EXPECT_EQ(pixel(list, inSecondRow), toQColor(app.TFC).rgb());
+
+    // Rows made from the pages carry the dotted line at the right of each
+    // of the first five cells; the text colour draws it.
+    app.TxtColor = {0, 1, 1};
+    const QRect day = cellRect(list, first, 3);
+    int inked = 0;
+    for (int y = day.top(); y <= day.bottom(); ++y)
+        inked += pixel(list, QPoint(day.right(), y)) == toQColor(app.TxtColor).rgb();
+    EXPECT_GT(inked, 2);
+    EXPECT_LT(inked, day.height());
+
+    // Rows read back from the month list carry none.
+    app.Mokuji();
+    all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    list = all->itiran;
+    list->resize(400, 200);
+    const QRect cachedDay = cellRect(list, list->topLevelItem(0), 3);
+    inked = 0;
+    for (int y = cachedDay.top(); y <= cachedDay.bottom(); ++y)
+        inked += pixel(list, QPoint(cachedDay.right(), y)) == toQColor(app.TxtColor).rgb();
+    EXPECT_EQ(inked, 0);
 }

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -398,6 +400,23 @@ TEST_F(TextWindowTest, startOnTheEndsOfTheRange_keepsThatArrowPaleWhenShown)
         EXPECT_EQ(colourOf(c.normal), toQColor(app.YajiColor)) << QString::fromUtf16(c.rule).toStdString();
         delete w;
     }
+}
+
+TEST_F(TextWindowTest, headerLineTooLongForTheWindow_showsWholeUnderThePointer)
+{
+    app.TWP = u"pg2024.11.3"_s;
+    app.TWW = 380;
+    app.TWH = 400;
+    app.TWB = 1;
+    TextWindow *w = textWindow();
+    w->show();
+    QLabel *hint = w->label(Ctl::NanNoHi);
+    ASSERT_EQ(hint->text(), u"文化の日"_s);
+    ASSERT_LT(hint->width(), hint->fontMetrics().horizontalAdvance(hint->text()));
+    const QPoint at = hint->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, hint->mapToGlobal(at));
+    QApplication::sendEvent(hint, &help);
+    EXPECT_EQ(QToolTip::text(), u"文化の日"_s);
 }
 
 TEST_F(TextWindowTest, goToDateDialog_opensTheChosenDay)

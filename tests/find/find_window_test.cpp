@@ -2,11 +2,11 @@
 #include "app/controls.h"
 #include "app/ok_dialog.h"
 #include "app/page_names.h"
+#include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "find/find_dialog.h"
-#include "find/find_result_window.h"
 #include "find/find_service.h"
 #include "platform/file_label.h"
 #include "support/temp_home.h"
@@ -15,10 +15,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -50,7 +53,7 @@ protected:
         // Deleting a window deletes its menus, which are top-level too.
         QList<QPointer<QWidget>> results;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->property("morrowleafKind").toString() == FindResultWindow::kind())
+            if (qobject_cast<List *>(w))
                 results << w;
         for (const QPointer<QWidget> &w : results)
             delete w.data();
@@ -73,6 +76,13 @@ protected:
         f.close();
         if (label)
             SetFileLabel(pageFile(d), label);
+    }
+    static List *resultWindow()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<List *>(w); l && l->kind() == List::Kind::FindResult && l->isVisible())
+                return l;
+        return nullptr;
     }
     static void openPage(const Date &d)
     {
@@ -201,16 +211,15 @@ TEST_F(FindTest, findAll_opensAResultWindowWithOneRowPerOccurrence_andMarks)
     app.Kensakugo = u"aa"_s;
     textWindow()->FSrip = true;
     FindItiran();
-    FindResultWindow *result = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->property("morrowleafKind").toString() == FindResultWindow::kind())
-            result = static_cast<FindResultWindow *>(w);
+    List *result = resultWindow();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->windowTitle(), u"検索結果 : aa"_s);
-    ASSERT_EQ(result->itiran()->topLevelItemCount(), 2);
-    EXPECT_EQ(result->itiran()->topLevelItem(1)->text(4), u"3"_s);
-    EXPECT_EQ(result->itiran()->topLevelItem(0)->text(0), u" ■  "_s);
-    EXPECT_EQ(result->STCount()->text(), u"- / 2"_s);
+    EXPECT_EQ(result->property(List::kindProperty()).toString(), List::kindName(List::Kind::FindResult));
+    ASSERT_EQ(result->itiran->topLevelItemCount(), 2);
+    EXPECT_EQ(result->itiran->topLevelItem(1)->text(4), u"3"_s);
+    EXPECT_EQ(result->itiran->topLevelItem(0)->text(0), u" ■  "_s);
+    EXPECT_EQ(result->itiran->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(result->STCount->text(), u"- / 2"_s);
     EXPECT_NE(GetFileLabel(pageFile(kA)), 0);
     EXPECT_EQ(GetFileLabel(pageFile(kB)), 0);
     EXPECT_EQ(textWindow()->Today(), kB);
@@ -218,10 +227,107 @@ TEST_F(FindTest, findAll_opensAResultWindowWithOneRowPerOccurrence_andMarks)
     // The window keeps its own word: a row selects the occurrence of "aa"
     // even after the find word changed.
     app.Kensakugo = u"a"_s;
-    result->itiran()->topLevelItem(1)->setSelected(true);
+    result->itiran->topLevelItem(1)->setSelected(true);
     EXPECT_EQ(textWindow()->Today(), kA);
     EXPECT_EQ(selection(), std::make_pair(2, 2));
-    EXPECT_EQ(result->STCount()->text(), u"2 / 2"_s);
+    EXPECT_EQ(result->STCount->text(), u"2 / 2"_s);
+}
+
+TEST_F(FindTest, findAll_resultIsAContentsListOfTheFindKind)
+{
+    writePage(kA, "xx cat");
+    writePage(kB, "cat");
+    writePage(kC, "dog");
+    openPage(kC);
+    app.LMX = 120;
+    app.LMY = 140;
+    app.LMW = 450;
+    app.LMH = 300;
+    app.Kensakugo = u"cat"_s;
+    FindItiran();
+    List *result = resultWindow();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(result));
+    QTreeWidget *list = result->itiran;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(result->geometry(), QRect(120, 140, 450, 300));
+    // The count stands at the top right, above the list.
+    EXPECT_LT(result->STCount->geometry().bottom(), list->geometry().top());
+    EXPECT_GT(result->STCount->geometry().center().x(), result->width() / 2);
+    EXPECT_EQ(result->STCount->text(), u"- / 2"_s);
+    EXPECT_EQ(list->columnWidth(0), 20);
+    EXPECT_EQ(list->header()->sectionViewportPosition(5), 139);
+
+    // Right arrow chooses the last row, Left arrow the first: the page
+    // opens with the hit selected.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(textWindow()->Today(), kB);
+    EXPECT_EQ(selection(), std::make_pair(0, 3));
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(textWindow()->Today(), kA);
+    EXPECT_EQ(selection(), std::make_pair(3, 3));
+    EXPECT_EQ(result->STCount->text(), u"1 / 2"_s);
+
+    // Return brings the diary window forward.
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(textWindow()));
+
+    // Moved and closed, it leaves its place to the next contents window.
+    result->setGeometry(200, 210, 480, 330);
+    result->close();
+    EXPECT_EQ(QRect(app.LMX, app.LMY, app.LMW, app.LMH), QRect(200, 210, 480, 330));
+}
+
+TEST_F(FindTest, findAll_aRowsCheckBoxStoresThePagesMarkAndShowsIt)
+{
+    writePage(kA, "cat cat");
+    openPage(kC);
+    app.Kensakugo = u"cat"_s;
+    FindItiran();
+    List *result = resultWindow();
+    ASSERT_NE(result, nullptr);
+    QTreeWidget *list = result->itiran;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QTreeWidgetItem *row = list->topLevelItem(0);
+    ASSERT_EQ(row->checkState(0), Qt::Unchecked);
+    const QDir lists(QDir(home.dataRoot()).filePath(u"Data/List"_s));
+    QDir().mkpath(lists.path());
+    QFile cache(lists.filePath(u"202401"_s));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.close();
+
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    const QRect cell = list->visualItemRect(row);
+    option.rect = QRect(0, cell.top(), list->columnWidth(0), cell.height());
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_EQ(GetFileLabel(pageFile(kA)), 1);
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    EXPECT_FALSE(cache.exists());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_EQ(GetFileLabel(pageFile(kA)), 0);
+    EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(FindTest, dialog_opensAtItsStoredContentPlace_andStoresItBack)
+{
+    writePage(kA, "a");
+    openPage(kA);
+    app.FNX = 130;
+    app.FNY = 150;
+    showFindDialog();
+    FindIn *d = FindIn::existing();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    EXPECT_EQ(d->geometry().topLeft(), QPoint(130, 150));
+    EXPECT_EQ(d->size(), d->sizeHint());
+    d->setGeometry(QRect(QPoint(300, 310), d->geometry().size()));
+    closeFindDialog();
+    EXPECT_EQ(app.FNX, 300);
+    EXPECT_EQ(app.FNY, 310);
 }
 
 TEST_F(FindTest, dialog_opensFromTheStoredSettings_andStoresThemBack)
@@ -246,6 +352,23 @@ TEST_F(FindTest, dialog_opensFromTheStoredSettings_andStoresThemBack)
     EXPECT_TRUE(app.Kensakugo.isEmpty());
     EXPECT_EQ(textWindow()->FHanni, 2);
     EXPECT_TRUE(textWindow()->FSrip);
+}
+
+TEST_F(FindTest, scopeButtons_showTheirWholeCaptionsSideBySide)
+{
+    writePage(kA, "x");
+    openPage(kA);
+    FindIn *d = FindIn::instance();
+    int right = -1;
+    for (QRadioButton *r : {d->APRbtn, d->MPRbtn, d->TPRbtn}) {
+        EXPECT_GE(r->width(), r->sizeHint().width()) << r->text().toStdString();
+        EXPECT_GT(r->x(), right) << r->text().toStdString();
+        right = r->geometry().right();
+    }
+    // Inside their group box, which stays inside the dialog.
+    QWidget *group = d->MPRbtn->parentWidget();
+    EXPECT_LT(right, group->width());
+    EXPECT_LE(group->geometry().right(), group->parentWidget()->width());
 }
 
 TEST_F(FindTest, escapeInTheWordField_closesTheDialogAndKeepsTheWord)

@@ -12,6 +12,8 @@
 #include "maintenance/pass_file.h"
 #include "platform/shift_jis.h"
 
+#include "../support/apple_double_builder.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -153,6 +155,18 @@ void passSeeds()
     seed("fuzz_pass_file", 3, QByteArray("secret"));
 }
 
+// Companions as an old Mac or an unpacked archive leaves them: weather,
+// mark and title; a fork without resources; no fork at all.
+void appleDoubleSeeds()
+{
+    using namespace AppleDoubleBuilder;
+    seed("fuzz_apple_double", 1,
+         companion({{1001, "4"}, {1002, "1"}, {1003, Utf8ToSSjis(u"散歩"_s).value_or("T")}}));
+    seed("fuzz_apple_double", 2, companion({}));
+    seed("fuzz_apple_double", 3, appleDouble(QByteArray(), false));
+    seed("fuzz_apple_double", 4, resourceFork({{1003, "T"}}));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,5 +182,6 @@ int main(int argc, char **argv)
     listCacheSeeds();
     textSeeds();
     passSeeds();
+    appleDoubleSeeds();
     return g_ok ? 0 : 1;
 }

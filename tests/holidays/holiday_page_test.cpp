@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -116,7 +118,12 @@ TEST_F(HolidayPageTest, controlsStandWhereTheSettingsWindowPutsThem)
     const QPoint origin = HolidayPage::kGeometry.topLeft();
     EXPECT_EQ(page->geometry(), QRect(10, 24, 383, 266));
     EXPECT_EQ(page->ShukuHi->geometry().translated(origin), QRect(33, 53, 276, 153));
-    EXPECT_EQ(page->ShunjuCheck->geometry().translated(origin), QRect(46, 240, 109, 21));
+    // The check box is as wide as its whole caption needs, and at least as
+    // the layout made it.
+    const QRect shunju = page->ShunjuCheck->geometry().translated(origin);
+    EXPECT_EQ(shunju.topLeft(), QPoint(46, 240));
+    EXPECT_EQ(shunju.height(), 21);
+    EXPECT_GE(shunju.width(), std::max(109, page->ShunjuCheck->sizeHint().width()));
     EXPECT_EQ(page->SSYUpDown->geometry().translated(origin), QRect(276, 238, 13, 23));
     EXPECT_EQ(page->SSShuryoEF->geometry().translated(origin), QRect(227, 243, 37, 13));
     EXPECT_EQ(page->hiTuikaBtn->text(), u"日追加"_s);

@@ -9,9 +9,13 @@
 #include "platform/date.h"
 #include "support/temp_home.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <QMenuBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,24 @@ TEST_F(MaintenanceCommands, statistics_showTitleAuthorAndFiguresAndAreComputedAf
     AllInfoDialog *second = AllInfoDialog::existing();
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->infoText().endsWith(u"20 ％（2日/10日中）\r"_s)) << second->infoText().toStdString();
+}
+
+TEST_F(MaintenanceCommands, statistics_keepItsSizeAndShowEveryMenuTitle)
+{
+    page(u"20240301"_s, "abcde");
+    app.AllInfo();
+    AllInfoDialog *w = AllInfoDialog::existing();
+    ASSERT_TRUE(w);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->centralWidget()->size(), QSize(234, 147));
+    for (StaticText *label : {w->Komoku, w->InfoField})
+        EXPECT_LE(label->geometry().bottom(), 147);
+    // No title waits behind the menu bar's overflow arrow.
+    QMenuBar *bar = w->menuBar();
+    for (QAction *title : bar->actions())
+        EXPECT_LE(bar->actionGeometry(title).right(), bar->width()) << title->text().toStdString();
+    auto *overflow = bar->findChild<QToolButton *>(u"qt_menubar_ext_button"_s);
+    EXPECT_TRUE(!overflow || !overflow->isVisible());
 }
 
 TEST_F(MaintenanceCommands, passwordCommand_removesTheLockOnlyForTheRightPassword)

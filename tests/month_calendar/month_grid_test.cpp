@@ -120,6 +120,18 @@ TEST(MonthGrid, draw_writtenDayShowsHolidayCrAndPreview)
     EXPECT_EQ(g.cell(g.cellOfDay(6)).helpTag, u"2006年5月6日（土） "_s);
 }
 
+TEST(MonthGrid, draw_previewCountsACharacterOutsideTheBasicPlaneOnceAndNeverCutsIt)
+{
+    Fixture f;
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    // The 110th character is the pair: it stays whole, and nothing follows.
+    f.pages[ymd(2006, 5, 8)] = QString(109, u'あ') + face + u"い"_s;
+    f.grid.draw(ymd(2006, 5, 1), Date());
+    const MonthCell &c = f.grid.cell(f.grid.cellOfDay(8));
+    EXPECT_EQ(c.dayText, u"\r"_s + QString(109, u'あ') + face + u"... "_s);
+    EXPECT_TRUE(c.helpTag.endsWith(face + u"... "_s));
+}
+
 TEST(MonthGrid, draw_selectsTheDiaryDayOnlyInItsMonth)
 {
     Fixture f;

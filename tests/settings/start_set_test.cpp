@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHelpEvent>
@@ -262,6 +263,23 @@ TEST_F(StartSetTest, ampersandInTheTitle_showsInTheMenuItem)
     EXPECT_EQ(app.TTL, u"R&D日記"_s);
     EXPECT_EQ(textWindow()->windowTitle(), u"R&D日記"_s);
     EXPECT_EQ(Menu::instance()->item(u"MAllInfo")->text(), u"R&&D日記について..."_s);
+}
+
+TEST_F(StartSetTest, everyCaptionHasTheRoomItNeeds)
+{
+    StartSet *w = StartSet::instance();
+    for (QAbstractButton *box : w->findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QCheckBox *>(box) || qobject_cast<QRadioButton *>(box))
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+    }
+    for (QComboBox *popup : w->findChildren<QComboBox *>())
+        EXPECT_GE(popup->height(), popup->sizeHint().height()) << popup->objectName().toStdString();
+    for (StaticText *label : w->findChildren<StaticText *>()) {
+        if (label->wordWrap() || label->text().contains(u'\n'))
+            continue;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+    }
 }
 
 TEST_F(StartSetTest, colourChips_cancelChangesNothingAndBlackIsLifted)

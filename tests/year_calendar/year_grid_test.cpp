@@ -113,6 +113,17 @@ TEST(YearGrid, drawYear_writtenDays_countedWithTheirTips)
     EXPECT_EQ(drawn(2015).writtenDaysText(), u"(0 / 365)"_s);
 }
 
+TEST(YearGrid, drawYear_tipNeverCutsACharacterOutsideTheBasicPlane)
+{
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    const QString text = QString(109, u'あ') + face + face;
+    const auto pages = [&](const Date &d) -> std::optional<QString> {
+        return d == Date::fromYmd(2024, 3, 1) ? std::optional<QString>(text) : std::nullopt;
+    };
+    EXPECT_EQ(drawn(2024, noHolidays, pages).cells[cellOf(3, 1)].helpTag,
+              QString(109, u'あ') + face + u"... "_s);
+}
+
 TEST(YearGrid, paleOf_capsSaturationAndFixesValue)
 {
     EXPECT_EQ(paleOf({0.3, 0.05, 0.2}), (HsvColor{0.3, 0.05, 0.95}));

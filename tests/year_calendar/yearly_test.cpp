@@ -2,6 +2,7 @@
 #include "app/page_names.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
+#include "month_calendar/calendar_window.h"
 #include "support/temp_home.h"
 #include "year_calendar/year_calendar_service.h"
 #include "year_calendar/year_canvas.h"
@@ -203,6 +204,26 @@ TEST_F(YearlyTest, fromMonthCalendar_drawsTheMonthCalendarsYear)
     App::instance()->Nenkan(true);
     EXPECT_EQ(Yearly::instance()->shownYear(), 2003);
     EXPECT_EQ(Yearly::instance()->SelRect, -1);
+}
+
+TEST_F(YearlyTest, nenkan_closesAMonthCalendarThatShowsNoMonth_andKeepsOneThatDoes)
+{
+    // Made (by a look-up) but never given a month: not a window the user opened.
+    CalendarWindow::instance();
+    opened();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CalendarWindow::existing(), nullptr);
+
+    CalendarWindow *month = CalendarWindow::instance();
+    month->setCtoday(Date::fromYmd(2014, 6, 1));
+    month->CLhyoji();
+    month->show();
+    opened();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(CalendarWindow::existing(), month);
+    EXPECT_TRUE(month->isVisible());
+    EXPECT_EQ(month->grid().month(), 6);
+    delete month;
 }
 
 TEST_F(YearlyTest, canvas_placesCellsAndHeadersAtTheirLayoutPositions)

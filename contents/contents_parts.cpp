@@ -1,0 +1,184 @@
+#include "contents/contents_parts.h"
+
+#include "app/app.h"
+#include "contents/contents_list.h"
+#include "platform/fonts.h"
+#include "platform/qcolor_bridge.h"
+
+#include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Set on a cell that has the dotted right border.
+constexpr int kDottedRole = Qt::UserRole + 1;
+
+// The colours the lists paint with, as the settings hold them now. Before
+// the settings exist (never in the running program) the layout's creams.
+HsvColor pageColour()
+{
+    const App *a = App::instance();
+    return a ? a->TFC : HsvColor{0.122, 0.1, 1.0};
+}
+
+QColor textColour()
+{
+    const App *a = App::instance();
+    return a ? toQColor(a->TxtColor) : QColor(0x3F, 0x15, 0x00);
+}
+
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    CellDelegate(int rowHeight, QObject *parent) : QStyledItemDelegate(parent), m_rowHeight(rowHeight) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(kDottedRole).toBool())
+            return;
+        painter->save();
+        painter->setPen(QPen(textColour(), 1, Qt::DotLine));
+        const QRect r = option.rect;
+        painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (m_rowHeight > 0)
+            size.setHeight(m_rowHeight);
+        return size;
+    }
+
+private:
+    int m_rowHeight;
+};
+
+} // namespace
+
+ContentsListView::ContentsListView(Shape shape, QWidget *parent) : QTreeWidget(parent), m_shape(shape)
+{
+    const bool tree = shape == Shape::Tree;
+    setHeaderHidden(true);
+    setColumnCount(6);
+    setRootIsDecorated(tree);
+    setUniformRowHeights(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSelectionMode(tree ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    setDragEnabled(!tree);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(layoutFont(u"Osaka"_s, 10));
+    // The stripes are painted from the settings at every paint; the view's
+    // own background would show the palette of the day it was made.
+    viewport()->setAutoFillBackground(false);
+    // The narrow columns (20 pixels) are narrower than the header allows by
+    // default, which would widen them all and push the text to the right.
+    header()->setMinimumSectionSize(1);
+    header()->setStretchLastSection(true);
+    header()->setSectionsMovable(false);
+    // The flat list has rows of 16 pixels; the tree keeps the default.
+    setItemDelegate(new CellDelegate(tree ? 0 : 16, this));
+    setColumnWidths(tree ? QList<int>{20, 60, 20, 20, 40} : QList<int>{20, 37, 21, 21, 40});
+}
+
+void ContentsListView::setColumnWidths(const QList<int> &widths)
+{
+    for (int c = 0; c < widths.size(); ++c)
+        setColumnWidth(c, widths.at(c));
+}
+
+void ContentsListView::setDottedBorders(QTreeWidgetItem *item, int first, int last)
+{
+    for (int c = first; c <= last; ++c)
+        item->setData(c, kDottedRole, true);
+}
+
+int ContentsListView::shownRow(const QModelIndex &index) const
+{
+    if (m_shape == Shape::Flat)
+        return index.row();
+    const QTreeWidgetItem *item = itemFromIndex(index.siblingAtColumn(0));
+    int row = 0;
+    for (int t = 0; t < topLevelItemCount(); ++t) {
+        const QTreeWidgetItem *top = topLevelItem(t);
+        if (top == item)
+            return row;
+        ++row;
+        if (!top->isExpanded())
+            continue;
+        const int child = top->indexOfChild(const_cast<QTreeWidgetItem *>(item));
+        if (child >= 0)
+            return row + child;
+        row += top->childCount();
+    }
+    return row;
+}
+
+void ContentsListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    // Row 0 is a stripe row, then the page colour, and so on.
+    const HsvColor page = pageColour();
+    const bool stripe = shownRow(index) % 2 == 0;
+    painter->fillRect(QRect(0, option.rect.top(), viewport()->width(), option.rect.height()),
+                      toQColor(stripe ? GetSimaColor(page) : page));
+    QStyleOptionViewItem cell(option);
+    cell.palette.setColor(QPalette::Text, textColour());
+    QTreeWidget::drawRow(painter, cell, index);
+}
+
+void ContentsListView::paintEvent(QPaintEvent *event)
+{
+    {
+        // Below the last row lies the page colour.
+        QPainter p(viewport());
+        p.fillRect(event->rect(), toQColor(pageColour()));
+    }
+    QTreeWidget::paintEvent(event);
+}
+
+Tsumami::Tsumami(int index, int borderWidth, QWidget *parent)
+    : QWidget(parent), m_index(index), m_borderWidth(borderWidth)
+{
+    setMouseTracking(true);
+    setCursor(Qt::SizeFDiagCursor);
+}
+
+void Tsumami::setColours(const QColor &fill, const QColor &border)
+{
+    m_fill = fill;
+    m_border = border;
+    update();
+}
+
+void Tsumami::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_border);
+    p.fillRect(rect().adjusted(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth), m_fill);
+}
+
+void Tsumami::enterEvent(QEnterEvent *)
+{
+    emit hovered(true);
+}
+
+void Tsumami::mouseMoveEvent(QMouseEvent *event)
+{
+    emit hovered(true);
+    // The press and the drag belong to the window.
+    event->ignore();
+}
+
+void Tsumami::leaveEvent(QEvent *)
+{
+    emit hovered(false);
+}

@@ -1,0 +1,125 @@
+#include "app/app.h"
+#include "app/wait_dialog.h"
+#include "holidays/holidays_in_force.h"
+#include "maintenance/ikou_window.h"
+#include "maintenance/migration.h"
+#include "maintenance/migration_prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A list for an alert: the first lines, then how many more.
+QString listed(const QStringList &lines)
+{
+    constexpr int kShown = 15;
+    QString text = lines.mid(0, kShown).join(u'\r');
+    if (lines.size() > kShown)
+        text += u"\r…ほか "_s + QString::number(lines.size() - kShown) + u" 件"_s;
+    return text;
+}
+
+} // namespace
+
+// The one-time migration from the predecessor, offered on the start that
+// creates the data root. Declined or stopped, the start goes on with an
+// empty diary; completed, the program quits so that the next start runs
+// on the migrated data. The predecessor's folders are only read.
+void App::fromFennelToMorrow()
+{
+    const QString name = GetAppName();
+    if (!MigrationPrompts::ask(u"Fennelbrook から"_s + name + u" へのデータ引き継ぎ処理を行います。"_s,
+                               u"新規にスタートする場合は、「引き継がない」をクリックしてください。"_s,
+                               u"引き継ぐ"_s, u"引き継がない"_s))
+        return;
+
+    const auto chosen = MigrationPrompts::chooseItem(
+        u"フォルダ選択"_s, u"引き継ぎ元のアプリケーション本体を選択してください。"_s, u"選択"_s);
+    if (!chosen || chosen->isEmpty()) {
+        ShowAlert(u"処理を中止します。"_s);
+        return;
+    }
+    const QString predecessor = QFileInfo(QDir::cleanPath(QFileInfo(*chosen).absoluteFilePath())).path();
+
+    switch (Migration::checkPredecessor(predecessor)) {
+    case Migration::FolderCheck::NoData:
+        ShowAlert(u"Dataフォルダが存在しません。処理を中止します。"_s);
+        return;
+    case Migration::FolderCheck::NoDiary:
+        ShowAlert(u"Diaryフォルダが存在しません。処理を中止します。"_s);
+        return;
+    case Migration::FolderCheck::Ok:
+        break;
+    }
+    const QString oldData = QDir(predecessor).filePath(u"Data"_s);
+
+    const QString data = GetDataFolder();
+    if (data.isEmpty())
+        return; // the start-up tells about the data root itself
+
+    QStringList failures; // our writes that failed: no completion notice then
+    QStringList problems; // the predecessor's items that could not be read
+
+    const Migration::StepResult password = Migration::migratePassword(oldData, data);
+    if (!password.message.isEmpty())
+        ShowAlert(password.message);
+    if (!password.ok)
+        failures << u"PassW"_s;
+
+    IkouWindow::Close();
+    ikouWindow()->ShowModal();
+    IkouWindow::Close();
+
+    OldDiary old(predecessor);
+    if (!old.open() || old.items().isEmpty())
+        return;
+
+    const QString diary = GetDiaryFolder();
+    if (diary.isEmpty())
+        return;
+    Migration::PageConverter converter(old, diary, Migration::Options{BIkouTenki, BIkouTitle});
+    waitModule::initWait();
+    waitModule::PMax = int(old.items().size());
+    for (int i = 0; i < old.items().size(); ++i) {
+        waitModule::WaitHyoji(i + 1);
+        converter.convertItem(old.items().at(i));
+    }
+    converter.finish();
+    waitModule::finishWait();
+    failures << converter.failures();
+    problems << converter.problems();
+
+    const QString oldPrefs = QDir(oldData).filePath(u"FNBK Prefs"_s);
+    if (!OldPrefYomi(oldPrefs))
+        failures << u"Mrwlf Prefs：設定を保存できませんでした"_s;
+
+    QString rulesError;
+    switch (OldSyukuHenkan(QDir(oldData).filePath(u"PHData"_s), data, &rulesError)) {
+    case RulesFileOutcome::Loaded:
+    case RulesFileOutcome::Missing:
+        break;
+    case RulesFileOutcome::Damaged:
+        problems << u"PHData：壊れているため祝日の設定は引き継げませんでした"_s;
+        break;
+    case RulesFileOutcome::Unreadable:
+        problems << u"PHData：読めないため祝日の設定は引き継げませんでした"_s;
+        break;
+    case RulesFileOutcome::WriteFailed:
+        failures << u"PHData："_s + rulesError;
+        break;
+    }
+
+    Migration::migrateColourSets(oldData, data, &failures);
+
+    if (!failures.isEmpty()) {
+        ShowAlert(u"引き継ぎを完了できませんでした。次の項目を書き込めませんでした。\r"_s + listed(failures));
+        return;
+    }
+    if (!problems.isEmpty())
+        ShowAlert(u"次の項目は読めなかったため、引き継げなかった部分があります。\r"_s + listed(problems));
+    ShowAlert(u"移行処理完了しました。\r"_s + name + u"はいったん終了しますので、再度起動してください。"_s);
+    Quit();
+}
