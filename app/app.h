@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/settings.h"
+#include "platform/atomic_file.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QLockFile;
 
 class Date;
 
@@ -62,10 +66,12 @@ public:
     // ---- Preferences file (app_prefs.cpp) ----
     // "Mrwlf Prefs" in Data, whether or not it exists; "" without Data.
     QString GetPrefFile();
+    // Reads the preferences; a file cut short gives the no-file defaults for
+    // what it does not hold, is copied aside, and the start tells the user.
     void PrefYomi();
-    // Writes every setting, atomically. False when the file could not be
-    // written; the old file is then left as it was.
-    bool PrefKaki();
+    // Writes every setting, atomically. Fails, with the reason, when the
+    // file could not be written; the old file is then left as it was.
+    AtomicFile::Result PrefKaki();
     // Takes over the predecessor's "FNBK Prefs" (a path; nothing happens
     // when it does not exist), then writes and rereads "Mrwlf Prefs".
     // False only when the new file could not be written.
@@ -112,6 +118,7 @@ private:
     static App *s_instance;
     bool m_quitRequested = false;
     bool m_started = false; // the start-up ran through to the diary window
+    std::unique_ptr<QLockFile> m_rootLock; // held while this copy runs
 };
 
 // The accessor every window and command uses.

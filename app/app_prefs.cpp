@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/prefs_codec.h"
+#include "app/prefs_file.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -33,31 +33,12 @@ QString App::GetPrefFile()
 
 void App::PrefYomi()
 {
-    const PrefsEnvironment env = desktopEnvironment();
-    const QString path = GetPrefFile();
-    QFile file(path);
-    // A file that cannot be opened counts as no file: the start goes on
-    // with the defaults, and the file is left alone until quit.
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        PrefsCodec::setNoFileDefaults(*this, env);
-        return;
-    }
-    PrefsCodec::read(file, *this, env);
+    PrefsFile::read(GetPrefFile(), GetDataFolder(), *this, desktopEnvironment());
 }
 
-bool App::PrefKaki()
+AtomicFile::Result App::PrefKaki()
 {
-    const QString path = GetPrefFile();
-    if (path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!PrefsCodec::write(file, *this)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return PrefsFile::write(GetPrefFile(), *this);
 }
 
 bool App::OldPrefYomi(const QString &path)
@@ -69,7 +50,7 @@ bool App::OldPrefYomi(const QString &path)
         return true;
     PrefsCodec::readPredecessor(file, *this, desktopEnvironment());
     file.close();
-    const bool written = PrefKaki();
+    const bool written = PrefKaki().ok;
     PrefYomi();
     return written;
 }

@@ -2,16 +2,20 @@
 
 #include "app/data_folders.h"
 #include "app/ok_dialog.h"
+#include "app/startup_files.h"
 #include "colours/palette_service.h"
+#include "diary/page_store.h"
 #include "holidays/holidays_in_force.h"
 #include "maintenance/pass_dialog_service.h"
 #include "menus/menu_marks.h"
 #include "platform/date.h"
+#include "platform/logging.h"
 #include "platform/trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QWidget>
 
 #include <ctime>
@@ -42,8 +46,8 @@ void deleteObsoleteFiles(const QString &data)
         struct stat st;
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             continue;
-        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
-            QFile::remove(path);
+        if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !QFile::remove(path))
+            qCWarning(lcApp) << "cannot remove the obsolete file" << path;
     }
 }
 
@@ -60,10 +64,14 @@ void clearRescueFolder(const QString &data)
         return;
     OKDialog::notice(u"　rescueフォルダをゴミ箱に移します。確認をお願いします。"_s);
     const QString renamed = QDir(data).filePath(u"rescue"_s + QString::number(tickCount()));
-    if (!QDir().rename(rescue, renamed))
+    if (!QDir().rename(rescue, renamed)) {
+        qCWarning(lcApp) << "cannot rename" << rescue << "before moving it to the trash";
         return;
-    if (!moveToTrash(renamed))
+    }
+    if (!moveToTrash(renamed)) {
+        qCWarning(lcApp) << "cannot move" << renamed << "to the trash; it stays as rescue";
         QDir().rename(renamed, rescue); // keep it where the user knows it
+    }
 }
 
 } // namespace
@@ -78,8 +86,19 @@ bool App::Open()
     BHajimete = false;
     m_started = false;
 
-    if (GetFennelFolder().isEmpty() || m_quitRequested)
+    const QString root = GetFennelFolder();
+    if (root.isEmpty() || m_quitRequested)
         return false;
+    // One running copy per diary: a second one would overwrite the first
+    // one's saves. It says so and ends before it reads or writes anything.
+    m_rootLock = StartupFiles::lockDataRoot(root);
+    if (!m_rootLock) {
+        OKDialog::notice(StartupFiles::alreadyOpenNotice());
+        Quit();
+        return false;
+    }
+    // What a write cut short by a kill or a power cut left behind.
+    StartupFiles::removeLeftovers(root);
     makeFontMenu();
 
     // Before the preferences are read: font number 0 gets the check mark,
@@ -109,8 +128,12 @@ bool App::Open()
         return false;
     }
 
+    if (PageStore(diary, data).diaryUnreadable())
+        OKDialog::notice(u"日記フォルダ（Diary）を読み込めません。ページを表示できず、保存もできません。"_s);
+
     const Date today = Clock::today();
     PrefYomi();
+    showDamagedFileNotices();
 
     if (DataFolders::entryExists(QDir(data).filePath(u"PassW"_s))) {
         runStartupPassDialog();
@@ -130,6 +153,7 @@ bool App::Open()
     GetDiaryFolder();
     // The user's holiday rules before any calendar or header is drawn.
     SyukuYomi(data);
+    showDamagedFileNotices();
 
     MCount = 0;
     SCount = 0;
@@ -179,8 +203,8 @@ void App::Close()
     // A stray "fnbktemp" beside the program goes, but only a real folder:
     // a link of that name is never followed out of it.
     const QString temp = QDir(QCoreApplication::applicationDirPath()).filePath(u"fnbktemp"_s);
-    if (DataFolders::isRealFolder(temp))
-        QDir(temp).removeRecursively();
+    if (DataFolders::isRealFolder(temp) && !QDir(temp).removeRecursively())
+        qCWarning(lcApp) << "cannot remove" << temp;
 }
 
 void App::saveForQuit()
@@ -188,6 +212,6 @@ void App::saveForQuit()
     if (!m_started)
         return;
     emit savingForQuit();
-    if (!PrefKaki())
-        ShowAlert(u"設定を保存できませんでした。"_s);
+    if (const AtomicFile::Result written = PrefKaki(); !written)
+        ShowAlert(written.reason.isEmpty() ? u"設定を保存できませんでした。"_s : written.reason);
 }

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "diary/text_window.h"
+#include "platform/damaged_file.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
@@ -156,6 +157,12 @@ void OKDialog::notice(const QString &message)
     okDialog()->CancelCaption->hide();
     okDialog()->CancelBtn->hide();
     okDialog()->ShowModal();
+}
+
+void showDamagedFileNotices()
+{
+    for (const QString &message : DamagedFile::takeNotices())
+        OKDialog::notice(message);
 }
 
 bool OKDialog::question(const QString &message)

@@ -55,6 +55,10 @@ private:
     void answer(int value);
 };
 
+// Shows, one by one, the notices of damaged files copied aside since the
+// last call (preferences, holiday rules, palette, colour sets, lists).
+void showDamagedFileNotices();
+
 // Sets the diary window's BWinClose when a dialog is answered.
 void markDiaryWindowFlag();
 

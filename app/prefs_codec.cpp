@@ -169,10 +169,15 @@ public:
 
     void int16(qint32 &value, IntRule rule)
     {
-        if (!nextField())
+        const bool inFile = nextField();
+        const int stored = inFile ? readInt16() : 0;
+        // A number the file does not hold keeps its no-file value, which
+        // must still pass the field's check (the page-turn range has no
+        // no-file value of its own and would otherwise stay 0).
+        const int taken = inFile && !m_cut ? stored : (m_cut ? value : 0);
+        if (!inFile && !m_cut)
             return;
-        const int stored = readInt16();
-        value = (stored < rule.lo || stored > rule.hi) ? rule.replacement : stored;
+        value = (taken < rule.lo || taken > rule.hi) ? rule.replacement : taken;
     }
 
     void flag16(bool &value, FlagRule rule)
@@ -180,6 +185,8 @@ public:
         if (!nextField())
             return;
         const int stored = readInt16();
+        if (m_cut)
+            return;
         switch (rule) {
         case FlagRule::Positive:
             value = stored > 0;
@@ -197,14 +204,21 @@ public:
     {
         if (!nextField())
             return;
-        value = readBytes(1).at(0) != 0;
+        const char stored = readBytes(1).at(0);
+        if (!m_cut)
+            value = stored != 0;
     }
 
     void colour(HsvColor &value, ColorRule rule, HsvColor replacement)
     {
         if (!nextField())
             return;
-        const HsvColor stored{readDouble(), readDouble(), readDouble()};
+        const double h = readDouble();
+        const double s = readDouble();
+        const double v = readDouble();
+        if (m_cut)
+            return;
+        const HsvColor stored{h, s, v};
         value = checkedColour(stored, rule, replacement);
     }
 
@@ -214,6 +228,8 @@ public:
             return;
         const int length = static_cast<unsigned char>(readBytes(1).at(0));
         const QByteArray bytes = readBytes(length);
+        if (m_cut)
+            return;
         value = checkedString(decode(bytes, field.encoding), field);
     }
 
@@ -233,15 +249,21 @@ public:
         readBytes(length);
     }
 
-private:
-    bool nextField() { return ++m_field <= m_lastField; }
+    // The file ended inside a field: that field and every later one were
+    // left as they were.
+    bool cut() const { return m_cut; }
 
-    // Missing bytes read as zero.
+private:
+    bool nextField() { return !m_cut && ++m_field <= m_lastField; }
+
+    // Missing bytes read as zero and mark the file as cut short.
     QByteArray readBytes(int n)
     {
         QByteArray bytes = m_in.read(n);
-        if (bytes.size() < n)
+        if (bytes.size() < n) {
+            m_cut = true;
             bytes.append(QByteArray(n - bytes.size(), '\0'));
+        }
         return bytes;
     }
 
@@ -323,6 +345,7 @@ private:
     const bool m_predecessor;
     const int m_lastField;
     int m_field = 0;
+    bool m_cut = false;
 };
 
 // ---- Writing ----
@@ -419,13 +442,17 @@ private:
     }
 };
 
-void readInto(QIODevice &in, Settings &settings, const PrefsEnvironment &env, bool predecessor)
+bool readInto(QIODevice &in, Settings &settings, const PrefsEnvironment &env, bool predecessor)
 {
-    // Parsed into a copy first, so the settings change in one step.
+    // Parsed into a copy first, so the settings change in one step. Every
+    // field starts at its no-file default: a field the file does not hold
+    // whole keeps it, rather than a mix of stored bytes and zeros.
     Settings parsed = settings;
+    PrefsCodec::setNoFileDefaults(parsed, env);
     Reader reader(in, env, predecessor);
     visitFields(parsed, reader, env);
     settings = parsed;
+    return !reader.cut();
 }
 
 } // namespace
@@ -502,14 +529,14 @@ void PrefsCodec::setNoFileDefaults(Settings &s, const PrefsEnvironment &env)
     s.TWC = s.TxtColor;
 }
 
-void PrefsCodec::read(QIODevice &in, Settings &settings, const PrefsEnvironment &env)
+bool PrefsCodec::read(QIODevice &in, Settings &settings, const PrefsEnvironment &env)
 {
-    readInto(in, settings, env, false);
+    return readInto(in, settings, env, false);
 }
 
-void PrefsCodec::readPredecessor(QIODevice &in, Settings &settings, const PrefsEnvironment &env)
+bool PrefsCodec::readPredecessor(QIODevice &in, Settings &settings, const PrefsEnvironment &env)
 {
-    readInto(in, settings, env, true);
+    return readInto(in, settings, env, true);
 }
 
 QByteArray PrefsCodec::encode(const Settings &settings)

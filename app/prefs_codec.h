@@ -27,15 +27,15 @@ public:
     static void setNoFileDefaults(Settings &settings, const PrefsEnvironment &env);
 
     // Reads all 80 fields into `settings`, each through its own check. A
-    // short or damaged file never stops the start: a read past the end
-    // gives zero, which then goes through the field's check like any
-    // stored value. Bytes after the last field are not read.
-    static void read(QIODevice &in, Settings &settings, const PrefsEnvironment &env);
+    // short file never stops the start: every field the file does not hold
+    // whole takes its no-file default, and the answer is false (the file is
+    // damaged). Bytes after the last field are not read.
+    static bool read(QIODevice &in, Settings &settings, const PrefsEnvironment &env);
 
     // The predecessor's "FNBK Prefs": fields 1 to 75 of the same layout,
     // every string in Shift-JIS; a creator code of exactly four characters
     // is kept.
-    static void readPredecessor(QIODevice &in, Settings &settings, const PrefsEnvironment &env);
+    static bool readPredecessor(QIODevice &in, Settings &settings, const PrefsEnvironment &env);
 
     // The whole file for these settings. Strings are cut to 255 bytes on a
     // character boundary and numbers clamped to 16 bits.

@@ -5,6 +5,7 @@
 #include "colours/colour_set_file.h"
 #include "diary/text_window.h"
 #include "menus/menu.h"
+#include "platform/beep.h"
 #include "platform/fonts.h"
 
 #include <QCloseEvent>
@@ -108,7 +109,10 @@ void ColorsetDialog::DeleteBtn_Action()
     const QString name = selected.first()->text();
     if (!OKDialog::question(u"カラーセット「"_s + name + u"」を削除します。よろしいですか。"_s))
         return;
-    ColorSetStore(app()->GetDataFolder()).remove(name);
+    if (!ColorSetStore(app()->GetDataFolder()).remove(name)) {
+        beep();
+        OKDialog::notice(u"カラーセット「"_s + name + u"」を削除できませんでした。"_s);
+    }
     MakeList();
 }
 

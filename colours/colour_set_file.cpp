@@ -1,19 +1,39 @@
 #include "colours/colour_set_file.h"
 
 #include "app/settings.h"
+#include "platform/damaged_file.h"
+#include "platform/logging.h"
+#include "platform/regular_file.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Colorset must be a real folder: through a link, saving would write and
+// closing the organiser would delete outside the data root.
+bool isRealFolder(const QString &path)
+{
+    struct stat info;
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 constexpr HsvColor kStoredBlack{0.0, 0.0, 0.05};
 
@@ -136,12 +156,17 @@ bool ColorSetStore::ensureFolder()
     if (m_dataFolder.isEmpty())
         return false;
     const QFileInfo info(folder());
-    if (info.isSymLink())
+    if (info.isSymLink()) {
+        qCWarning(lcColours) << folder() << "is a link; colour sets are neither read nor written there";
         return false;
+    }
     if (info.exists())
         return info.isDir();
-    if (!QDir().mkdir(folder()))
+    if (!QDir().mkdir(folder())) {
+        qCWarning(lcColours) << "cannot make" << folder();
         return false;
+    }
+    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const BuiltInColorSet &set : builtInColorSets()) {
         if (!save(QString::fromUtf16(set.name), set.colours))
             break; // the sets written so far stay
@@ -151,10 +176,7 @@ bool ColorSetStore::ensureFolder()
 
 QStringList ColorSetStore::names() const
 {
-    if (m_dataFolder.isEmpty())
-        return {};
-    const QFileInfo dirInfo(folder());
-    if (dirInfo.isSymLink() || !dirInfo.isDir())
+    if (m_dataFolder.isEmpty() || !isRealFolder(folder()))
         return {};
     QStringList result;
     const QFileInfoList entries =
@@ -169,43 +191,49 @@ QStringList ColorSetStore::names() const
 
 bool ColorSetStore::exists(const QString &name) const
 {
-    if (!isValidColorSetName(name) || m_dataFolder.isEmpty())
+    if (!isValidColorSetName(name) || m_dataFolder.isEmpty() || !isRealFolder(folder()))
         return false;
-    const QFileInfo info(pathOf(name));
-    return info.isFile() && !info.isSymLink();
+    return isRegularFile(pathOf(name));
 }
 
 std::optional<ColorSet> ColorSetStore::load(const QString &name) const
 {
     if (!exists(name))
         return std::nullopt;
-    QFile file(pathOf(name));
-    if (!file.open(QIODevice::ReadOnly))
+    bool ok = false;
+    const QByteArray bytes = readRegularFile(pathOf(name), &ok);
+    if (!ok) {
+        qCWarning(lcColours) << "cannot read the colour set" << name;
         return std::nullopt;
-    return decodeColorSet(file.read(kColorSetFileSize));
+    }
+    std::optional<ColorSet> set = decodeColorSet(bytes);
+    if (!set) {
+        qCWarning(lcColours) << "the colour set" << name << "is damaged";
+        DamagedFile::keepAside(m_dataFolder, u"Colorset "_s + name, bytes);
+    }
+    return set;
 }
 
-bool ColorSetStore::save(const QString &name, const ColorSet &set) const
+AtomicFile::Result ColorSetStore::save(const QString &name, const ColorSet &set) const
 {
+    const QString failed = u"セット「"_s + name + u"」を保存できませんでした"_s;
     if (!isValidColorSetName(name) || m_dataFolder.isEmpty())
-        return false;
-    const QFileInfo info(pathOf(name));
-    if (info.isSymLink() || (info.exists() && !info.isFile()))
-        return false;
-    QSaveFile file(pathOf(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = encodeColorSet(set);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        return AtomicFile::Result::failure(failed + u"（使えない名前です）。"_s);
+    if (!isRealFolder(folder()))
+        return AtomicFile::Result::failure(failed + u"（Colorset がフォルダではないかリンクです）。"_s);
+    AtomicFile::Result result = AtomicFile::write(pathOf(name), encodeColorSet(set));
+    if (!result)
+        qCWarning(lcColours) << "colour set" << name << "not written:" << result.reason;
+    return result;
 }
 
 bool ColorSetStore::remove(const QString &name) const
 {
     if (!exists(name))
         return false;
-    return QFile::remove(pathOf(name));
+    if (::unlink(QFile::encodeName(pathOf(name)).constData()) != 0) {
+        qCWarning(lcColours) << "cannot delete the colour set" << name << std::strerror(errno);
+        return false;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/atomic_file.h"
 #include "platform/hsv_color.h"
 
 #include <QByteArray>
@@ -57,9 +58,12 @@ public:
     bool ensureFolder();
     // Set names in ascending order, hidden items and non-files left out.
     QStringList names() const;
+    // A damaged set changes nothing and is copied aside into the data
+    // folder (once).
     std::optional<ColorSet> load(const QString &name) const;
-    // Atomic write; false when the name is unusable or the write failed.
-    bool save(const QString &name, const ColorSet &set) const;
+    // Through the atomic writer; fails, with the reason, when the name is
+    // unusable, Colorset is no real folder or the write failed.
+    AtomicFile::Result save(const QString &name, const ColorSet &set) const;
     bool remove(const QString &name) const;
     bool exists(const QString &name) const;
 

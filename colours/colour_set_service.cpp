@@ -56,8 +56,12 @@ void App::MakeColorSet()
 void App::LoadColorSet()
 {
     const std::optional<ColorSet> set = ColorSetStore(GetDataFolder()).load(Ans);
-    if (!set)
-        return; // a deleted or damaged set changes nothing
+    if (!set) {
+        // A deleted or damaged set changes nothing; a damaged one was kept aside.
+        beep();
+        showDamagedFileNotices();
+        return;
+    }
     applyColorSet(*this, *set);
     applyColoursToDiaryWindow();
 }
@@ -68,9 +72,9 @@ void App::SaveColorSet()
     store.ensureFolder();
     if (Ans.isEmpty())
         return;
-    if (!store.save(Ans, colorSetOf(*this))) {
+    if (const AtomicFile::Result saved = store.save(Ans, colorSetOf(*this)); !saved) {
         beep();
-        OKDialog::notice(u"セット「"_s + Ans + u"」を保存できませんでした。"_s);
+        OKDialog::notice(saved.reason);
         return;
     }
     MakeColorSet();

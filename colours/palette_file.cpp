@@ -1,10 +1,17 @@
 #include "colours/palette_file.h"
 
+#include "platform/damaged_file.h"
+#include "platform/logging.h"
+#include "platform/regular_file.h"
+
 #include <QDataStream>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -52,6 +59,9 @@ QByteArray encodePaletteFile(const PaletteFile &palette)
 
 std::optional<PaletteRead> decodePaletteFile(const QByteArray &bytes)
 {
+    constexpr qsizetype kFirstRowSize = 16 * 24;
+    if (bytes.size() != kFirstRowSize && bytes.size() < kPaletteFileSize)
+        return std::nullopt;
     QDataStream in(bytes);
     setUp(in);
     PaletteRead read;
@@ -59,21 +69,62 @@ std::optional<PaletteRead> decodePaletteFile(const QByteArray &bytes)
         if (!readCell(in, c))
             return std::nullopt;
     }
+    if (bytes.size() == kFirstRowSize)
+        return read;
     double m1 = 0, m2 = 0, m3 = 0;
     in >> m1 >> m2 >> m3;
     if (in.status() != QDataStream::Ok || m1 != kMarker || m2 != kMarker || m3 != kMarker)
-        return read;
+        return std::nullopt;
     std::array<HsvColor, kPaletteCells - 16> rest{};
     for (HsvColor &c : rest) {
         if (!readCell(in, c))
-            return read;
+            return std::nullopt;
     }
     qint16 w = 0, h = 0;
     in >> w >> h;
     if (in.status() != QDataStream::Ok)
-        return read;
+        return std::nullopt;
     read.otherRows = rest;
     read.width = w;
     read.height = h;
     return read;
+}
+
+QString paletteFilePath(const QString &dataFolder)
+{
+    return dataFolder.isEmpty() ? QString() : dataFolder + u"/colorpallette"_s;
+}
+
+PaletteLoad readPaletteFile(const QString &dataFolder)
+{
+    PaletteLoad load;
+    const QString path = paletteFilePath(dataFolder);
+    bool ok = false;
+    const QByteArray bytes = path.isEmpty() ? QByteArray() : readRegularFile(path, &ok);
+    if (!ok) {
+        if (!path.isEmpty() && QFileInfo(path).exists())
+            qCWarning(lcColours) << "cannot read" << path;
+        return load;
+    }
+    const std::optional<PaletteRead> read = decodePaletteFile(bytes);
+    if (!read) {
+        qCWarning(lcColours) << path << "is damaged; the cells keep their colours";
+        DamagedFile::keepAside(dataFolder, u"colorpallette"_s, bytes);
+        load.state = PaletteFileState::Damaged;
+        return load;
+    }
+    load.state = PaletteFileState::Loaded;
+    load.read = *read;
+    return load;
+}
+
+AtomicFile::Result writePaletteFile(const QString &dataFolder, const PaletteFile &palette)
+{
+    const QString path = paletteFilePath(dataFolder);
+    if (path.isEmpty())
+        return AtomicFile::Result::failure(u"カラーパレットを保存できませんでした（データフォルダがありません）。"_s);
+    const AtomicFile::Result result = AtomicFile::write(path, encodePaletteFile(palette));
+    if (!result)
+        qCWarning(lcColours) << "palette not written:" << result.reason;
+    return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/atomic_file.h"
 #include "platform/hsv_color.h"
 
 #include <QByteArray>
@@ -21,8 +22,8 @@ struct PaletteFile
 
 QByteArray encodePaletteFile(const PaletteFile &palette);
 
-// What a file gives: the first row always, the rest and the size only when
-// the marker stands and the file holds them whole.
+// What a file gives: every cell and the size, or (for a file of exactly
+// the first row, as the oldest palettes were) the first row alone.
 struct PaletteRead
 {
     std::array<HsvColor, 16> firstRow{};
@@ -30,6 +31,26 @@ struct PaletteRead
     int width = 0;
     int height = 0;
 };
-// nullopt for a file shorter than the first row or holding values that are
-// no colour components: the cells keep their colours.
+// Whole and valid, or nothing: nullopt for a file cut anywhere, a marker
+// that does not stand, or a value that is no colour component. The cells
+// then keep their colours; a half-read palette would be written back with
+// the unread cells white.
 std::optional<PaletteRead> decodePaletteFile(const QByteArray &bytes);
+
+enum class PaletteFileState
+{
+    Missing,
+    Loaded,
+    Damaged, // copied aside into the data folder (once); nothing was taken from it
+};
+
+struct PaletteLoad
+{
+    PaletteFileState state = PaletteFileState::Missing;
+    PaletteRead read;
+};
+
+// "colorpallette" in the data folder.
+QString paletteFilePath(const QString &dataFolder);
+PaletteLoad readPaletteFile(const QString &dataFolder);
+AtomicFile::Result writePaletteFile(const QString &dataFolder, const PaletteFile &palette);

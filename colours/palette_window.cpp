@@ -1,10 +1,12 @@
 #include "colours/palette_window.h"
 
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "colours/palette_file.h"
 #include "colours/palette_service.h"
 #include "diary/text_window.h"
 #include "menus/menu.h"
+#include "platform/beep.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
@@ -15,7 +17,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -48,12 +49,6 @@ constexpr QRgb kFirstRow[16] = {0xFF8C19, 0xE59100, 0xE57F57, 0xFFCD91, 0xFF0000
                                 0x3F1500, 0x722600, 0xC9480C, 0xF2A85E};
 
 SelColPalette::ColourPicker s_picker;
-
-QString paletteFilePath()
-{
-    const QString data = app()->GetDataFolder();
-    return data.isEmpty() ? QString() : data + u"/colorpallette"_s;
-}
 
 void setPaletteChecked(bool on)
 {
@@ -213,23 +208,23 @@ void SelColPalette::DorePopUp_Action(int row)
 
 void SelColPalette::CYomi()
 {
-    const QString path = paletteFilePath();
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const std::optional<PaletteRead> read = decodePaletteFile(file.read(kPaletteFileSize));
-    if (!read) {
+    const PaletteLoad load = readPaletteFile(app()->GetDataFolder());
+    if (load.state == PaletteFileState::Damaged) {
+        // The cells keep their colours of creation; what the file held was
+        // kept aside, and the file itself stays until the user edits a cell.
         m_keepDamagedFile = true;
+        showDamagedFileNotices();
         return;
     }
+    if (load.state != PaletteFileState::Loaded)
+        return;
+    const PaletteRead &read = load.read;
     for (int i = 0; i < 16; ++i)
-        setCellColour(i, read->firstRow[i]);
-    if (read->otherRows) {
+        setCellColour(i, read.firstRow[i]);
+    if (read.otherRows) {
         for (int i = 16; i < 128; ++i)
-            setCellColour(i, (*read->otherRows)[i - 16]);
-        resize(snapped(read->width, kMaxWidth), snapped(read->height, kMaxHeight));
+            setCellColour(i, (*read.otherRows)[i - 16]);
+        resize(snapped(read.width, kMaxWidth), snapped(read.height, kMaxHeight));
         // A hidden window gets its resize event only when shown.
         DorePopUp->setGeometry(1, 1, width() - 2, 18);
     }
@@ -240,21 +235,17 @@ void SelColPalette::CKaki()
     // A file that could not be read stays until the user edits a cell.
     if (m_keepDamagedFile)
         return;
-    const QString path = paletteFilePath();
-    if (path.isEmpty())
+    const QString data = app()->GetDataFolder();
+    if (data.isEmpty())
         return;
     PaletteFile palette;
     palette.cells = m_cells;
     palette.width = width();
     palette.height = height();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray bytes = encodePaletteFile(palette);
-    if (file.write(bytes) == bytes.size())
-        file.commit();
-    else
-        file.cancelWriting();
+    if (const AtomicFile::Result written = writePaletteFile(data, palette); !written) {
+        beep();
+        app()->ShowAlert(written.reason);
+    }
 }
 
 int SelColPalette::snapped(int n, int maximum)

@@ -3,11 +3,13 @@
 #include "app/characters.h"
 #include "app/page_names.h"
 #include "diary/page_store.h"
+#include "platform/atomic_file.h"
 #include "platform/file_label.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -140,8 +142,11 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
 {
     const QStringList names = m_store.PageNames();
     const QString folder = cacheFolder();
-    if (!markedOnly && !isFolder(folder))
-        QDir().mkpath(folder);
+    if (!markedOnly && !isFolder(folder) && !QFileInfo(folder).isSymLink())
+        QDir().mkdir(folder);
+    // A List that is a link (or no folder) is never read or written
+    // through: the caches hold page text and stay inside the data root.
+    const bool cacheUsable = !markedOnly && isFolder(folder);
 
     // Pages per month, so a cache whose record count no longer matches its
     // month (a page added or removed behind the program's back) is rebuilt.
@@ -170,7 +175,7 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
             if (month == loadedMonth)
                 continue;
             const QString path = QDir(folder).filePath(ListCash::fileName(date.year(), date.month()));
-            if (!builtMonths.contains(month) && isRegularFile(path)) {
+            if (cacheUsable && !builtMonths.contains(month) && isRegularFile(path)) {
                 QFile file(path);
                 if (file.open(QIODevice::ReadOnly)) {
                     const QList<ContentsRow> cached = ListCash::read(file);
@@ -187,8 +192,9 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
             rows.append(*row);
     }
 
-    if (!markedOnly) {
+    if (cacheUsable) {
         // Months built from their pages get their cache written, atomically.
+        // No sync: a cache lost in a power cut is simply built again.
         qsizetype at = 0;
         while (at < rows.size()) {
             qsizetype end = at;
@@ -197,9 +203,12 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
             if (rows.at(at).fromPage) {
                 const QString name = ListCash::fileName(rows.at(at).year.toInt(), rows.at(at).month.toInt());
                 if (!name.isEmpty()) {
-                    QSaveFile file(QDir(folder).filePath(name));
-                    if (file.open(QIODevice::WriteOnly) && ListCash::write(file, rows.mid(at, end - at)))
-                        file.commit();
+                    const QList<ContentsRow> month = rows.mid(at, end - at);
+                    const AtomicFile::Result written = AtomicFile::write(
+                        QDir(folder).filePath(name), [&month](QIODevice &out) { return ListCash::write(out, month); },
+                        {0600, false, 0});
+                    if (!written)
+                        qCWarning(lcContents) << "month list not cached:" << written.reason;
                 }
             }
             at = end;
@@ -215,9 +224,11 @@ void ContentsBuilder::DelListCash(const Date &date) const
     const QString name = ListCash::fileName(date.year(), date.month());
     if (name.isEmpty())
         return;
+    if (!isFolder(cacheFolder()))
+        return; // never through a List that is a link
     const QString path = QDir(cacheFolder()).filePath(name);
-    if (isRegularFile(path))
-        QFile::remove(path);
+    if (isRegularFile(path) && !QFile::remove(path))
+        qCWarning(lcContents) << "cannot remove the stale month list" << path;
 }
 
 QList<ContentsBuilder::Folder> ContentsBuilder::treeFolders(const ContentsProgress &progress) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/regular_file.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,9 +26,6 @@ DecodedPage decodePageBytes(const QByteArray &bytes);
 // Body → bytes of a page file.
 QByteArray encodePageText(const QString &body);
 
-// Reads a regular file whole, never through a symbolic link. Returns an
-// empty array for a missing entry, a folder, a link or a read error.
-QByteArray readRegularFile(const QString &path, bool *ok = nullptr);
 
 // The whole text of a page file as stored (UTF-8, CR line breaks kept); ""
 // for a missing file, a folder or a symbolic link.

@@ -75,6 +75,18 @@ SaveResult PageSession::NKaki(const QString &shown)
         result.reason = u"このページは読み込めなかったため、保存しません。"_s;
         return result;
     }
+    if (bodyChanged && m_lossy) {
+        // The file is not valid UTF-8 (Shift-JIS copied in by hand, say):
+        // its original bytes go aside before the first rewrite replaces
+        // every character that could not be read.
+        const StoreResult kept = m_store->keepOriginalAside(m_shownDate);
+        if (!kept.ok) {
+            result.ok = false;
+            result.reason = kept.reason;
+            return result;
+        }
+        m_lossy = false;
+    }
     if (bodyChanged) {
         const bool existed = m_store->exists(m_shownDate);
         const StoreResult written = m_store->write(m_shownDate, body);
@@ -114,6 +126,10 @@ LoadedPage PageSession::NYomi()
     page.marked = stored.marked;
     page.lossy = stored.lossy;
     page.readFailed = stored.readFailed;
+    if (stored.readFailed)
+        page.notice = u"このページは読み込めません。書き換えずにそのままにします。"_s;
+    else if (stored.lossy)
+        page.notice = u"このページは UTF-8 ではないため一部を読めません。書き換えると元のファイルを Data フォルダに残します。"_s;
     if (stored.exists && !stored.readFailed)
         m_txtC = false;
 

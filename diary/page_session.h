@@ -25,6 +25,9 @@ struct LoadedPage
     bool exists = false;  // the day has a page file
     bool lossy = false;   // not valid UTF-8: shown as far as it could be read, never rewritten unless edited
     bool readFailed = false;
+    // What the window says in its status line when the page is shown (a
+    // page that cannot be read or is not valid UTF-8); empty otherwise.
+    QString notice;
 };
 
 // A page turn: the save of the page shown, then either the new page or a

@@ -2,11 +2,13 @@
 
 #include "app/page_names.h"
 #include "diary/page_file.h"
+#include "platform/atomic_file.h"
+#include "platform/damaged_file.h"
 #include "platform/file_label.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -138,34 +140,23 @@ QString saveFailure(const QString &detail)
     return u"ページを保存できませんでした（"_s + detail + u"）。"_s;
 }
 
-// Writes bytes to `path` through a temporary file in the same folder and a
-// rename, so the old file stays whole until the new one is complete. The
-// data reaches the disk before the rename (as QSaveFile does it); the
-// folder itself is not synced, which would cost a page turn several
-// milliseconds. The label is given to the new file before it takes the
-// old one's place.
+// Writes bytes through the one atomic writer: the old file stays whole
+// until the new one is complete and synced, and the folder is synced after
+// the rename so a saved page survives a power cut. The label is given to
+// the new file before it takes the old one's place.
 StoreResult replaceFile(const QString &folder, const QString &name, const QByteArray &bytes, int label)
 {
-    QTemporaryFile temp(folder + u"/."_s + name + u".XXXXXX"_s);
-    if (!temp.open())
-        return StoreResult::failure(saveFailure(temp.errorString()));
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return StoreResult::failure(saveFailure(temp.errorString()));
-    if (::fdatasync(temp.handle()) != 0)
-        return StoreResult::failure(saveFailure(errnoText(errno)));
-    // The text matters more than its mark: a label the new file cannot take
-    // is reported, and the text is saved all the same.
-    StoreResult result;
-    if (label != 0) {
-        if (const int error = SetFileLabel(temp.fileName(), label); error != 0) {
-            result.markLost = true;
-            result.reason = markFailure(error);
-        }
+    const AtomicFile::Result written = AtomicFile::write(folder + u'/' + name, bytes, {0600, true, label});
+    if (!written) {
+        qCWarning(lcDiary) << "page file" << name << "not written:" << written.reason;
+        return StoreResult::failure(saveFailure(written.detail.isEmpty() ? written.reason : written.detail));
     }
-    const QString target = folder + u'/' + name;
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return StoreResult::failure(saveFailure(errnoText(errno)));
-    temp.setAutoRemove(false);
+    StoreResult result;
+    if (written.labelLost) {
+        // The text matters more than its mark: it is saved all the same.
+        result.markLost = true;
+        result.reason = written.reason;
+    }
     return result;
 }
 
@@ -207,6 +198,40 @@ StoredPage PageStore::read(const Date &date) const
     page.lossy = decoded.lossy;
     page.marked = GetFileLabel(path) != 0;
     return page;
+}
+
+StoreResult PageStore::keepOriginalAside(const Date &date) const
+{
+    if (!exists(date))
+        return {};
+    bool ok = false;
+    const QByteArray bytes = readRegularFile(GetPageFile(date), &ok);
+    if (!ok)
+        return StoreResult::failure(saveFailure(u"元のページを読めません"_s));
+    if (!decodePageBytes(bytes).lossy)
+        return {};
+    if (m_data.isEmpty())
+        return StoreResult::failure(saveFailure(u"元のページを残す場所がありません"_s));
+    const QString what = u"Diary "_s + GetDate8Keta(date);
+    const DamagedFile::Outcome aside = DamagedFile::keepAside(m_data, what, bytes, false);
+    if (!aside.reason.isEmpty())
+        return StoreResult::failure(saveFailure(u"元のページを残せません。"_s + aside.reason));
+    qCInfo(lcDiary) << "original bytes of" << what << "kept as" << aside.copyName;
+    return {};
+}
+
+bool PageStore::diaryUnreadable() const
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(m_diary).constData(), &info) != 0)
+        return false; // no folder yet: an empty diary
+    DIR *dir = opendir(QFile::encodeName(m_diary).constData());
+    if (!dir) {
+        qCWarning(lcDiary) << "cannot list the diary folder" << m_diary << errnoText(errno);
+        return true;
+    }
+    closedir(dir);
+    return false;
 }
 
 StoreResult PageStore::write(const Date &date, const QString &body)

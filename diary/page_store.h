@@ -52,6 +52,13 @@ public:
 
     StoredPage read(const Date &date) const;
 
+    // A page that is not valid UTF-8 keeps its original bytes: they are
+    // copied into the data folder (once) before the page is first
+    // rewritten. Success when the copy is there or the page needs none.
+    StoreResult keepOriginalAside(const Date &date) const;
+    // The diary folder is there but cannot be listed or read.
+    bool diaryUnreadable() const;
+
     // Writes the body as the date's page: to a temporary file in the diary
     // folder, renamed into place, the page's check mark carried over. An
     // empty body deletes the page (and its mark). The diary folder is made

@@ -158,6 +158,11 @@ void TextWindow::showPage(const LoadedPage &page)
     cursor.movePosition(app()->TCR ? QTextCursor::Start : QTextCursor::End);
     body->setTextCursor(cursor);
     MarkCheck();
+    if (!page.notice.isEmpty()) {
+        beep();
+        setNanNoHi(page.notice);
+        label(Ctl::NanNoHi)->setToolTip(page.notice);
+    }
 }
 
 void TextWindow::applyTurn(const PageTurn &turn)

@@ -1,9 +1,13 @@
 #include "holidays/holiday_rules_file.h"
 
+#include "platform/atomic_file.h"
+#include "platform/damaged_file.h"
+#include "platform/logging.h"
+#include "platform/regular_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -183,22 +187,17 @@ bool SyukuKaki(const HolidayRules &rules, const QString &dataFolder, QString *er
     // No data folder is no place to write; an empty path would be the
     // working folder.
     if (dataFolder.isEmpty())
-        return fail(u"no data folder"_s);
+        return fail(u"祝日ファイルを保存できませんでした（データフォルダがありません）。"_s);
     const QDir folder(dataFolder);
     const QString path = folder.filePath(QString::fromUtf16(kRulesFileName));
-    // Written beside the target and renamed over it: the old rules stay whole
-    // until the new ones are on disk, and a link planted in place of the file
-    // is replaced rather than followed.
-    QTemporaryFile file(folder.filePath(u".PHData-XXXXXX"_s));
-    if (!file.open())
-        return fail(file.errorString());
-    if (!HolidayRulesFile::write(file, rules) || !file.flush())
-        return fail(file.errorString());
-    if (::fsync(file.handle()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);
+    // The old rules stay whole until the new ones are on disk, and a link
+    // planted in place of the file is replaced rather than followed.
+    const AtomicFile::Result written = AtomicFile::write(
+        path, [&rules](QIODevice &out) { return HolidayRulesFile::write(out, rules); });
+    if (!written) {
+        qCWarning(lcHolidays) << "holiday rules not written:" << written.reason;
+        return fail(written.reason);
+    }
     return true;
 }
 
@@ -206,8 +205,17 @@ RulesFileOutcome SyukuYomi(HolidayRules &rules, const QString &dataFolder)
 {
     if (dataFolder.isEmpty())
         return RulesFileOutcome::Unreadable;
-    return readInto(rules, QDir(dataFolder).filePath(QString::fromUtf16(kRulesFileName)),
-                    HolidayRulesFile::decodeUtf8);
+    const QString path = QDir(dataFolder).filePath(QString::fromUtf16(kRulesFileName));
+    const RulesFileOutcome outcome = readInto(rules, path, HolidayRulesFile::decodeUtf8);
+    if (outcome == RulesFileOutcome::Damaged) {
+        // The rules in force stay; what the file held is kept for the user
+        // before the next OK in the holiday page writes it anew.
+        qCWarning(lcHolidays) << path << "is damaged; the rules in force stay";
+        DamagedFile::keepAside(dataFolder, QString::fromUtf16(kRulesFileName), readRegularFile(path));
+    } else if (outcome == RulesFileOutcome::Unreadable) {
+        qCWarning(lcHolidays) << "cannot read" << path;
+    }
+    return outcome;
 }
 
 RulesFileOutcome OldSyukuHenkan(HolidayRules &rules, const QString &oldFile, const QString &dataFolder,

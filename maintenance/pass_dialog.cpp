@@ -235,6 +235,13 @@ void PassDialog::closeEvent(QCloseEvent *event)
 // or the dialog going away without an answer, ends the program as well.
 void runStartupPassDialog()
 {
+    // A file that is no hash of ours is never tried (its cost could hang
+    // the start): the diary stays shut and the user is told why.
+    if (PassFile::checkStoredPassword(app()->GetDataFolder()) == PassFile::StoredPassword::Damaged) {
+        OKDialog::notice(PassFile::damagedNotice());
+        app()->BPassNG = true;
+        return;
+    }
     PassDialog::Close();
     passDialog()->ShowModal();
     if (!PassDialog::accepted() && !app()->BPassNG && !app()->quitRequested())

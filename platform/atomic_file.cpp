@@ -1,10 +1,10 @@
 #include "platform/atomic_file.h"
 
 #include "platform/file_label.h"
+#include "platform/logging.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -16,8 +16,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-Q_LOGGING_CATEGORY(lcAtomicFile, "morrowleaf.platform.atomicfile")
 
 namespace AtomicFile {
 namespace {
@@ -32,6 +30,11 @@ QString errnoText(int error)
 QString failureText(const QString &name, const QString &detail)
 {
     return u"「"_s + name + u"」を保存できませんでした（"_s + detail + u"）。"_s;
+}
+
+Result failed(const QString &name, const QString &detail)
+{
+    return Result::failure(failureText(name, detail), detail);
 }
 
 // Closes a descriptor once, on every way out.
@@ -106,30 +109,30 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
     const QString folder = slash > 0 ? path.left(slash) : (slash == 0 ? u"/"_s : u"."_s);
     const QString name = path.mid(slash + 1);
     if (name.isEmpty() || name == u"."_s || name == u".."_s)
-        return Result::failure(failureText(path, u"ファイル名がありません"_s));
+        return failed(path, u"ファイル名がありません"_s);
 
     const QByteArray folderPath = QFile::encodeName(folder);
     struct stat info;
     if (::lstat(folderPath.constData(), &info) != 0) {
         const int error = errno;
-        qCWarning(lcAtomicFile) << "no folder for" << path << errnoText(error);
-        return Result::failure(failureText(name, errnoText(error)));
+        qCWarning(lcPlatform) << "no folder for" << path << errnoText(error);
+        return failed(name, errnoText(error));
     }
     if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) {
-        qCWarning(lcAtomicFile) << "folder is a link or no folder:" << folder;
-        return Result::failure(failureText(name, u"保存先のフォルダがリンクかフォルダではありません"_s));
+        qCWarning(lcPlatform) << "folder is a link or no folder:" << folder;
+        return failed(name, u"保存先のフォルダがリンクかフォルダではありません"_s);
     }
     Fd dir(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0) {
         const int error = errno;
-        return Result::failure(failureText(name, errnoText(error)));
+        return failed(name, errnoText(error));
     }
 
     // A folder in the target's place is not replaced.
     const QByteArray target = QFile::encodeName(path);
     if (::fstatat(dir.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISDIR(info.st_mode))
-        return Result::failure(failureText(name, u"同じ名前のフォルダがあります"_s));
+        return failed(name, u"同じ名前のフォルダがあります"_s);
 
     int label = options.label;
     if (label < 0)
@@ -146,15 +149,15 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
     }
     if (file.get() < 0) {
         const int error = errno;
-        qCWarning(lcAtomicFile) << "cannot create a temporary file in" << folder << errnoText(error);
-        return Result::failure(failureText(name, errnoText(error)));
+        qCWarning(lcPlatform) << "cannot create a temporary file in" << folder << errnoText(error);
+        return failed(name, errnoText(error));
     }
     const QByteArray tempPath = folderPath + '/' + tempName;
     auto fail = [&](int error) {
         file.reset();
         ::unlinkat(dir.get(), tempName.constData(), 0);
-        qCWarning(lcAtomicFile) << "writing" << path << "failed:" << errnoText(error);
-        return Result::failure(failureText(name, errnoText(error)));
+        qCWarning(lcPlatform) << "writing" << path << "failed:" << errnoText(error);
+        return failed(name, errnoText(error));
     };
 
     int error = 0;
@@ -172,7 +175,7 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
         if (const int labelError = SetFileLabel(QFile::decodeName(tempPath), label); labelError != 0) {
             result.labelLost = true;
             result.reason = u"チェックマークを保存できませんでした（"_s + errnoText(labelError) + u"）。"_s;
-            qCWarning(lcAtomicFile) << "label lost on" << path << errnoText(labelError);
+            qCWarning(lcPlatform) << "label lost on" << path << errnoText(labelError);
         }
     }
     if (systemCalls().rename(tempPath.constData(), target.constData()) != 0)
@@ -180,8 +183,8 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
     if (options.sync && systemCalls().fsyncFolder(dir.get()) != 0) {
         // The new file is in place; only its durability is in doubt.
         const int syncError = errno;
-        qCWarning(lcAtomicFile) << "folder sync failed after writing" << path << errnoText(syncError);
-        return Result::failure(failureText(name, errnoText(syncError)));
+        qCWarning(lcPlatform) << "folder sync failed after writing" << path << errnoText(syncError);
+        return failed(name, errnoText(syncError));
     }
     return result;
 }
@@ -195,7 +198,7 @@ Result write(const QString &path, const std::function<bool(QIODevice &)> &produc
     buffer.open(QIODevice::WriteOnly);
     if (!produce(buffer)) {
         const qsizetype slash = path.lastIndexOf(u'/');
-        return Result::failure(failureText(path.mid(slash + 1), u"内容を作れませんでした"_s));
+        return failed(path.mid(slash + 1), u"内容を作れませんでした"_s);
     }
     buffer.close();
     return write(path, bytes, options);
@@ -225,7 +228,7 @@ int removeLeftovers(const QString &folder)
         if (::unlinkat(dir.get(), entry->d_name, 0) == 0)
             ++removed;
         else
-            qCWarning(lcAtomicFile) << "cannot remove leftover" << entry->d_name << errnoText(errno);
+            qCWarning(lcPlatform) << "cannot remove leftover" << entry->d_name << errnoText(errno);
     }
     ::closedir(stream);
     return removed;

@@ -36,9 +36,15 @@ struct Result
     QString reason; // why it failed, in Japanese, for the user
     // The bytes were written but the label could not go with them.
     bool labelLost = false;
+    // The system's own words for what failed (for callers that word the
+    // reason themselves, such as "ページを保存できませんでした（…）").
+    QString detail;
 
     explicit operator bool() const { return ok; }
-    static Result failure(const QString &why) { return {false, why, false}; }
+    static Result failure(const QString &why, const QString &detail = QString())
+    {
+        return {false, why, false, detail};
+    }
 };
 
 // Writes `bytes` as the whole new content of `path`.

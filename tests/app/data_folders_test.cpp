@@ -65,14 +65,12 @@ TEST(DataFolders, aFileInTheWayOfAnyLevelGivesNoRoot)
     }
 }
 
+// A home where no folder can be made, for root too: /proc refuses every
+// mkdir whatever the caller's rights.
 TEST(DataFolders, homeWhereNothingCanBeCreatedGivesNoRoot)
 {
-    TempHome home;
-    ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner));
-    if (QDir(home.path()).mkdir(u"probe"_s)) // running as root: permissions do not hold
-        GTEST_SKIP();
-    EXPECT_TRUE(DataFolders::findOrCreateRoot(home.path()).path.isEmpty());
-    QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_FALSE(QDir(u"/proc/self"_s).mkdir(u"probe"_s));
+    EXPECT_TRUE(DataFolders::findOrCreateRoot(u"/proc/self"_s).path.isEmpty());
 }
 
 TEST(DataFolders, childThatIsAFileOrALinkIsRefused)

@@ -356,29 +356,53 @@ TEST(PrefsCodec, storedValuesThatFailTheirCheckTakeTheReplacement)
     }
 }
 
-TEST(PrefsCodec, truncatedFileNeverFailsAndMissingBytesReadAsZero)
+// A file cut short used to read zeros past the cut (arrows stepping by
+// written page, hints off, both header buttons opening the month calendar)
+// and the next quit wrote that mix back. Each field not held whole now
+// takes its no-file default, and the reader says the file is damaged.
+TEST(PrefsCodec, fileCutShort_givesTheNoFileDefaultForEveryFieldNotHeldWhole)
 {
-    const QByteArray whole = PrefsCodec::encode(everyFieldSet());
-    for (qsizetype cut : {qsizetype(0), qsizetype(1), qsizetype(3), qsizetype(9), qsizetype(200),
+    const Settings stored = everyFieldSet();
+    const QByteArray whole = PrefsCodec::encode(stored);
+    Settings noFile;
+    PrefsCodec::setNoFileDefaults(noFile, env());
+    // Field 1 (TWX) is bytes 0–1; field 5 (TWP) starts at byte 8.
+    for (qsizetype cut : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(9), qsizetype(300),
                           whole.size() / 2, whole.size() - 1}) {
         SCOPED_TRACE(cut);
-        const Settings s = readBytes(whole.left(cut));
-        if (cut == 0) {
-            EXPECT_EQ(s.TWX, 0); // a zero that passes its check stays
-            EXPECT_EQ(s.TWY, 100);
-            EXPECT_EQ(s.TWP, u"ze0"_s);
-            EXPECT_EQ(s.TFN, kFirstFont);
-            EXPECT_EQ(s.TxtColor, (HsvColor{0, 0, 0}));
-            EXPECT_EQ(s.TBC, (HsvColor{0.122, 0.1, 1}));
-        } else if (cut == 1) {
-            EXPECT_EQ(s.TWX, 0x0400); // the byte that is there, then zero
-        } else {
-            EXPECT_EQ(s.TWX, 1040);
+        QBuffer buffer;
+        buffer.setData(whole.left(cut));
+        buffer.open(QIODevice::ReadOnly);
+        Settings s;
+        EXPECT_FALSE(PrefsCodec::read(buffer, s, env()));
+        EXPECT_EQ(s.TWX, cut >= 2 ? stored.TWX : noFile.TWX);
+        EXPECT_EQ(s.TWY, cut >= 4 ? stored.TWY : noFile.TWY);
+        EXPECT_EQ(s.TWP, cut >= 9 + stored.TWP.size() ? stored.TWP : noFile.TWP);
+        if (cut < 21) {
+            // Arrows, header buttons and the window colour.
+            EXPECT_EQ(s.TWS, noFile.TWS);
+            EXPECT_EQ(s.MBA, noFile.MBA);
+            EXPECT_EQ(s.MBB, noFile.MBB);
+            EXPECT_EQ(s.TBC, noFile.TBC);
         }
-        EXPECT_EQ(s.PMekuriRange, cut == whole.size() - 1 ? 1 : 30);
-        EXPECT_FALSE(s.BPMekuriSitei);
-        EXPECT_EQ(s.HSS.size(), 10);
+        if (cut <= 300) {
+            // Hints, the user's name and the diary's title.
+            EXPECT_EQ(s.HLP, noFile.HLP);
+            EXPECT_EQ(s.UNM, noFile.UNM);
+            EXPECT_EQ(s.TTL, noFile.TTL);
+            EXPECT_EQ(s.PMekuriRange, 30);
+        }
+        if (cut == whole.size() - 1) {
+            EXPECT_EQ(s.PMekuriRange, stored.PMekuriRange);
+            EXPECT_EQ(s.TTL, stored.TTL);
+            EXPECT_FALSE(s.BPMekuriSitei); // the last byte, not held: as it was
+        }
     }
+    QBuffer buffer;
+    buffer.setData(whole);
+    buffer.open(QIODevice::ReadOnly);
+    Settings s;
+    EXPECT_TRUE(PrefsCodec::read(buffer, s, env()));
 }
 
 TEST(PrefsCodec, bytesAfterTheLastFieldAreNotRead)

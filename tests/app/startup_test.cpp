@@ -1,15 +1,19 @@
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/prefs_codec.h"
+#include "app/startup_files.h"
 #include "maintenance/migration_prompts.h"
 #include "maintenance/pass_dialog.h"
 #include "maintenance/pass_file.h"
+#include "platform/atomic_file.h"
+#include "platform/damaged_file.h"
 #include "platform/date.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -148,15 +154,109 @@ TEST_F(Startup, quitTellsTheDiaryWindowBeforeWritingThePreferences)
     EXPECT_EQ(back.TWW, 555);
 }
 
-TEST_F(Startup, damagedPreferencesDoNotStopTheStartAndAreNotRewritten)
+TEST_F(Startup, damagedPreferencesAreKeptAsideOnceAndTold)
 {
     const QByteArray garbage("\xff\x01garbage", 9);
     touch(prefs(), garbage);
+    const QString aside = QDir(data()).filePath(DamagedFile::copyName(u"Mrwlf Prefs"_s, garbage));
+    {
+        App app;
+        ASSERT_TRUE(app.Open());
+        EXPECT_EQ(app.TWY, 100);
+        EXPECT_EQ(app.HSS, u"0119502039"_s);
+        EXPECT_EQ(contents(prefs()), garbage);
+        EXPECT_EQ(contents(aside), garbage);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(u"Mrwlf Prefs"_s));
+        // The quit writes whole preferences; what the file held is kept.
+        app.saveForQuit();
+    }
+    EXPECT_EQ(contents(aside), garbage);
+    messages.clear();
     App app;
     ASSERT_TRUE(app.Open());
-    EXPECT_EQ(app.TWY, 100);
-    EXPECT_EQ(app.HSS, u"0119502039"_s);
-    EXPECT_EQ(contents(prefs()), garbage);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// The quit with a full disk used to leave an empty preferences file and
+// say nothing.
+TEST_F(Startup, quitOnAFullDisk_keepsTheOldPreferencesAndSaysWhy)
+{
+    {
+        App app;
+        ASSERT_TRUE(app.Open());
+        app.TTL = u"山の日記"_s;
+        app.saveForQuit();
+    }
+    const QByteArray old = contents(prefs());
+    App app;
+    ASSERT_TRUE(app.Open());
+    app.TTL = u"別の題"_s;
+    AtomicFile::SystemCallsGuard guard;
+    AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    app.saveForQuit();
+    EXPECT_EQ(contents(prefs()), old);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << alerts.first().toStdString();
+}
+
+// Two copies on one diary lost edits: each saved over the other's pages.
+TEST_F(Startup, secondCopyWhileTheFirstRuns_saysSoAndTouchesNothing)
+{
+    App first;
+    ASSERT_TRUE(first.Open());
+    first.saveForQuit();
+    auto snapshot = [this] {
+        QStringList state;
+        QDirIterator it(home.dataRoot(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            state << info.filePath() + u' ' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u' ' +
+                         QString::number(info.size());
+        }
+        state.sort();
+        return state;
+    };
+    const QStringList before = snapshot();
+    messages.clear();
+    window.reset();
+    {
+        App second;
+        EXPECT_FALSE(second.Open());
+        EXPECT_TRUE(second.quitRequested());
+        second.saveForQuit(); // the start never finished: writes nothing
+    }
+    EXPECT_EQ(messages, QStringList{StartupFiles::alreadyOpenNotice()});
+    EXPECT_FALSE(window && window->isVisible());
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Startup, leftoversOfAnInterruptedWriteGoAtStart)
+{
+    touch(QDir(diary()).filePath(u".20240301.Ab12Cd"_s), "half a page");
+    touch(QDir(diary()).filePath(u".20240301.mwtmp-Ab12Cd"_s), "half a page");
+    touch(QDir(data()).filePath(u".PHData-x1Y2z3"_s), "half the rules");
+    touch(QDir(data()).filePath(u".Mrwlf Prefs.mwtmp-000000"_s), "half the prefs");
+    touch(QDir(diary()).filePath(u".notes"_s), "the user's own");
+    App app;
+    ASSERT_TRUE(app.Open());
+    EXPECT_EQ(QDir(diary()).entryList(QDir::Files | QDir::Hidden), QStringList{u".notes"_s});
+    EXPECT_TRUE(QDir(data()).entryList({u".*mwtmp*"_s, u".PHData-*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(Startup, damagedHolidayRulesAreKeptAsideAndTold)
+{
+    const QByteArray damaged("\x00\x09not a rule kind", 17);
+    touch(QDir(data()).filePath(u"PHData"_s), damaged);
+    App app;
+    ASSERT_TRUE(app.Open());
+    EXPECT_EQ(contents(QDir(data()).filePath(DamagedFile::copyName(u"PHData"_s, damaged))), damaged);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(u"PHData"_s));
 }
 
 TEST_F(Startup, dataRootBlockedByAFileGivesTheAlertAndAQuietQuit)
@@ -185,13 +285,13 @@ TEST_F(Startup, dataFolderBlockedByAFileStopsTheStart)
     EXPECT_FALSE(window && window->isVisible());
 }
 
-TEST_F(Startup, passwordFileKeepsTheDiaryClosed)
+TEST_F(Startup, damagedPasswordFileIsToldAndKeepsTheDiaryClosed)
 {
     touch(QDir(data()).filePath(u"PassW"_s), QByteArray("$argon2id$..."));
     App app;
     EXPECT_FALSE(app.Open());
     EXPECT_TRUE(app.BPassNG);
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages, QStringList{PassFile::damagedNotice()});
     EXPECT_FALSE(window && window->isVisible());
     app.saveForQuit();
     EXPECT_FALSE(QFile::exists(prefs()));

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "colours/colour_set_file.h"
+#include "platform/damaged_file.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -180,6 +181,16 @@ TEST(ColorSetStore, load_damagedFile_givesNothing_andLeavesTheFile)
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(kSpringBytes.left(100));
     cut.close();
+    DamagedFile::takeNotices();
     EXPECT_FALSE(store.load(u"cut"_s));
     EXPECT_EQ(QFileInfo(store.folder() + u"/cut"_s).size(), 100);
+    // Its bytes are kept in Data, once, and the user is to be told once.
+    QFile aside(home.dataRoot() + u"/Data/"_s + DamagedFile::copyName(u"Colorset cut"_s, kSpringBytes.left(100)));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), kSpringBytes.left(100));
+    EXPECT_EQ(DamagedFile::takeNotices().size(), 1);
+    EXPECT_FALSE(store.load(u"cut"_s));
+    EXPECT_TRUE(DamagedFile::takeNotices().isEmpty());
+    // The copy is no set.
+    EXPECT_EQ(store.names(), QStringList{u"cut"_s});
 }

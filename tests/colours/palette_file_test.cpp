@@ -36,27 +36,37 @@ TEST(PaletteFile, roundTrip_keepsEveryCellAndTheSize)
     EXPECT_EQ(read->height, 153);
 }
 
-TEST(PaletteFile, decode_shortOrUnmarkedFiles_giveOnlyTheFirstRow)
+TEST(PaletteFile, decode_firstRowOnlyFile_givesTheFirstRow)
+{
+    const auto read = decodePaletteFile(encodePaletteFile(sample()).left(384));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->firstRow[3], sample().cells[3]);
+    EXPECT_FALSE(read->otherRows);
+}
+
+// A palette is read whole or not at all: a file with one bad cell used to
+// give its first row and leave cells 16–127 white, which the next close
+// wrote back over the user's colours.
+TEST(PaletteFile, decode_anyDamage_givesNothing)
 {
     QByteArray badMarker = encodePaletteFile(sample());
     badMarker.replace(400, 8, QByteArray::fromHex("4092a40000000000")); // 1192.5
+    QByteArray nanInCell100 = encodePaletteFile(sample());
+    nanInCell100.replace(408 + (100 - 16) * 24, 8, QByteArray::fromHex("7ff8000000000000"));
     struct Case
     {
         const char *what;
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"first row only", encodePaletteFile(sample()).left(384)},
         {"third marker value differs", badMarker},
+        {"NaN in cell 100", nanInCell100},
+        {"first row and a little more", encodePaletteFile(sample()).left(390)},
         {"cut inside the other rows", encodePaletteFile(sample()).left(2000)},
         {"cut inside the size", encodePaletteFile(sample()).left(3098)},
     };
-    for (const Case &c : cases) {
-        const auto read = decodePaletteFile(c.bytes);
-        ASSERT_TRUE(read) << c.what;
-        EXPECT_EQ(read->firstRow[3], sample().cells[3]) << c.what;
-        EXPECT_FALSE(read->otherRows) << c.what;
-    }
+    for (const Case &c : cases)
+        EXPECT_FALSE(decodePaletteFile(c.bytes)) << c.what;
 }
 
 TEST(PaletteFile, decode_tooShortOrNotANumber_givesNothing)

@@ -1,8 +1,10 @@
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "colours/palette_file.h"
 #include "colours/palette_service.h"
 #include "colours/palette_window.h"
 #include "menus/menu.h"
+#include "platform/damaged_file.h"
 #include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
 #include "support/ui_events.h"
@@ -174,16 +176,38 @@ TEST_F(Palette, open_firstRowOnlyFile_keepsTheRestAsCreated)
     EXPECT_EQ(p->size(), QSize(305, 172));
 }
 
-TEST_F(Palette, open_damagedFile_isNotOverwrittenBeforeClose)
+TEST_F(Palette, open_damagedFile_isKeptAsideAndNotOverwrittenBeforeClose)
 {
-    writePalette(QByteArray(100, 'x'));
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notices << box.QField->text();
+        box.hide();
+    });
+    QByteArray damaged = encodePaletteFile(grey());
+    damaged.replace(408 + (100 - 16) * 24, 8, QByteArray::fromHex("7ff8000000000000")); // NaN in cell 100
+    writePalette(damaged);
     SelColPalette *p = selcolpalette();
+    // Nothing of a damaged file is taken: no cell is half-read.
     EXPECT_EQ(toQColor(p->cellColour(0)).rgb(), QColor(0xFF8C19).rgb());
+    EXPECT_EQ(p->cellColour(16), (HsvColor{0, 0, 1}));
     p->close();
-    EXPECT_EQ(QFileInfo(paletteFile()).size(), 100);
+    auto stored = [this] {
+        QFile f(paletteFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(stored(), damaged);
+    QFile aside(app.GetDataFolder() + u'/' + DamagedFile::copyName(u"colorpallette"_s, damaged));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains(u"colorpallette"_s));
+    // Opened again: the same damage is not copied or told twice.
+    selcolpalette()->close();
+    EXPECT_EQ(notices.size(), 1);
+    OKDialog::setModalHook(nullptr);
 
     SelColPalette::setColourPicker([](const QColor &) { return std::optional<QColor>(Qt::red); });
     selcolpalette()->CRect_MouseDown(1, true);
     selcolpalette()->close();
-    EXPECT_EQ(QFileInfo(paletteFile()).size(), kPaletteFileSize);
+    EXPECT_TRUE(decodePaletteFile(stored()));
 }

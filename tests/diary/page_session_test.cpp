@@ -1,9 +1,13 @@
 #include "diary_fixture.h"
 
 #include "diary/page_session.h"
-
+#include "platform/atomic_file.h"
+#include "platform/damaged_file.h"
+#include "platform/regular_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <sys/xattr.h>
 
@@ -292,20 +296,92 @@ TEST(PageSession, lossyPage_isNotRewrittenUnlessEdited)
     EXPECT_TRUE(fx.bytesOf(kDay).endsWith("lait!"));
 }
 
-TEST(PageSession, unreadablePage_isNeverOverwritten)
+// A page that cannot be read (owned by another user, an I/O error), as root
+// too: the read itself fails.
+TEST(PageSession, unreadablePage_isSaidWhenShownAndNeverOverwritten)
 {
-    if (DiaryFixture::runningAsRoot())
-        GTEST_SKIP() << "root reads every file";
     DiaryFixture fx;
     fx.writePage(kDay, "hidden");
-    QFile::setPermissions(fx.page(kDay), QFileDevice::Permissions());
     PageStore store = fx.store();
     PageSession session(&store);
     session.setToday(kDay);
-    EXPECT_TRUE(session.NYomi().readFailed);
-    EXPECT_FALSE(session.NKaki(u"typed"_s).ok);
-    QFile::setPermissions(fx.page(kDay), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        ReadCallGuard guard;
+        regularFileReadCall() = [](int, void *, size_t) -> ssize_t {
+            errno = EIO;
+            return -1;
+        };
+        const LoadedPage page = session.NYomi();
+        EXPECT_TRUE(page.readFailed);
+        EXPECT_FALSE(page.notice.isEmpty());
+    }
+    const SaveResult save = session.NKaki(u"typed"_s);
+    EXPECT_FALSE(save.ok);
+    EXPECT_FALSE(save.reason.isEmpty());
     EXPECT_EQ(fx.bytesOf(kDay), QByteArray("hidden"));
+}
+
+// Shift-JIS text copied in by hand used to be rewritten with every
+// character replaced by U+FFFD at the first keystroke.
+TEST(PageSession, pageThatIsNotUtf8_keepsItsOriginalBytesBeforeTheFirstRewrite)
+{
+    DiaryFixture fx;
+    const QByteArray shiftJis("\x93\xfa\x8b\x4c abc"); // 日記 in Shift-JIS
+    fx.writePage(kDay, shiftJis, 1);
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    const LoadedPage page = session.NYomi();
+    EXPECT_TRUE(page.lossy);
+    EXPECT_FALSE(page.notice.isEmpty());
+    // Looking is no edit: nothing is written.
+    EXPECT_FALSE(session.NKaki(page.body).ran);
+    EXPECT_EQ(fx.bytesOf(kDay), shiftJis);
+
+    ASSERT_TRUE(session.NKaki(page.body + u" typed"_s).ok);
+    const QString copy = fx.data() + u'/' + DamagedFile::copyName(u"Diary "_s + GetDate8Keta(kDay), shiftJis);
+    QFile original(copy);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << copy.toStdString();
+    EXPECT_EQ(original.readAll(), shiftJis);
+    EXPECT_TRUE(fx.bytesOf(kDay).endsWith(" typed"));
+    EXPECT_EQ(fx.labelOf(kDay), 1);
+}
+
+// The copy must be there before the page changes: when it cannot be made,
+// the page is not rewritten either.
+TEST(PageSession, pageThatIsNotUtf8_isNotRewrittenWhenItsBytesCannotBeKept)
+{
+    DiaryFixture fx;
+    const QByteArray shiftJis("\x93\xfa\x8b\x4c");
+    fx.writePage(kDay, shiftJis);
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    session.NYomi();
+    AtomicFile::SystemCallsGuard guard;
+    AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    const SaveResult save = session.NKaki(u"typed"_s);
+    EXPECT_FALSE(save.ok);
+    EXPECT_FALSE(save.reason.isEmpty());
+    EXPECT_EQ(fx.bytesOf(kDay), shiftJis);
+}
+
+TEST(PageSession, pageBeginningWithAByteOrderMarkCharacter_keepsIt)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, "\xef\xbb\xbfzero width no-break space first");
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    const LoadedPage page = session.NYomi();
+    ASSERT_FALSE(page.body.isEmpty());
+    EXPECT_EQ(page.body.front(), QChar(0xFEFF));
+    EXPECT_FALSE(page.lossy);
+    ASSERT_TRUE(session.NKaki(page.body + u"!"_s).ok);
+    EXPECT_TRUE(fx.bytesOf(kDay).startsWith("\xef\xbb\xbfzero"));
 }
 
 TEST(PageSession, undoBuffer_followsThePageShown)

@@ -7,6 +7,7 @@
 #include "diary/text_window.h"
 #include "diary/when_go.h"
 #include "platform/beep.h"
+#include "platform/damaged_file.h"
 #include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
 
@@ -193,6 +194,27 @@ TEST_F(TextWindowTest, failedSave_beepsSaysSoAndKeepsTheText)
     EXPECT_EQ(body(), u"大事な文"_s);
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
     EXPECT_EQ(body(), u"大事な文"_s);
+}
+
+// A page that is not UTF-8 used to be shown with replacement characters
+// and no word; the first keystroke then rewrote it with every original
+// character lost.
+TEST_F(TextWindowTest, pageThatIsNotUtf8_isSaidWhenShownAndItsBytesSurviveAnEdit)
+{
+    const QByteArray shiftJis("\x93\xfa\x8b\x4c");
+    writePage(2024, 3, 5, shiftJis);
+    const int beeps = beepCount();
+    TextWindow *w = textWindow();
+    EXPECT_GT(beepCount(), beeps);
+    EXPECT_TRUE(w->nanNoHi().contains(u"UTF-8"_s)) << w->nanNoHi().toStdString();
+    type(u"追記"_s);
+    w->YajiIdo = 3;
+    w->MigiYaji();
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 6));
+    const QString data = QDir(home.dataRoot()).filePath(u"Data"_s);
+    QFile original(QDir(data).filePath(DamagedFile::copyName(u"Diary 20240305"_s, shiftJis)));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), shiftJis);
 }
 
 TEST_F(TextWindowTest, deactivation_savesAnEditedPage)

@@ -58,7 +58,7 @@ TEST_F(PassFileTest, aPlainOrDamagedFile_neverUnlocks)
     }
 }
 
-TEST_F(PassFileTest, aLinkInPlaceOfTheFile_isNeitherWrittenThroughNorFollowed)
+TEST_F(PassFileTest, aLinkInPlaceOfTheFile_isReplacedNeverFollowed)
 {
     QTemporaryDir elsewhere;
     const QString target = QDir(elsewhere.path()).filePath(u"victim"_s);
@@ -69,9 +69,10 @@ TEST_F(PassFileTest, aLinkInPlaceOfTheFile_isNeitherWrittenThroughNorFollowed)
     }
     ASSERT_TRUE(QFile::link(target, PassFile::path(data())));
     EXPECT_TRUE(PassFile::exists(data()));
-    QString error;
-    EXPECT_FALSE(PassFile::write(data(), u"pw"_s, &error));
-    EXPECT_FALSE(error.isEmpty());
+    // The link is replaced by the new file, never written through.
+    ASSERT_TRUE(PassFile::write(data(), u"pw"_s));
+    EXPECT_FALSE(QFileInfo(PassFile::path(data())).isSymLink());
+    EXPECT_TRUE(PassFile::verify(data(), u"pw"_s));
     EXPECT_TRUE(PassFile::remove(data()));
     EXPECT_FALSE(PassFile::exists(data()));
     QFile f(target);
@@ -88,6 +89,45 @@ TEST_F(PassFileTest, rewrite_replacesTheOldPasswordAndRemoveTakesTheLockOff)
     EXPECT_TRUE(PassFile::remove(data()));
     EXPECT_FALSE(PassFile::exists(data()));
     EXPECT_FALSE(PassFile::verify(data(), u"two"_s));
+}
+
+// A hash of another cost is never run: a planted m=3 GiB would cost
+// gigabytes and seconds per try, a larger one would hang the start.
+TEST_F(PassFileTest, aHashOfAnotherAlgorithmOrCost_isADamagedFileAndNeverVerified)
+{
+    ASSERT_TRUE(PassFile::write(data(), u"pw"_s));
+    const QByteArray ours = stored();
+    EXPECT_EQ(PassFile::checkStoredPassword(data()), PassFile::StoredPassword::Accepted);
+    EXPECT_EQ(PassFile::verifyStoredPassword(data(), u"pw"_s), PassFile::StoredPassword::Accepted);
+    EXPECT_EQ(PassFile::verifyStoredPassword(data(), u"PW"_s), PassFile::StoredPassword::Rejected);
+
+    const qsizetype m = ours.indexOf("m=");
+    const qsizetype comma = ours.indexOf(',', m);
+    ASSERT_GT(m, 0);
+    ASSERT_GT(comma, m);
+    QByteArray huge = ours;
+    huge.replace(m, comma - m, "m=3145728");
+    QByteArray slow = ours;
+    slow.replace(ours.indexOf("t="), 3, "t=9");
+    QByteArray argon2i = ours;
+    argon2i.replace("$argon2id$", "$argon2i$");
+    for (const QByteArray &bytes : {huge, slow, argon2i, QByteArray("Secret"), QByteArray("\n")}) {
+        QFile f(PassFile::path(data()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(PassFile::checkStoredPassword(data()), PassFile::StoredPassword::Damaged) << bytes.toStdString();
+        EXPECT_EQ(PassFile::verifyStoredPassword(data(), u"pw"_s), PassFile::StoredPassword::Damaged)
+            << bytes.toStdString();
+    }
+}
+
+TEST_F(PassFileTest, noFile_isMissingAndAFolderInItsPlaceIsDamaged)
+{
+    EXPECT_EQ(PassFile::checkStoredPassword(data()), PassFile::StoredPassword::Missing);
+    EXPECT_EQ(PassFile::verifyStoredPassword(data(), u"pw"_s), PassFile::StoredPassword::Missing);
+    ASSERT_TRUE(QDir(data()).mkdir(u"PassW"_s));
+    EXPECT_EQ(PassFile::checkStoredPassword(data()), PassFile::StoredPassword::Damaged);
 }
 
 TEST_F(PassFileTest, noDataFolder_isNoLockAndNoWrite)

@@ -12,6 +12,7 @@
 #include "maintenance/pass_set_dialog.h"
 #include "menus/app_commands.h"
 #include "menus/menu.h"
+#include "platform/atomic_file.h"
 #include "platform/date.h"
 #include "platform/qcolor_bridge.h"
 #include "settings/colour_picker.h"
@@ -34,6 +35,8 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -464,6 +467,32 @@ TEST_F(StartSetTest, mismatchedEntries_writeNoLock)
     dialog->PassSetOK();
     settle();
     EXPECT_EQ(messages, QStringList{u"違うものが入力されました。パスワード設定を中止します。"_s});
+    EXPECT_FALSE(PassFile::exists(data()));
+    EXPECT_EQ(w->userPage->PasswordBtn->text(), u"パスワード設定"_s);
+}
+
+// On a full disk the password file used to be left empty with "パスワード
+// を設定しました。", after which no password opened the diary.
+TEST_F(StartSetTest, passwordOnAFullDisk_isNotSetAndNotReportedAsSet)
+{
+    StartSet *w = StartSet::instance();
+    press(w->userPage->PasswordBtn);
+    PassSet *dialog = PassSet::existing();
+    ASSERT_TRUE(dialog);
+    dialog->Pass1->setText(u"abc"_s);
+    dialog->Pass2->setText(u"abc"_s);
+    {
+        AtomicFile::SystemCallsGuard guard;
+        AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        dialog->PassSetOK();
+        settle();
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_NE(messages.first(), u"パスワードを設定しました。"_s);
+    EXPECT_TRUE(messages.first().contains(u"PassW"_s)) << messages.first().toStdString();
     EXPECT_FALSE(PassFile::exists(data()));
     EXPECT_EQ(w->userPage->PasswordBtn->text(), u"パスワード設定"_s);
 }

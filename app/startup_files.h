@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+// What the start does to the data root before it reads anything.
+namespace StartupFiles {
+
+// Removes what a write cut short by a kill or a power cut leaves behind:
+// the atomic writer's temporary files and those of older versions
+// (".YYYYMMDD.XXXXXX" page copies, ".temp.XXXXXX", ".PHData-XXXXXX"), in
+// the folders the diary writes to. Only regular files matching those
+// patterns go; links and folders stay. Returns how many were removed.
+int removeLeftovers(const QString &dataRoot);
+
+// Is `name` a temporary file of an older version's page or rules writer?
+bool isOldLeftover(const QString &name);
+
+// One running copy per data root: a lock file in the root, held for the
+// life of the returned object. A lock left by a process that is gone is
+// taken over. Null when another running copy holds it.
+std::unique_ptr<QLockFile> lockDataRoot(const QString &dataRoot);
+
+// What a second copy says before it quits, touching nothing.
+QString alreadyOpenNotice();
+
+} // namespace StartupFiles

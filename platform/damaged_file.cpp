@@ -1,0 +1,78 @@
+#include "platform/damaged_file.h"
+
+#include "platform/atomic_file.h"
+#include "platform/logging.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace DamagedFile {
+namespace {
+
+QStringList &pending()
+{
+    static QStringList notices;
+    return notices;
+}
+
+} // namespace
+
+QString copyName(const QString &what, const QByteArray &bytes)
+{
+    QString safe = what;
+    safe.replace(u'/', u'_');
+    if (safe.startsWith(u'.'))
+        safe.replace(0, 1, u'_');
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8);
+    return safe + u".damaged-"_s + QString::fromLatin1(digest);
+}
+
+bool isDamagedCopy(const QString &name)
+{
+    static const QRegularExpression pattern(u"\\.damaged-[0-9a-f]{8}$"_s);
+    return pattern.match(name).hasMatch();
+}
+
+Outcome keepAside(const QString &dataFolder, const QString &what, const QByteArray &bytes, bool announce)
+{
+    Outcome outcome;
+    // An empty file holds nothing to take back.
+    if (bytes.isEmpty() || dataFolder.isEmpty())
+        return outcome;
+    outcome.copyName = copyName(what, bytes);
+    const QString path = dataFolder + u'/' + outcome.copyName;
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+        return outcome; // this very content was kept before
+    const AtomicFile::Result written = AtomicFile::write(path, bytes, {0600, true, 0});
+    if (!written) {
+        qCWarning(lcPlatform) << "cannot keep the damaged" << what << "aside:" << written.reason;
+        outcome.reason = written.reason;
+        return outcome;
+    }
+    qCInfo(lcPlatform) << "damaged" << what << "kept as" << outcome.copyName;
+    outcome.copied = true;
+    if (announce)
+        pending().append(notice(what, outcome.copyName));
+    return outcome;
+}
+
+QStringList takeNotices()
+{
+    return std::exchange(pending(), QStringList());
+}
+
+QString notice(const QString &what, const QString &copyName)
+{
+    return u"「"_s + what + u"」が壊れていました。元の内容は Data フォルダに「"_s + copyName
+           + u"」として残しました。"_s;
+}
+
+} // namespace DamagedFile

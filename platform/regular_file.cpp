@@ -1,0 +1,50 @@
+#include "platform/regular_file.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ReadCall &regularFileReadCall()
+{
+    static ReadCall call = [](int fd, void *buffer, size_t size) { return ::read(fd, buffer, size); };
+    return call;
+}
+
+QByteArray readRegularFile(const QString &path, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    if (path.isEmpty())
+        return QByteArray();
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray data;
+    struct stat info;
+    bool good = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (good) {
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = regularFileReadCall()(fd, buffer, sizeof buffer);
+            if (n == 0)
+                break;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                good = false;
+                break;
+            }
+            data.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    if (!good)
+        return QByteArray();
+    if (ok)
+        *ok = true;
+    return data;
+}

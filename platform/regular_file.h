@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <sys/types.h>
+
+// Reads a regular file whole, never through a symbolic link. Returns an
+// empty array for a missing entry, a folder, a link or a read error; `ok`
+// tells an empty file from those.
+QByteArray readRegularFile(const QString &path, bool *ok = nullptr);
+
+// The read(2) the reader makes, replaceable by tests so that an unreadable
+// file can be had as root too. Restore it with ReadCallGuard.
+using ReadCall = std::function<ssize_t(int fd, void *buffer, size_t size)>;
+ReadCall &regularFileReadCall();
+
+class ReadCallGuard
+{
+public:
+    ReadCallGuard() : m_saved(regularFileReadCall()) {}
+    ~ReadCallGuard() { regularFileReadCall() = m_saved; }
+    ReadCallGuard(const ReadCallGuard &) = delete;
+    ReadCallGuard &operator=(const ReadCallGuard &) = delete;
+
+private:
+    ReadCall m_saved;
+};

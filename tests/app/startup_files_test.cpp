@@ -1,0 +1,78 @@
+#include "app/startup_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+// Two real processes on one data root: the second is refused while the
+// first runs, and takes the lock over once the first was killed (a lock of
+// a process that is gone is stale, however young).
+TEST(StartupFiles, lockDataRoot_onlyOneProcessAtATimeAndAKilledOnesLockIsTakenOver)
+{
+    QTemporaryDir root;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        const std::unique_ptr<QLockFile> lock = StartupFiles::lockDataRoot(root.path());
+        const char answer = lock && lock->isLocked() ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(answer, 'y');
+
+    EXPECT_FALSE(StartupFiles::lockDataRoot(root.path())) << "a second copy is refused";
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::unique_ptr<QLockFile> mine = StartupFiles::lockDataRoot(root.path());
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(mine->isLocked());
+}
+
+TEST(StartupFiles, oldLeftoverNames_areRecognisedAndNothingElse)
+{
+    for (const char16_t *name : {u".20240301.Ab12Cd", u".temp.zzzzzz", u".PHData-Q1w2E3"})
+        EXPECT_TRUE(StartupFiles::isOldLeftover(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+    for (const char16_t *name : {u"20240301", u".20240301", u".2024030.Ab12Cd", u".notes.Ab12Cd", u"PHData", u".PHData"})
+        EXPECT_FALSE(StartupFiles::isOldLeftover(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+}
+
+TEST(StartupFiles, removeLeftovers_takesOnlyRegularFilesAndNeverLooksThroughALinkedFolder)
+{
+    QTemporaryDir root;
+    QTemporaryDir outside;
+    for (const char16_t *sub : {u"Data", u"Diary", u"Data/Colorset"})
+        QDir(root.path()).mkpath(QString::fromUtf16(sub));
+    auto touch = [](const QString &path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch(root.filePath(u"Diary/.20240301.Ab12Cd"_s));
+    touch(root.filePath(u"Data/Colorset/.01 春.mwtmp-Ab12Cd"_s));
+    QDir(root.path()).mkpath(u"Diary/.20240302.Ab12Cd"_s); // a folder stays
+    touch(outside.filePath(u".PHData-Ab12Cd"_s));
+    ASSERT_TRUE(QFile::link(outside.path(), root.filePath(u"Data/List"_s)));
+
+    EXPECT_EQ(StartupFiles::removeLeftovers(root.path()), 2);
+    EXPECT_TRUE(QFile::exists(outside.filePath(u".PHData-Ab12Cd"_s)));
+    EXPECT_TRUE(QFileInfo(root.filePath(u"Diary/.20240302.Ab12Cd"_s)).isDir());
+}
