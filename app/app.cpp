@@ -89,7 +89,10 @@ QString App::GetDiaryFolder()
 
 QString App::GetAppName() const
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    // The name the program is known by (set at start), which the about box
+    // and the migration's messages show; the executable's file name is
+    // lower-case and means nothing to the user.
+    return QCoreApplication::applicationName();
 }
 
 QString App::GetAppVersion(int kind) const

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -99,8 +100,8 @@ void SelColPalette::setColourPicker(ColourPicker picker)
 }
 
 SelColPalette::SelColPalette()
-    // A tool window floats above the diary's windows; kept on top of
-    // everything it would also cover the save and message dialogs.
+    // Kept on top of everything, it would also cover the save and message
+    // dialogs; see showEvent.
     : QWidget(nullptr, Qt::Tool)
 {
     s_instance = this;
@@ -266,6 +267,20 @@ void SelColPalette::resizeEvent(QResizeEvent *event)
     if (w != width() || h != height())
         resize(w, h);
     DorePopUp->setGeometry(1, 1, width() - 2, 18);
+}
+
+void SelColPalette::showEvent(QShowEvent *event)
+{
+    // The palette belongs to the diary window: it floats above that window
+    // and leaves the message boxes and file dialogs the diary opens above
+    // itself.
+    if (TextWindow::exists()) {
+        QWidget *diary = textWindow();
+        diary->winId();
+        if (windowHandle() && diary->windowHandle())
+            windowHandle()->setTransientParent(diary->windowHandle());
+    }
+    QWidget::showEvent(event);
 }
 
 void SelColPalette::closeEvent(QCloseEvent *event)

@@ -2,12 +2,15 @@
 
 #include "app/characters.h"
 #include "app/page_names.h"
+#include "diary/page_file.h"
+#include "diary/page_folder.h"
 #include "diary/page_store.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
 #include "platform/logging.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,9 +43,122 @@ QString pageText(const PageStore &store, const Date &date)
     return page.readFailed ? QString() : page.body;
 }
 
-QString monthKey(const QString &pageName)
+// The numbers "0"…"31" as the rows show them, made once.
+const QString &smallNumber(int n)
 {
-    return pageName.left(6);
+    static const QList<QString> numbers = [] {
+        QList<QString> all;
+        for (int i = 0; i <= 31; ++i)
+            all.append(QString::number(i));
+        return all;
+    }();
+    return numbers.at(n);
+}
+
+// Whether the page decoder drops a leading byte-order mark, asked once.
+bool decoderDropsBom()
+{
+    static const bool drops = decodePageBytes(QByteArrayLiteral("\xEF\xBB\xBF")).body.isEmpty();
+    return drops;
+}
+
+// The character count and first words of a page from its raw bytes. Only
+// the start of the text is decoded for the excerpt; the count of valid
+// UTF-8 comes from the bytes (a CR LF pair reads as one line break). Text
+// that is not valid UTF-8 is decoded whole, as the page is shown.
+void fillTextCells(ContentsRow &row, const QByteArray &bytes, bool readable)
+{
+    if (!readable) {
+        row.count = smallNumber(0);
+        row.excerpt = contentsExcerpt(QString(), true);
+        return;
+    }
+    if (!QByteArrayView(bytes).isValidUtf8()) {
+        const QString text = decodePageBytes(bytes).body;
+        row.count = QString::number(characterCount(text));
+        row.excerpt = contentsExcerpt(text, true);
+        return;
+    }
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype characters = 0;
+    qsizetype prefix = size; // bytes holding twice the excerpt's characters
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        if (characters == 2 * 94 && prefix == size)
+            prefix = i;
+        ++characters;
+        if (c == '\n' && i > 0 && data[i - 1] == '\r')
+            --characters;
+    }
+    if (decoderDropsBom() && size >= 3 && bytes.startsWith("\xEF\xBB\xBF"))
+        --characters;
+    row.count = characters <= 31 ? smallNumber(int(characters)) : QString::number(characters);
+    row.excerpt = contentsExcerpt(decodePageBytes(QByteArray::fromRawData(data, prefix)).body, true);
+}
+
+// The row of a page, its text and mark read through one open file. `year`
+// is the page's year as text, shared by the rows of a month.
+ContentsRow rowOfPage(const PageFolder &folder, int number, const QString &year, QByteArray &buffer)
+{
+    ContentsRow row;
+    int label = 0;
+    const bool readable = folder.read(number, buffer, &label);
+    row.marked = label != 0;
+    row.year = year;
+    row.month = smallNumber(number / 100 % 100);
+    row.day = smallNumber(number % 100);
+    fillTextCells(row, buffer, readable);
+    row.fromPage = true;
+    return row;
+}
+
+// The rows of a month's cache file; nothing for a missing or unreadable
+// one. One decode of the file; the month's year and month cells are shared
+// by its rows and the day numbers come from a table.
+std::optional<QList<ContentsRow>> readCacheFile(const QString &path)
+{
+    bool ok = false;
+    const QByteArray bytes = readRegularFile(path, &ok);
+    if (!ok)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(bytes);
+    QList<ContentsRow> rows;
+    rows.reserve(31);
+    QString year, month;
+    const QStringView all(text);
+    qsizetype at = 0;
+    const qsizetype end = text.size();
+    while (at < end) {
+        QStringView cells[7];
+        int k = 0;
+        for (; k < 7 && at < end; ++k) {
+            qsizetype cr = text.indexOf(QChar(13), at);
+            if (cr < 0)
+                cr = end;
+            cells[k] = all.mid(at, cr - at);
+            at = cr + 1;
+        }
+        if (cells[2].isEmpty())
+            continue;
+        ContentsRow row;
+        row.marked = cells[0] == u"1";
+        if (cells[1] != year)
+            year = cells[1].toString();
+        if (cells[2] != month)
+            month = cells[2].toString();
+        row.year = year;
+        row.month = month;
+        bool isDay = false;
+        const int day = cells[3].toInt(&isDay);
+        row.day = isDay && day >= 0 && day <= 31 && cells[3] == smallNumber(day) ? smallNumber(day) : cells[3].toString();
+        row.count = cells[4].toString();
+        row.excerpt = cells[5].toString();
+        rows.append(std::move(row));
+    }
+    return rows;
 }
 
 } // namespace
@@ -140,79 +256,78 @@ std::optional<ContentsRow> ContentsBuilder::pageRow(const QString &name, bool wi
 QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last, bool markedOnly,
                                              const ContentsProgress &progress) const
 {
-    const QStringList names = m_store.PageNames();
-    const QString folder = cacheFolder();
-    if (!markedOnly && !isFolder(folder) && !QFileInfo(folder).isSymLink())
-        QDir().mkdir(folder);
+    QList<ContentsRow> rows;
+    if (!first.isValid() || !last.isValid() || last < first)
+        return rows;
+    // A copy: writing the caches below must not disturb the walk.
+    const std::vector<int> numbers = m_store.pageNumbers();
+    const int from = PageNumber::ofDate(first);
+    const int to = PageNumber::ofDate(last);
+    const auto begin = std::lower_bound(numbers.begin(), numbers.end(), from);
+    const auto end = std::upper_bound(begin, numbers.end(), to);
+    if (begin == end)
+        return rows;
+
+    const PageFolder folder(m_store.diaryFolder());
+    const QString cache = cacheFolder();
+    // The caches hold page text: only the owner may read them.
+    if (!markedOnly && !isFolder(cache) && !QFileInfo(cache).isSymLink() &&
+        ::mkdir(QFile::encodeName(cache).constData(), 0700) != 0)
+        qCWarning(lcContents) << "cannot make the month list folder" << cache;
     // A List that is a link (or no folder) is never read or written
     // through: the caches hold page text and stay inside the data root.
-    const bool cacheUsable = !markedOnly && isFolder(folder);
+    const bool cacheUsable = !markedOnly && isFolder(cache);
+    QByteArray buffer;
+    const auto told = [&](std::vector<int>::const_iterator at, bool everyItem) {
+        const int i = int(at - numbers.begin()) + 1;
+        if (progress && (!everyItem || i % 30 == 0))
+            progress(i, int(numbers.size()));
+    };
 
-    // Pages per month, so a cache whose record count no longer matches its
-    // month (a page added or removed behind the program's back) is rebuilt.
-    QHash<QString, int> pagesOfMonth;
-    if (!markedOnly)
-        for (const QString &name : names)
-            ++pagesOfMonth[monthKey(name)];
-
-    QList<ContentsRow> rows;
-    QSet<QString> builtMonths;
-    QString loadedMonth;
-    const int max = int(names.size());
-    for (int i = 1; i <= max; ++i) {
-        const QString &name = names.at(i - 1);
-        const Date date = Get8KetaToDate(name);
-        if (last < date)
-            break;
-        if (date < first)
-            continue;
-        if (markedOnly && GetFileLabel(m_store.GetPageFile(date)) != 1)
-            continue;
-        if (progress && i % 30 == 0)
-            progress(i, max);
-        const QString month = monthKey(name);
-        if (!markedOnly) {
-            if (month == loadedMonth)
-                continue;
-            const QString path = QDir(folder).filePath(ListCash::fileName(date.year(), date.month()));
-            if (cacheUsable && !builtMonths.contains(month) && isRegularFile(path)) {
-                QFile file(path);
-                if (file.open(QIODevice::ReadOnly)) {
-                    const QList<ContentsRow> cached = ListCash::read(file);
-                    if (cached.size() == pagesOfMonth.value(month)) {
-                        rows += cached;
-                        loadedMonth = month;
-                        continue;
-                    }
-                }
-            }
-            builtMonths.insert(month);
+    if (markedOnly) {
+        for (auto it = begin; it != end; ++it) {
+            told(it, true);
+            if (folder.label(*it) == 1)
+                rows.append(rowOfPage(folder, *it, QString::number(*it / 10000), buffer));
         }
-        if (auto row = pageRow(name))
-            rows.append(*row);
+        return rows;
     }
 
-    if (cacheUsable) {
-        // Months built from their pages get their cache written, atomically.
-        // No sync: a cache lost in a power cut is simply built again.
-        qsizetype at = 0;
-        while (at < rows.size()) {
-            qsizetype end = at;
-            while (end < rows.size() && rows.at(end).year == rows.at(at).year && rows.at(end).month == rows.at(at).month)
-                ++end;
-            if (rows.at(at).fromPage) {
-                const QString name = ListCash::fileName(rows.at(at).year.toInt(), rows.at(at).month.toInt());
-                if (!name.isEmpty()) {
-                    const QList<ContentsRow> month = rows.mid(at, end - at);
-                    const AtomicFile::Result written = AtomicFile::write(
-                        QDir(folder).filePath(name), [&month](QIODevice &out) { return ListCash::write(out, month); },
-                        {0600, false, 0});
-                    if (!written)
-                        qCWarning(lcContents) << "month list not cached:" << written.reason;
-                }
+    // Month by month: a month whose cache holds as many records as the
+    // month has pages comes from the cache; any other month is built whole
+    // from its pages (so its new cache is complete) and written back. Either
+    // way only the days inside the range are listed.
+    for (auto it = begin; it != end;) {
+        const int month = *it / 100;
+        const auto monthBegin = std::lower_bound(numbers.begin(), numbers.end(), month * 100);
+        const auto monthEnd = std::upper_bound(monthBegin, numbers.end(), month * 100 + 99);
+        const QString name = ListCash::fileName(month / 100, month % 100);
+        const QString path = QDir(cache).filePath(name);
+        QList<ContentsRow> monthRows;
+        const std::optional<QList<ContentsRow>> cached =
+            name.isEmpty() || !cacheUsable ? std::nullopt : readCacheFile(path);
+        if (cached && cached->size() == monthEnd - monthBegin) {
+            monthRows = *cached;
+        } else {
+            const QString year = QString::number(month / 100);
+            for (auto page = monthBegin; page != monthEnd; ++page)
+                monthRows.append(rowOfPage(folder, *page, year, buffer));
+            if (!name.isEmpty() && cacheUsable) {
+                // Rebuildable: no sync of its own, a cache lost in a power
+                // cut is simply built again.
+                const AtomicFile::Result written = AtomicFile::write(
+                    path, [&monthRows](QIODevice &out) { return ListCash::write(out, monthRows); }, {0600, false, 0});
+                if (!written)
+                    qCWarning(lcContents) << "month list not cached:" << written.reason;
             }
-            at = end;
         }
+        for (const ContentsRow &row : std::as_const(monthRows)) {
+            const int day = month * 100 + row.day.toInt();
+            if (day >= from && day <= to)
+                rows.append(row);
+        }
+        told(monthEnd - 1, false);
+        it = std::max(monthEnd, it + 1);
     }
     return rows;
 }
@@ -256,14 +371,16 @@ QList<ContentsBuilder::Day> ContentsBuilder::treeDays(const QString &year, const
     if (y < 1950 || y > 2039)
         return days;
     const int m = month.toInt();
-    for (const QString &name : m_store.PageNames()) {
-        if (name.left(4) != year || name.mid(4, 2).toInt() != m)
-            continue;
-        const Date date = Get8KetaToDate(name);
-        const QString text = pageText(m_store, date);
-        days.append(Day{GetFileLabel(m_store.GetPageFile(date)) != 0, QString::number(date.month()),
-                        QString::number(date.day()), QString::number(characterCount(text)),
-                        contentsExcerpt(text, false)});
+    const std::vector<int> &numbers = m_store.pageNumbers();
+    const auto begin = std::lower_bound(numbers.begin(), numbers.end(), (y * 100 + m) * 100);
+    const auto end = std::upper_bound(begin, numbers.end(), (y * 100 + m) * 100 + 99);
+    const std::vector<int> pages(begin, end);
+    const PageFolder folder(m_store.diaryFolder());
+    QByteArray buffer;
+    for (const int number : pages) {
+        const ContentsRow row = rowOfPage(folder, number, year, buffer);
+        // The tree shows the first words without the flat list's leading space.
+        days.append(Day{row.marked, row.month, row.day, row.count, row.excerpt == kNoText ? row.excerpt : row.excerpt.mid(1)});
     }
     return days;
 }

@@ -58,13 +58,24 @@ void openFlat(const QString &title, const Date &first, const Date &last, bool ma
     list->activateWindow();
 }
 
+// The diary's own store, whose page index answers the first and last page
+// without listing the folder; a store of the folders when no diary window
+// stands yet.
+template <typename F> auto withStore(F f)
+{
+    if (TextWindow::exists() && textWindow()->session())
+        return f(*textWindow()->session()->store());
+    const PageStore store(app()->GetDiaryFolder(), app()->GetDataFolder());
+    return f(store);
+}
+
 void openAllPages(const QString &title, bool markedOnly)
 {
     if (!savePageShown())
         return;
-    const PageStore store(app()->GetDiaryFolder(), app()->GetDataFolder());
-    const Date first = store.GetFirstDate().value_or(NoPrevDate());
-    const Date last = store.GetLastDate().value_or(NoNextDate());
+    const auto [first, last] = withStore([](const PageStore &store) {
+        return std::pair(store.GetFirstDate().value_or(NoPrevDate()), store.GetLastDate().value_or(NoNextDate()));
+    });
     openFlat(title, first, last, markedOnly);
 }
 
@@ -102,17 +113,27 @@ void App::HMokuji()
 
 void App::MakeMokuTuki()
 {
+    const auto [first, last] = withStore([](const PageStore &store) {
+        return std::pair(store.GetFirstDate(), store.GetLastDate());
+    });
+    const QStringList captions = yearMonthCaptions(first, last);
+    // Every save asks for this; the items are rebuilt only when the span of
+    // written months changed.
+    static QStringList s_shown;
+    static Menu *s_menu = nullptr;
     Menu *m = menu();
+    const QAction *head = m ? m->item(u"MMokuTuki", 0) : nullptr;
+    if (m == s_menu && captions == s_shown && MCount == (first && last ? qint32(captions.size()) : 0) && head &&
+        head->text() == captions.constFirst())
+        return;
+    s_menu = m;
+    s_shown = captions;
     for (int i = MCount - 1; i >= 1; --i) {
         for (auto array : {u"MMokuTuki", u"MGoM"})
             if (QAction *item = m->item(array, i))
                 m->closeItem(item);
     }
     MCount = 0;
-    const PageStore store(GetDiaryFolder(), GetDataFolder());
-    const std::optional<Date> first = store.GetFirstDate();
-    const std::optional<Date> last = store.GetLastDate();
-    const QStringList captions = yearMonthCaptions(first, last);
     for (int i = 0; i < captions.size(); ++i) {
         for (auto array : {u"MMokuTuki", u"MGoM"}) {
             QAction *item = i == 0 ? m->item(array, 0) : m->installClone(array);

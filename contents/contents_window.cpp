@@ -202,7 +202,7 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
         return;
     const ContentsBuilder builder(*s);
     waitModule::initWait();
-    waitModule::PMax = qMax(1, int(s->PageNames().size()));
+    waitModule::PMax = qMax(1, int(s->pageNumbers().size()));
     const QList<ContentsRow> rows = builder.flatList(first, last, markedOnly, [](int i, int) { waitModule::WaitHyoji(i); });
     m_filling = true;
     itiran->setUpdatesEnabled(false);
@@ -224,7 +224,7 @@ void List::HieListHyoji()
     PageStore *s = store();
     if (s) {
         waitModule::initWait();
-        waitModule::PMax = qMax(1, int(s->PageNames().size()));
+        waitModule::PMax = qMax(1, int(s->pageNumbers().size()));
         m_filling = true;
         for (const auto &folder : ContentsBuilder(*s).treeFolders([](int i, int) { waitModule::WaitHyoji(i); })) {
             auto *item = new QTreeWidgetItem(Hitiran, {u"○"_s, folder.year, folder.month, QString(), QString::number(folder.pages), QString()});

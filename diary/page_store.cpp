@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -24,106 +26,6 @@ namespace {
 // Page days lie between these names; a scan never needs to look outside.
 const Date kFirstNameDay = Date::fromYmd(1900, 1, 1);
 const Date kLastNameDay = Date::fromYmd(2098, 12, 31);
-
-// Days probed one by one before the next/previous scans fall back to one
-// listing of the folder: a few hundred missing-file tests cost less than
-// reading a listing of decades of pages.
-constexpr int kProbeDays = 400;
-
-// The value of an 8-byte name made of digits that names a real day in the
-// page range, else 0. Works on the raw directory entry, no allocation.
-int pageValue(const char *name)
-{
-    int value = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (name[i] < '0' || name[i] > '9')
-            return 0;
-        value = value * 10 + (name[i] - '0');
-    }
-    if (name[8] != '\0')
-        return 0;
-    if (value <= 19000000 || value >= 20990000)
-        return 0;
-    if (!QDate::isValid(value / 10000, value / 100 % 100, value % 100))
-        return 0;
-    return value;
-}
-
-Date dateOfValue(int value)
-{
-    return Date::fromYmd(value / 10000, value / 100 % 100, value % 100);
-}
-
-int valueOfDate(const Date &date)
-{
-    return date.year() * 10000 + date.month() * 100 + date.day();
-}
-
-bool isRegularEntry(int dirFd, const struct dirent *entry)
-{
-    if (entry->d_type == DT_REG)
-        return true;
-    if (entry->d_type != DT_UNKNOWN)
-        return false;
-    struct stat info;
-    return fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-}
-
-// Calls f(value) for every page of the folder, in listing order, until f
-// answers false. A missing folder is an empty diary.
-template <typename F> void forEachPage(const QString &folder, F f)
-{
-    const QByteArray native = QFile::encodeName(folder);
-    DIR *dir = opendir(native.constData());
-    if (!dir)
-        return;
-    const int fd = dirfd(dir);
-    while (const struct dirent *entry = readdir(dir)) {
-        const int value = pageValue(entry->d_name);
-        if (value != 0 && isRegularEntry(fd, entry) && !f(value))
-            break;
-    }
-    closedir(dir);
-}
-
-// Tests for the page of a day inside an open diary folder: only the
-// 8-character name is looked up, not the whole path, and no QString is
-// built per test, so the day-by-day scans cost little more than their
-// stat calls.
-class PageProbe
-{
-public:
-    explicit PageProbe(const QString &folder)
-        : m_dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        m_name[8] = '\0';
-    }
-    ~PageProbe()
-    {
-        if (m_dir >= 0)
-            ::close(m_dir);
-    }
-    PageProbe(const PageProbe &) = delete;
-    PageProbe &operator=(const PageProbe &) = delete;
-
-    // A regular file named by the day's PageName is there.
-    bool hasPage(const Date &date)
-    {
-        if (m_dir < 0)
-            return false;
-        int value = valueOfDate(date);
-        for (int i = 7; i >= 0; --i) {
-            m_name[i] = char('0' + value % 10);
-            value /= 10;
-        }
-        struct stat info;
-        return fstatat(m_dir, m_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-    }
-
-private:
-    int m_dir;
-    char m_name[9];
-};
 
 QString errnoText(int error)
 {
@@ -163,7 +65,7 @@ StoreResult replaceFile(const QString &folder, const QString &name, const QByteA
 } // namespace
 
 PageStore::PageStore(const QString &diaryFolder, const QString &dataFolder)
-    : m_diary(diaryFolder), m_data(dataFolder)
+    : m_diary(diaryFolder), m_data(dataFolder), m_index(diaryFolder)
 {
 }
 
@@ -254,15 +156,21 @@ StoreResult PageStore::write(const Date &date, const QString &body)
             return StoreResult::failure(saveFailure(u"同じ名前のフォルダかリンクがあります"_s));
         label = GetFileLabel(path);
     }
-    return replaceFile(m_diary, name, encodePageText(body), label);
+    m_index.beforeOwnChange();
+    StoreResult result = replaceFile(m_diary, name, encodePageText(body), label);
+    if (result.ok)
+        m_index.pageWritten(PageNumber::ofDate(date));
+    return result;
 }
 
 StoreResult PageStore::remove(const Date &date)
 {
     if (!exists(date))
         return {};
+    m_index.beforeOwnChange();
     if (::unlink(QFile::encodeName(GetPageFile(date)).constData()) != 0)
         return StoreResult::failure(u"ページを削除できませんでした（"_s + errnoText(errno) + u"）。"_s);
+    m_index.pageRemoved(PageNumber::ofDate(date));
     return {};
 }
 
@@ -314,37 +222,19 @@ std::optional<Date> PageStore::nearestPage(const Date &date, int step) const
 {
     if (!date.isValid())
         return std::nullopt;
-    const bool forward = step > 0;
-    // The end of the name range in the direction of the scan, and the day
-    // just outside the other end to start from when the date lies beyond it.
-    const Date end = forward ? kLastNameDay : kFirstNameDay;
-    const Date outside = forward ? kFirstNameDay.addDays(-1) : kLastNameDay.addDays(1);
-    const auto before = [forward](const Date &a, const Date &b) { return forward ? a < b : a > b; };
-    if (!before(date, end))
-        return std::nullopt;
-
-    Date d = before(date, outside) ? outside : date;
-    // The first and last page come from the listing alone.
-    if (d != outside) {
-        PageProbe probe(m_diary);
-        for (int i = 0; i < kProbeDays && before(d, end); ++i) {
-            d = d.addDays(step);
-            if (probe.hasPage(d))
-                return d;
-        }
-        if (!before(d, end))
+    const std::vector<int> &numbers = m_index.numbers();
+    // Dates outside the name range still compare rightly as numbers.
+    const int from = PageNumber::ofDate(date);
+    if (step > 0) {
+        const auto after = std::upper_bound(numbers.begin(), numbers.end(), from);
+        if (after == numbers.end())
             return std::nullopt;
+        return PageNumber::toDate(*after);
     }
-    const int from = valueOfDate(d);
-    int best = 0;
-    forEachPage(m_diary, [&](int value) {
-        if ((forward ? value > from : value < from) && (best == 0 || (forward ? value < best : value > best)))
-            best = value;
-        return true;
-    });
-    if (best == 0)
+    const auto notBefore = std::lower_bound(numbers.begin(), numbers.end(), from);
+    if (notBefore == numbers.begin())
         return std::nullopt;
-    return dateOfValue(best);
+    return PageNumber::toDate(*std::prev(notBefore));
 }
 
 std::optional<Date> PageStore::nearestMarked(const Date &date, int step) const
@@ -358,27 +248,17 @@ std::optional<Date> PageStore::nearestMarked(const Date &date, int step) const
 
 QStringList PageStore::PageNames() const
 {
-    QList<int> values;
-    forEachPage(m_diary, [&](int value) {
-        values.append(value);
-        return true;
-    });
-    std::sort(values.begin(), values.end());
+    const std::vector<int> &numbers = m_index.numbers();
     QStringList names;
-    names.reserve(values.size());
-    for (int value : values)
-        names.append(QString::number(value));
+    names.reserve(qsizetype(numbers.size()));
+    for (int number : numbers)
+        names.append(PageNumber::toName(number));
     return names;
 }
 
 bool PageStore::hasAnyPage() const
 {
-    bool any = false;
-    forEachPage(m_diary, [&](int) {
-        any = true;
-        return false;
-    });
-    return any;
+    return !m_index.numbers().empty();
 }
 
 StoreResult PageStore::TmpKaki(const Date &date, const QString &body)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diary/page_folder.h"
 #include "platform/date.h"
 
 #include <QString>
@@ -31,8 +32,12 @@ struct StoredPage
 
 // The diary on disk: one page file per written day in the diary folder,
 // named by its PageName, holding the body text; the check mark in the
-// file's label; the undo buffer "temp" in the data folder. No index is kept:
-// whether a day is written is whether its page file is there.
+// file's label; the undo buffer "temp" in the data folder. Whether a day is
+// written is whether its page file is there; the set of page names is kept
+// in memory (listed once, patched by the store's own writes and deletions,
+// listed again only when the folder changed behind the program's back), so
+// the first, last, next and previous page cost the same for a diary of a
+// thousand pages as for one of forty thousand.
 //
 // Only a regular file with a valid PageName is a page. Hidden files, backups,
 // folders and symbolic links in the diary folder are passed over by every
@@ -82,9 +87,11 @@ public:
     std::optional<Date> nextMarked(const Date &date) const;
     std::optional<Date> prevMarked(const Date &date) const;
 
-    // The names of all pages, ascending. One listing of the folder.
+    // The names of all pages, ascending.
     QStringList PageNames() const;
-    // The diary holds at least one page (stops at the first one listed).
+    // The same as numbers (20240302), ascending, without a string per page.
+    const std::vector<int> &pageNumbers() const { return m_index.numbers(); }
+    // The diary holds at least one page.
     bool hasAnyPage() const;
 
     // The undo buffer: the body saved for the page of `date`. It answers
@@ -94,11 +101,11 @@ public:
     std::optional<QString> TmpYomi(const Date &date) const;
 
 private:
-    // The nearest page after (step +1) or before (step -1) the date: day by
-    // day for a while, then from one listing of the folder.
+    // The nearest page after (step +1) or before (step -1) the date.
     std::optional<Date> nearestPage(const Date &date, int step) const;
     std::optional<Date> nearestMarked(const Date &date, int step) const;
 
     QString m_diary;
     QString m_data;
+    PageIndex m_index;
 };

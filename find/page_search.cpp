@@ -1,9 +1,86 @@
 #include "find/page_search.h"
 
 #include "app/page_names.h"
+#include "diary/page_file.h"
+#include "diary/page_folder.h"
 #include "diary/page_store.h"
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Characters whose bytes on disk differ from the decoded text: line breaks
+// (stored as CR, shown as LF, and the separators an edit field may hold) and
+// what stands for bytes that were not UTF-8.
+bool changedByDecoding(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar(QChar::ParagraphSeparator) || c == QChar(QChar::LineSeparator) ||
+           c == QChar(QChar::ReplacementCharacter) || c.isSurrogate();
+}
+
+// The UTF-8 bytes of the longest run of the word that decoding leaves as it
+// is. Wherever the decoded page holds the word, the raw page holds these
+// bytes, so a page without them needs no decoding. Empty when no such run
+// exists (the word is all line breaks): then every page is decoded.
+QByteArray rawProbe(const QString &word)
+{
+    QStringView best;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= word.size(); ++i) {
+        bool cut = i == word.size();
+        if (!cut) {
+            const QChar c = word.at(i);
+            // A whole surrogate pair is one character and stays in the run.
+            if (c.isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            cut = changedByDecoding(c);
+        }
+        if (cut) {
+            const QStringView run = QStringView(word).mid(start, i - start);
+            if (run.size() > best.size())
+                best = run;
+            start = i + 1;
+        }
+    }
+    return best.toUtf8();
+}
+
+// Calls hit(number, bytes) for each page, ascending, whose raw bytes may
+// hold the word; skip(number) may pass a page over before it is read.
+// Pages are read through one open folder and decoded by the caller only
+// when they hit.
+template <typename Skip, typename Hit>
+void scanPages(const PageStore &store, const QString &word, Skip skip, Hit hit,
+               const std::function<void(int, int)> &progress, int progressStep)
+{
+    // A copy: marking a found page must not disturb the walk.
+    const std::vector<int> numbers = store.pageNumbers();
+    const int count = int(numbers.size());
+    if (progress)
+        progress(0, count);
+    if (word.isEmpty())
+        return;
+    const PageFolder folder(store.diaryFolder());
+    const QByteArray probe = rawProbe(word);
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i) {
+        if (progress && progressStep > 0 && i % progressStep == 0)
+            progress(i, count);
+        const int number = numbers[size_t(i - 1)];
+        if (skip(number) || !folder.read(number, bytes))
+            continue;
+        if (!probe.isEmpty() &&
+            !::memmem(bytes.constData(), size_t(bytes.size()), probe.constData(), size_t(probe.size())))
+            continue;
+        hit(folder, number, bytes);
+    }
+}
+
+} // namespace
 
 FindScope findScopeFromInt(int value)
 {
@@ -27,18 +104,16 @@ qsizetype findWord(const QString &text, const QString &word, qsizetype from)
 QStringList makeFindNextList(const PageStore &store, const QString &word, FindScope scope)
 {
     QStringList found;
-    if (word.isEmpty())
-        return found;
-    const QStringList names = store.PageNames();
-    for (const QString &name : names) {
-        const Date date = Get8KetaToDate(name);
-        const StoredPage page = store.read(date);
-        if (!page.exists || findWord(page.body, word, 0) < 0)
-            continue;
-        if (scope == FindScope::MarkedPages && !page.marked)
-            continue;
-        found.append(name);
-    }
+    scanPages(
+        store, word, [](int) { return false; },
+        [&](const PageFolder &folder, int number, const QByteArray &bytes) {
+            if (findWord(decodePageBytes(bytes).body, word, 0) < 0)
+                return;
+            if (scope == FindScope::MarkedPages && folder.label(number) == 0)
+                return;
+            found.append(PageNumber::toName(number));
+        },
+        {}, 0);
     return found;
 }
 
@@ -70,39 +145,34 @@ FindAllResult findAll(PageStore &store, const FindAllOptions &options,
                       const std::function<void(int, int)> &progress)
 {
     FindAllResult result;
-    const QStringList names = store.PageNames();
-    const int count = static_cast<int>(names.size());
-    if (progress)
-        progress(0, count);
-    if (options.word.isEmpty())
-        return result;
-    for (int i = 1; i <= count; ++i) {
-        if (progress && i % 24 == 0)
-            progress(i, count);
-        const QString &name = names.at(i - 1);
-        const Date date = Get8KetaToDate(name);
-        if (options.scope == FindScope::ThisPage && !(date == options.reference))
-            continue;
-        if (options.scope == FindScope::MarkedPages && !store.isMarked(date))
-            continue;
-        const StoredPage page = store.read(date);
-        qsizetype index = findWord(page.body, options.word, 0);
-        if (!page.exists || index < 0)
-            continue;
-        bool marked = page.marked;
-        if (options.markFound) {
-            if (store.NShioriKaki(date, true).ok) {
-                result.markedPages.push_back(date);
-                marked = true;
-            } else {
-                ++result.markFailures;
+    const int reference = options.reference.isValid() ? PageNumber::ofDate(options.reference) : 0;
+    const bool thisPage = options.scope == FindScope::ThisPage;
+    scanPages(
+        store, options.word, [&](int number) { return thisPage && number != reference; },
+        [&](const PageFolder &folder, int number, const QByteArray &bytes) {
+            const QString body = decodePageBytes(bytes).body;
+            qsizetype index = findWord(body, options.word, 0);
+            if (index < 0)
+                return;
+            bool marked = folder.label(number) != 0;
+            if (options.scope == FindScope::MarkedPages && !marked)
+                return;
+            const Date date = PageNumber::toDate(number);
+            if (options.markFound) {
+                if (store.NShioriKaki(date, true).ok) {
+                    result.markedPages.push_back(date);
+                    marked = true;
+                } else {
+                    ++result.markFailures;
+                }
             }
-        }
-        while (index >= 0) {
-            result.hits.push_back({date, name, static_cast<int>(index + 1),
-                                   occurrenceContext(page.body, index, 10, 50), marked});
-            index = findWord(page.body, options.word, index + options.word.size());
-        }
-    }
+            const QString name = PageNumber::toName(number);
+            while (index >= 0) {
+                result.hits.push_back({date, name, static_cast<int>(index + 1),
+                                       occurrenceContext(body, index, 10, 50), marked});
+                index = findWord(body, options.word, index + options.word.size());
+            }
+        },
+        progress, 24);
     return result;
 }

@@ -1,63 +1,71 @@
 #include "maintenance/diary_stats.h"
 
 #include "app/page_names.h"
-#include "diary/page_file.h"
+#include "diary/page_folder.h"
 #include "maintenance/export_backup.h"
-
-#include <QDir>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// A character outside the basic plane takes two UTF-16 units but is one
-// character to the writer.
-qsizetype characterCount(const QString &text)
+
+// Characters of a page as stored, a character outside the basic plane
+// counting once. Valid UTF-8 is counted on its bytes; anything else is
+// counted as the decoder reads it, each unreadable piece as one character.
+qint64 characterCountOf(const QByteArray &bytes)
 {
-    qsizetype pairs = 0;
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
-            ++pairs;
-            ++i;
-        }
+    if (QByteArrayView(bytes).isValidUtf8()) {
+        qint64 n = 0;
+        for (const char c : bytes)
+            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return n;
     }
-    return text.size() - pairs;
+    const QString text = QString::fromUtf8(bytes);
+    qint64 n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return n;
 }
+
 } // namespace
 
 std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Date &today,
                                             const std::function<void(int, int)> &progress)
 {
-    const QStringList items =
-        QDir(diaryFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const PageFolder folder(diaryFolder);
+    int items = 0;
+    const std::vector<int> pages = folder.pages(&items);
+    if (pages.empty())
+        return std::nullopt;
     DiaryStats s;
-    bool any = false;
-    const int count = int(items.size());
+    s.firstDay = PageNumber::toDate(pages.front());
+    s.lastDay = PageNumber::toDate(pages.back());
+    const int count = int(pages.size());
+    QByteArray bytes;
+    // The progress display counts every item of the folder, pages or not,
+    // and moves at every 30th; the pages are spread over the items.
+    int nextTell = 30;
     for (int i = 1; i <= count; ++i) {
-        if (progress && i % 30 == 0)
-            progress(i, count);
-        const QString &name = items.at(i - 1);
-        if (!BOKFIleName(name))
-            continue;
-        const Date date = Get8KetaToDate(name);
-        if (!any)
-            s.firstDay = date;
-        s.lastDay = date;
-        any = true;
+        for (const int at = int(qint64(i) * items / count); progress && at >= nextTell; nextTell += 30)
+            progress(nextTell, items);
+        const int number = pages[size_t(i - 1)];
         ++s.pages;
-        const int n = int(characterCount(OnlyTYomi(diaryFolder + u'/' + name)));
+        // A page that cannot be read counts as an empty one.
+        const int n = folder.read(number, bytes) ? int(characterCountOf(bytes)) : 0;
         s.total += n;
         // A later page of equal length takes the name and is marked as one of several.
-        if (n >= s.longest) {
-            s.longestDate = shortDateText(date) + (n == s.longest ? u" a.o.d."_s : QString());
-            s.longest = n;
-        }
-        if (n <= s.shortest) {
-            s.shortestDate = shortDateText(date) + (n == s.shortest ? u" a.o.d."_s : QString());
-            s.shortest = n;
+        if (n >= s.longest || n <= s.shortest) {
+            const QString date = shortDateText(PageNumber::toDate(number));
+            if (n >= s.longest) {
+                s.longestDate = date + (n == s.longest ? u" a.o.d."_s : QString());
+                s.longest = n;
+            }
+            if (n <= s.shortest) {
+                s.shortestDate = date + (n == s.shortest ? u" a.o.d."_s : QString());
+                s.shortest = n;
+            }
         }
     }
-    if (!any)
-        return std::nullopt;
     s.days = today.dayNumber() - s.firstDay.dayNumber() + 1;
     return s;
 }

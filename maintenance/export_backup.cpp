@@ -1,12 +1,23 @@
 #include "maintenance/export_backup.h"
 
 #include "app/page_names.h"
-#include "diary/page_file.h"
+#include "diary/page_folder.h"
+#include "platform/atomic_file.h"
 #include "platform/file_label.h"
+#include "platform/logging.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,11 +39,239 @@ QString canonicalOf(const QString &path)
     return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
 }
 
-// Folder items in name order, links and the like included, dot files too.
-QStringList itemsOf(const QString &folder)
+QString errnoText(int error)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes a descriptor on every way out.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The page writer's temporary copy of a page, ".YYYYMMDD.XXXXXX", left
+// behind when the program was killed mid-save.
+bool isPageTemporary(const char *name)
+{
+    if (name[0] != '.')
+        return false;
+    for (int i = 1; i <= 8; ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    if (name[9] != '.')
+        return false;
+    int n = 0;
+    for (const char *c = name + 10; *c; ++c, ++n)
+        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')))
+            return false;
+    return n == 6;
+}
+
+// A half-written file of one of the program's writers: never copied.
+bool isWritersLeftover(const char *name)
+{
+    return name[0] == '.' && (isPageTemporary(name) || AtomicFile::isLeftover(QFile::decodeName(name)));
+}
+
+bool readAll(int fd, QByteArray &bytes)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    bytes.resize(qsizetype(info.st_size));
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(done + 4096); // the file grew: read on to its end
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    bytes.resize(done);
+    return true;
+}
+
+int labelOf(int fd)
+{
+    char value[8];
+    const ssize_t n = ::fgetxattr(fd, fileLabelAttribute().constData(), value, sizeof value);
+    return n == 1 && value[0] >= '0' && value[0] <= '7' ? value[0] - '0' : 0;
+}
+
+// Copies folders through open handles: each entry is opened relative to
+// its folder, never through a link, and each file is written by the atomic
+// writer without a sync of its own (the whole copy is synced once).
+class TreeCopy
+{
+public:
+    explicit TreeCopy(QStringList *failures) : m_failures(failures) {}
+
+    void failed(const QString &path, const QString &why)
+    {
+        qCWarning(lcMaintenance) << "backup:" << path << why;
+        m_failures->append(path);
+    }
+
+    // Makes `name` a folder inside `parent` (or uses the one there) and
+    // opens it; -1 after a failure, which is recorded.
+    int makeFolder(int parent, const char *name, const QString &shown)
+    {
+        if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
+            failed(shown, errnoText(errno));
+            return -1;
+        }
+        const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            failed(shown, errnoText(errno));
+        return fd;
+    }
+
+    void copyFile(int from, int to, const char *name, const QString &shown)
+    {
+        Fd source(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        if (source.get() < 0 || !readAll(source.get(), m_buffer)) {
+            failed(shown, errnoText(errno));
+            return;
+        }
+        AtomicFile::Options options;
+        options.mode = 0600;
+        options.sync = false;
+        options.label = labelOf(source.get());
+        const AtomicFile::Result result = AtomicFile::writeAt(to, QByteArray(name), m_buffer, options);
+        if (!result.ok || result.labelLost)
+            failed(shown, result.reason);
+    }
+
+    void copyFolder(int from, int to, const QString &shown)
+    {
+        const int listFd = ::dup(from);
+        DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+        if (!dir) {
+            if (listFd >= 0)
+                ::close(listFd);
+            failed(shown, errnoText(errno));
+            return;
+        }
+        while (const struct dirent *entry = ::readdir(dir)) {
+            const char *name = entry->d_name;
+            if ((name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) ||
+                isWritersLeftover(name))
+                continue;
+            const QString itemShown = shown + u'/' + QFile::decodeName(name);
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat info;
+                if (::fstatat(from, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                    failed(itemShown, errnoText(errno));
+                    continue;
+                }
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+            }
+            if (type == DT_DIR) {
+                Fd sub(::openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (sub.get() < 0) {
+                    failed(itemShown, errnoText(errno));
+                    continue;
+                }
+                Fd target(makeFolder(to, name, itemShown));
+                if (target.get() >= 0)
+                    copyFolder(sub.get(), target.get(), itemShown);
+            } else if (type == DT_REG) {
+                copyFile(from, to, name, itemShown);
+            }
+            // Links, sockets and the like are neither followed nor copied.
+        }
+        ::closedir(dir);
+    }
+
+private:
+    QStringList *m_failures;
+    QByteArray m_buffer;
+};
+
+// Opens a source for the copy: the data root may itself be a link (a diary
+// kept on another disk), which is followed; what lies inside it never is.
+int openSource(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+// Creates the target folder (its parents are the user's) or takes the one
+// there; a link in its place is not followed.
+int openTargetFolder(const QString &target, QStringList *failures)
+{
+    const QByteArray native = QFile::encodeName(target);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        failures->append(target);
+        return -1;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        failures->append(target);
+    return fd;
+}
+
+void copyInto(int source, const QString &sourcePath, const QString &target, QStringList *failures)
+{
+    TreeCopy copy(failures);
+    struct stat info;
+    if (::fstat(source, &info) != 0) {
+        copy.failed(sourcePath, errnoText(errno));
+        return;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        Fd to(openTargetFolder(target, failures));
+        if (to.get() >= 0)
+            copy.copyFolder(source, to.get(), target);
+        return;
+    }
+    if (!S_ISREG(info.st_mode))
+        return;
+    // A single file: copied into the target's folder under the target's name.
+    const QFileInfo t(target);
+    Fd folder(::open(QFile::encodeName(t.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        copy.failed(target, errnoText(errno));
+        return;
+    }
+    QByteArray bytes;
+    if (!readAll(source, bytes)) {
+        copy.failed(target, errnoText(errno));
+        return;
+    }
+    AtomicFile::Options options;
+    options.sync = false;
+    options.label = labelOf(source);
+    const AtomicFile::Result result = AtomicFile::writeAt(folder.get(), QFile::encodeName(t.fileName()), bytes, options);
+    if (!result.ok || result.labelLost)
+        copy.failed(target, result.reason);
+}
+
+// The date line of the export: the short date of the page's day.
+void appendDateLine(QByteArray &out, int number)
+{
+    char line[16];
+    const int n = std::snprintf(line, sizeof line, "%04d/%02d/%02d\r", number / 10000, number / 100 % 100, number % 100);
+    out.append(line, n);
 }
 
 } // namespace
@@ -58,38 +297,40 @@ QByteArray exportRecord(const QString &pageName, const QByteArray &storedText)
     return out;
 }
 
-MaintenanceResult exportPages(const QString &diaryFolder, const QString &target, ExportKind kind)
+MaintenanceResult exportPages(const QString &diaryFolder, const QString &target, ExportKind kind,
+                              const QString &dataRoot)
 {
-    const QFileInfo folder(diaryFolder);
-    if (!folder.isDir() || folder.isSymLink() || itemsOf(diaryFolder).isEmpty())
+    const PageFolder folder(diaryFolder);
+    int items = 0;
+    const std::vector<int> pages = folder.pages(&items);
+    if (!folder.isOpen() || items == 0 || QFileInfo(diaryFolder).isSymLink())
         return {MaintenanceResult::NothingToDo, {}};
-    if (isInsideFolder(target, diaryFolder))
-        return {MaintenanceResult::Refused, u"日記帳フォルダの中には書き出せません。"_s};
+    if (isInsideFolder(target, dataRoot.isEmpty() ? diaryFolder : dataRoot))
+        return {MaintenanceResult::Refused, dataRoot.isEmpty() ? u"日記帳フォルダの中には書き出せません。"_s
+                                                               : u"データフォルダの中には書き出せません。"_s};
 
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return {MaintenanceResult::Failed, u"書き出すファイルを作れませんでした。"_s};
+    QByteArray out;
+    QByteArray text;
     QStringList unread;
-    for (const QString &name : itemsOf(diaryFolder)) {
-        const QString path = diaryFolder + u'/' + name;
-        const bool wanted = kind == ExportKind::AllPages ? BOKFIleName(name) : GetFileLabel(path) > 0;
-        if (!wanted)
+    for (const int number : pages) {
+        if (kind == ExportKind::MarkedPages && folder.label(number) <= 0)
             continue;
-        bool read = false;
-        const QByteArray text = readRegularFile(path, &read);
-        if (!read) {
-            unread << name;
+        if (!folder.read(number, text)) {
+            unread << PageNumber::toName(number);
             continue;
         }
-        if (out.write(exportRecord(name, text)) < 0)
-            break;
+        appendDateLine(out, number);
+        out += text;
+        out += "\r\r";
     }
-    if (!unread.isEmpty()) {
-        out.cancelWriting();
+    if (!unread.isEmpty())
         return {MaintenanceResult::Failed, u"読めないページがありました: "_s + unread.join(u", "_s)};
-    }
-    if (!out.commit())
-        return {MaintenanceResult::Failed, u"書き出しファイルを保存できませんでした。"_s};
+    AtomicFile::Options options;
+    options.mode = 0600;
+    options.label = 0;
+    const AtomicFile::Result written = AtomicFile::write(target, out, options);
+    if (!written.ok)
+        return {MaintenanceResult::Failed, written.reason};
     return {};
 }
 
@@ -100,35 +341,17 @@ QString backupDefaultName(const Date &today)
 
 void DoBackUp(const QString &source, const QString &target, QStringList *failures)
 {
-    const QFileInfo info(source);
-    if (info.isSymLink())
+    struct stat info;
+    // A link given as the source is followed only when it is the root of
+    // the copy's caller's choosing; here a link source is passed over.
+    if (::lstat(QFile::encodeName(source).constData(), &info) != 0 || S_ISLNK(info.st_mode))
         return;
-    if (info.isDir()) {
-        const QFileInfo t(target);
-        if (t.isSymLink() || !(t.isDir() || QDir().mkpath(target))) {
-            failures->append(target);
-            return;
-        }
-        for (const QString &name : itemsOf(source))
-            DoBackUp(source + u'/' + name, target + u'/' + name, failures);
-        return;
-    }
-    if (!info.isFile())
-        return;
-    bool read = false;
-    const QByteArray bytes = readRegularFile(source, &read);
-    if (QFileInfo(target).isSymLink() || !read) {
+    Fd from(openSource(source));
+    if (from.get() < 0) {
         failures->append(target);
         return;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        failures->append(target);
-        return;
-    }
-    const int label = GetFileLabel(source);
-    if (label > 0 && SetFileLabel(target, label) != 0)
-        failures->append(target);
+    copyInto(from.get(), source, target, failures);
 }
 
 MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
@@ -136,9 +359,22 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
     if (isInsideFolder(target, dataRoot))
         return {MaintenanceResult::Refused, u"データフォルダの中にはバックアップできません。"_s};
     QStringList failures;
-    DoBackUp(dataRoot, target, &failures);
+    Fd root(openSource(dataRoot));
+    struct stat info;
+    if (root.get() < 0 || ::fstat(root.get(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {MaintenanceResult::Failed, u"データフォルダを読めませんでした。"_s};
+    copyInto(root.get(), dataRoot, target, &failures);
     if (!failures.isEmpty())
         return {MaintenanceResult::Failed,
                 u"コピーできなかった項目があります（%1件）:\n"_s.arg(failures.size()) + failures.join(u'\n')};
+    // The copies were written without a sync each: one sync of the target's
+    // file system makes them durable before the user is told they are there.
+    Fd copied(::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (copied.get() < 0 || AtomicFile::systemCalls().syncFileSystem(copied.get()) != 0) {
+        const int error = errno;
+        qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);
+        return {MaintenanceResult::Failed,
+                u"バックアップをディスクに書き込めませんでした（"_s + errnoText(error) + u"）。"_s};
+    }
     return {};
 }

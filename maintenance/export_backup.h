@@ -13,8 +13,8 @@
 QString shortDateText(const Date &date);
 
 enum class ExportKind {
-    AllPages,    // every item whose name is a page name
-    MarkedPages, // every regular file that carries a check mark
+    AllPages,    // every page file
+    MarkedPages, // every page file that carries a check mark
 };
 
 struct MaintenanceResult
@@ -35,22 +35,30 @@ struct MaintenanceResult
 QByteArray exportRecord(const QString &pageName, const QByteArray &storedText);
 
 // Writes the qualifying pages of diaryFolder, in name order, to target
-// (replaced atomically). A target inside diaryFolder is refused.
-MaintenanceResult exportPages(const QString &diaryFolder, const QString &target, ExportKind kind);
+// through the atomic writer (mode 0600; the old file stays whole when
+// anything fails). Only page files count: folders, links and anything not
+// named like a page are passed over. A target inside dataRoot (or, when
+// none is given, inside diaryFolder) is refused: an export must never
+// replace a file of the diary's own.
+MaintenanceResult exportPages(const QString &diaryFolder, const QString &target, ExportKind kind,
+                              const QString &dataRoot = QString());
 
 // The default name of a backup folder made on that day.
 QString backupDefaultName(const Date &today);
 
 // Copies the tree of dataRoot into target (created when missing; an
 // existing folder receives the items, files of the same name replaced).
-// Symbolic links are neither followed nor copied. Check marks travel with
-// the files. A target that is the data root or lies inside it is refused;
+// A data root that is itself a link is copied through it; links inside it
+// are neither followed nor copied. Files are made 0600 and folders 0700,
+// check marks travel with the files, and the writers' temporary leftovers
+// stay behind. The copy is made durable once, at the end, before success is
+// reported. A target that is the data root or lies inside it is refused;
 // every folder, file and mark that could not be made is reported.
 MaintenanceResult backupTree(const QString &dataRoot, const QString &target);
 
 // The recursive copy behind the backup (also used to bring colour sets
-// over): copies source (file or folder) to target. Each item that failed
-// is appended to failures as a path.
+// over): copies source (file or folder) to target, the same way. Each item
+// that failed is appended to failures as a path. Nothing is synced here.
 void DoBackUp(const QString &source, const QString &target, QStringList *failures);
 
 // True when path is root itself or lies inside it (compared after

@@ -46,7 +46,7 @@ void exportCommand(ExportKind kind, const QString &defaultName, const QString &n
     const QString diary = app()->GetDiaryFolder();
     if (diary.isEmpty())
         return;
-    tell(exportPages(diary, target, kind), notice);
+    tell(exportPages(diary, target, kind, app()->GetFennelFolder()), notice);
 }
 
 } // namespace
@@ -74,27 +74,34 @@ void App::AllInfo()
     window->show();
 }
 
-// The export writes the pages as they stand on disk; the page shown is
-// saved first all the same, so what the user sees is what is written.
+// The page shown is saved before anything is carried out, so what the user
+// sees is what is written; a page that cannot be saved stops the command
+// with the save's reason on the status line (and the text stays on screen).
+static bool savedFirst()
+{
+    return !TextWindow::exists() || textWindow()->NKaki();
+}
+
+// The export writes the pages as they stand on disk.
 void App::MAllPageAction()
 {
-    if (TextWindow::exists())
-        textWindow()->NKaki();
+    if (!savedFirst())
+        return;
     exportCommand(ExportKind::AllPages, u"日記帳全ページ.txt"_s, u"全ページ書き出し完了しました。"_s);
 }
 
 void App::MShioriPageAction()
 {
-    if (TextWindow::exists())
-        textWindow()->NKaki();
+    if (!savedFirst())
+        return;
     exportCommand(ExportKind::MarkedPages, u"日記帳チェックマーク.txt"_s,
                   u"チェックマークのあるページ書き出し完了しました。"_s);
 }
 
 void App::MBackUpAction()
 {
-    if (TextWindow::exists())
-        textWindow()->NKaki();
+    if (!savedFirst())
+        return;
     const QString target = chooseSaveTarget(backupDefaultName(Clock::today()));
     if (target.isEmpty())
         return;

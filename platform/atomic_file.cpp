@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +100,10 @@ SystemCalls &systemCalls()
         [](int fd) { return ::fdatasync(fd); },
         [](const char *from, const char *to) { return ::rename(from, to); },
         [](int fd) { return ::fsync(fd); },
+        [](int fromFolder, const char *from, int toFolder, const char *to) {
+            return ::renameat(fromFolder, from, toFolder, to);
+        },
+        [](int fd) { return ::syncfs(fd); },
     };
     return calls;
 }
@@ -202,6 +207,73 @@ Result write(const QString &path, const std::function<bool(QIODevice &)> &produc
     }
     buffer.close();
     return write(path, bytes, options);
+}
+
+Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, const Options &options)
+{
+    const QString shown = QFile::decodeName(name);
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
+        return Result::failure(failureText(shown, u"ファイル名がありません"_s));
+    struct stat info;
+    int label = options.label;
+    if (::fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return Result::failure(failureText(shown, u"同じ名前のフォルダがあります"_s));
+        if (label < 0 && S_ISREG(info.st_mode)) {
+            Fd old(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+            char value[8];
+            const ssize_t n = old.get() < 0 ? -1 : ::fgetxattr(old.get(), fileLabelAttribute().constData(), value, sizeof value);
+            label = n == 1 && value[0] >= '0' && value[0] <= '7' ? value[0] - '0' : 0;
+        }
+    }
+
+    QByteArray tempName;
+    Fd file;
+    for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
+        tempName = '.' + name + kTempMark.data() + randomSuffix();
+        file.reset(::openat(folderFd, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            0600));
+        if (file.get() < 0 && errno != EEXIST)
+            break;
+    }
+    if (file.get() < 0) {
+        const int error = errno;
+        qCWarning(lcPlatform) << "cannot create a temporary file for" << shown << errnoText(error);
+        return Result::failure(failureText(shown, errnoText(error)));
+    }
+    auto fail = [&](int error) {
+        file.reset();
+        ::unlinkat(folderFd, tempName.constData(), 0);
+        qCWarning(lcPlatform) << "writing" << shown << "failed:" << errnoText(error);
+        return Result::failure(failureText(shown, errnoText(error)));
+    };
+    int error = 0;
+    if ((options.mode != 0600 && ::fchmod(file.get(), options.mode) != 0))
+        return fail(errno);
+    if (!writeAll(file.get(), bytes, &error))
+        return fail(error);
+    if (options.sync && systemCalls().fdatasync(file.get()) != 0)
+        return fail(errno);
+    Result result;
+    if (label > 0) {
+        const char digit = char('0' + label);
+        if (::fsetxattr(file.get(), fileLabelAttribute().constData(), &digit, 1, 0) != 0) {
+            const int labelError = errno;
+            result.labelLost = true;
+            result.reason = u"チェックマークを保存できませんでした（"_s + errnoText(labelError) + u"）。"_s;
+            qCWarning(lcPlatform) << "label lost on" << shown << errnoText(labelError);
+        }
+    }
+    if (::close(file.release()) != 0)
+        return fail(errno);
+    if (systemCalls().renameAt(folderFd, tempName.constData(), folderFd, name.constData()) != 0)
+        return fail(errno);
+    if (options.sync && systemCalls().fsyncFolder(folderFd) != 0) {
+        const int syncError = errno;
+        qCWarning(lcPlatform) << "folder sync failed after writing" << shown << errnoText(syncError);
+        return Result::failure(failureText(shown, errnoText(syncError)));
+    }
+    return result;
 }
 
 bool isLeftover(const QString &name)

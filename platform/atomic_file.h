@@ -55,6 +55,12 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
 Result write(const QString &path, const std::function<bool(QIODevice &)> &produce,
              const Options &options = {});
 
+// The same, for the entry `name` of a folder the caller holds open: no path
+// is resolved again, so a copy of thousands of files costs little more than
+// the writes. Used by the backup with `sync` off; the caller makes the copy
+// durable once at the end (syncFileSystem).
+Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, const Options &options = {});
+
 // Is `name` a temporary file this writer leaves behind when it is killed
 // mid-write? Such files are removed at start and never copied or exported.
 bool isLeftover(const QString &name);
@@ -71,6 +77,9 @@ struct SystemCalls
     std::function<int(int fd)> fdatasync;
     std::function<int(const char *from, const char *to)> rename;
     std::function<int(int fd)> fsyncFolder;
+    std::function<int(int fromFolder, const char *from, int toFolder, const char *to)> renameAt;
+    // syncfs: everything written to the file system of fd reaches the disk.
+    std::function<int(int fd)> syncFileSystem;
 };
 // The calls in force; tests change fields and restore them with the guard.
 SystemCalls &systemCalls();

@@ -1,5 +1,8 @@
 #include "app/toolkit_setup.h"
 
+#include "app/app.h"
+#include "support/temp_home.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -38,6 +41,10 @@ TEST(ToolkitSetup, windowsWithoutATitleAreNotNamedAfterTheProgramFile)
     EXPECT_EQ(QCoreApplication::applicationName(), u"Morrowleaf"_s);
     EXPECT_NE(QCoreApplication::applicationName(), fileName);
     EXPECT_EQ(QGuiApplication::desktopFileName(), u"morrowleaf"_s);
+    // The about box names the program by that name too.
+    TempHome home;
+    App app;
+    EXPECT_EQ(app.GetAppName(), u"Morrowleaf"_s);
 }
 
 } // namespace

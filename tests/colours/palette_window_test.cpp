@@ -3,6 +3,7 @@
 #include "colours/palette_file.h"
 #include "colours/palette_service.h"
 #include "colours/palette_window.h"
+#include "diary/text_window.h"
 #include "menus/menu.h"
 #include "platform/damaged_file.h"
 #include "platform/qcolor_bridge.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,14 @@ TEST_F(Palette, floatsAsAToolWindow_notAboveEveryWindow)
     SelColPalette *p = selcolpalette();
     EXPECT_EQ(p->windowType(), Qt::Tool);
     EXPECT_FALSE(p->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // It belongs to the diary window, so it stays above that window.
+    TextWindow *diary = textWindow();
+    diary->show();
+    p->show();
+    ASSERT_TRUE(p->windowHandle());
+    EXPECT_EQ(p->windowHandle()->transientParent(), diary->windowHandle());
+    p->close();
+    delete diary;
 }
 
 TEST_F(Palette, snapping_settlesOnTheCellGrid)

@@ -183,6 +183,41 @@ TEST_F(ContentsFixture, rangeListsOnlyItsMonthsAndDelListCashSparesLinks)
     EXPECT_TRUE(QFile::exists(target));
 }
 
+TEST_F(ContentsFixture, rangeStartingAndEndingMidMonth_listsExactlyTheRange_cachedOrNot)
+{
+    page(2024, 3, 1, u"一"_s);
+    page(2024, 3, 7, u"七"_s);
+    page(2024, 3, 20, u"二十"_s);
+    page(2024, 4, 2, u"四月"_s);
+    const QStringList expected{u"0 2024-3-20 2 　二十"_s};
+    // Built from the pages, then again from the month's cache.
+    for (int round = 0; round < 2; ++round) {
+        const auto rows = builder.flatList(Date::fromYmd(2024, 3, 10), Date::fromYmd(2024, 3, 25), false);
+        EXPECT_EQ(shown(rows), expected) << round;
+        EXPECT_TRUE(QFile::exists(cachePath(u"202403"_s)));
+    }
+    EXPECT_EQ(shown(builder.flatList(Date::fromYmd(2024, 3, 7), Date::fromYmd(2024, 4, 1), false)),
+              (QStringList{u"0 2024-3-7 1 　七"_s, u"0 2024-3-20 2 　二十"_s}));
+    // The cache of a month listed in part still holds the whole month.
+    EXPECT_EQ(all().size(), 4);
+}
+
+TEST_F(ContentsFixture, rowsFromRawPages_countAndExcerptAsTheDecodedText)
+{
+    const QString body = u"𠮷"_s + QString(200, u'x');
+    page(2024, 5, 1, body);
+    QFile crlf(QDir(store.diaryFolder()).filePath(u"20240502"_s));
+    ASSERT_TRUE(crlf.open(QIODevice::WriteOnly));
+    crlf.write("a\r\nb");
+    crlf.close();
+    const auto rows = all();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).count, u"201"_s);
+    EXPECT_EQ(rows.at(0).excerpt, u"　"_s + u"𠮷"_s + QString(93, u'x'));
+    EXPECT_EQ(rows.at(1).count, u"3"_s);
+    EXPECT_EQ(rows.at(1).excerpt, u"　ab"_s);
+}
+
 TEST_F(ContentsFixture, treeGroupsRunsByYearAndMonthAndExpandsToDays)
 {
     page(2005, 1, 15, u"十五日"_s, 4);

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <csignal>
 #include <random>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -329,4 +331,44 @@ TEST(PageStore, undoBuffer_answersOnlyForItsOwnPage)
     ASSERT_TRUE(store.TmpKaki(ymd(2005, 1, 2), QString()).ok);
     EXPECT_EQ(store.TmpYomi(ymd(2005, 1, 2)), QString());
     EXPECT_FALSE(store.TmpYomi(ymd(2005, 1, 1)));
+}
+
+// The store keeps its page names between queries; pages it writes or
+// deletes itself and pages that come or go behind its back are all seen.
+TEST(PageStore, pageIndex_followsOwnWritesAndChangesBehindItsBack)
+{
+    DiaryFixture fx;
+    fx.writePage(ymd(2005, 3, 1), "x");
+    PageStore store = fx.store();
+    ASSERT_EQ(store.GetLastDate(), ymd(2005, 3, 1));
+
+    ASSERT_TRUE(store.write(ymd(2006, 1, 1), u"new"_s).ok);
+    EXPECT_EQ(store.GetLastDate(), ymd(2006, 1, 1));
+    EXPECT_EQ(store.GetNextDate(ymd(2005, 3, 1)), ymd(2006, 1, 1));
+    ASSERT_TRUE(store.remove(ymd(2005, 3, 1)).ok);
+    EXPECT_EQ(store.GetFirstDate(), ymd(2006, 1, 1));
+
+    fx.writePage(ymd(2004, 2, 2), "by hand");
+    EXPECT_EQ(store.GetFirstDate(), ymd(2004, 2, 2));
+    QFile::remove(fx.page(ymd(2006, 1, 1)));
+    EXPECT_EQ(store.GetLastDate(), ymd(2004, 2, 2));
+    fx.makeFolder(u"20070101"_s);
+    EXPECT_EQ(store.GetLastDate(), ymd(2004, 2, 2));
+    EXPECT_EQ(store.PageNames(), QStringList{u"20040202"_s});
+
+    // A change behind its back just before one of its own writes: the
+    // folder's stamp is set back first, so the listing counts as settled.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(fx.diary()).constData(), old, 0), 0);
+    ASSERT_EQ(store.GetFirstDate(), ymd(2004, 2, 2));
+    fx.writePage(ymd(2003, 3, 3), "by hand");
+    ASSERT_TRUE(store.write(ymd(2008, 8, 8), u"own"_s).ok);
+    EXPECT_EQ(store.PageNames(), (QStringList{u"20030303"_s, u"20040202"_s, u"20080808"_s}));
+
+    // The whole folder replaced by another one.
+    QDir(fx.diary()).removeRecursively();
+    EXPECT_FALSE(store.hasAnyPage());
+    QDir().mkpath(fx.diary());
+    fx.writePage(ymd(2001, 1, 1), "x");
+    EXPECT_EQ(store.GetFirstDate(), ymd(2001, 1, 1));
 }

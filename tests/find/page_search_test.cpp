@@ -167,3 +167,45 @@ TEST(FindAll, progressStepsEvery24thItem)
     findAll(store, {u"x"_s, FindScope::AllPages, {}, false}, [&](int step, int) { steps.push_back(step); });
     EXPECT_EQ(steps, (std::vector<int>{0, 24, 48}));
 }
+
+// The search reads raw bytes and decodes only pages that may hold the word;
+// what it finds must be exactly what a search of every decoded page finds,
+// whatever line breaks, byte-order marks or broken bytes the pages hold.
+TEST(FindAll, rawScan_findsWhatTheDecodedPagesHold)
+{
+    DiaryFixture fx;
+    const QByteArray pages[] = {
+        "ab\r\ncd",                 // CR LF: one line break in the text
+        "ab\rcd",                   // CR: the stored form
+        "ab\ncd",                   // a lone LF
+        "\xEF\xBB\xBF" "ab",        // a byte-order mark in front
+        "x\xFF" "ab\xE3\x81",       // bytes that are not UTF-8 around the word
+        "\xE2\x80\xA8" "ab",        // a line separator
+        "AB ab Ab",                 // case is exact
+        "",                         // an empty file
+    };
+    for (int i = 0; i < int(std::size(pages)); ++i)
+        fx.writePage(ymd(2010, 1, 1 + i), pages[i]);
+    fx.makeFolder(u"20100120"_s); // a folder named like a page is no page
+    PageStore store = fx.store();
+
+    const QString words[] = {u"ab"_s, u"b\nc"_s, u"\n"_s, u"\uFFFDab"_s, u"\uFEFFab"_s, u"AB"_s, u"cd"_s};
+    for (const QString &word : words) {
+        QStringList expected;
+        for (int i = 0; i < int(std::size(pages)); ++i) {
+            const QString body = store.read(ymd(2010, 1, 1 + i)).body;
+            for (qsizetype at = findWord(body, word, 0); at >= 0; at = findWord(body, word, at + word.size()))
+                expected << GetDate8Keta(ymd(2010, 1, 1 + i)) + u':' + QString::number(at + 1);
+        }
+        QStringList found;
+        for (const FindHit &hit : findAll(store, {word, FindScope::AllPages, {}, false}).hits)
+            found << hit.pageName + u':' + QString::number(hit.position);
+        EXPECT_EQ(found, expected) << word.toStdString();
+
+        QStringList expectedPages;
+        for (const QString &row : expected)
+            if (!expectedPages.contains(row.left(8)))
+                expectedPages << row.left(8);
+        EXPECT_EQ(makeFindNextList(store, word, FindScope::AllPages), expectedPages) << word.toStdString();
+    }
+}

@@ -82,6 +82,24 @@ TEST_F(DiaryStatsTest, itemsThatAreNotPages_neitherCountNorBoundTheDays)
     EXPECT_EQ(s->lastDay, Date::fromYmd(2024, 3, 1));
 }
 
+TEST_F(DiaryStatsTest, aFolderNamedLikeAPage_isPassedOver)
+{
+    page(u"20240301"_s, u"abc"_s);
+    QDir().mkpath(diary() + u"/20240302"_s);
+    const auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 2));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->pages, 1);
+    EXPECT_EQ(s->lastDay, Date::fromYmd(2024, 3, 1));
+}
+
+TEST_F(DiaryStatsTest, charactersAreCountedAsCharactersNotUtf16Units)
+{
+    page(u"20240301"_s, u"𠮷a\r"_s);
+    const auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 1));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->total, 3);
+}
+
 TEST_F(DiaryStatsTest, firstPageAfterToday_neverDividesByZero)
 {
     page(u"20240302"_s, u"abc"_s);

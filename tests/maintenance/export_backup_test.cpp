@@ -1,5 +1,6 @@
 #include "maintenance/export_backup.h"
 
+#include "platform/atomic_file.h"
 #include "platform/file_label.h"
 
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +32,11 @@ protected:
     {
         QFile f(at(rel));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    int modeOf(const QString &rel) const
+    {
+        struct stat info;
+        return lstat(QFile::encodeName(at(rel)).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
     }
     bool labelsWork() const
     {
@@ -88,17 +97,145 @@ TEST_F(MaintenanceFiles, export_targetInsideDiary_isRefusedAndWritesNothing)
     EXPECT_FALSE(QFile::exists(at(u"Diary/20240302"_s)));
 }
 
-TEST_F(MaintenanceFiles, export_unwritableTarget_failsAndKeepsTheOldFile)
+// Every way the writer can fail, as root too: the old file stays, the
+// reason comes back, and the command reports no success.
+TEST_F(MaintenanceFiles, export_failingWriter_failsAndKeepsTheOldFile)
 {
     put(u"Diary/20240301"_s, "abc");
-    put(u"ro/out.txt"_s, "old");
-    QFile::setPermissions(at(u"ro"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const auto r = exportPages(at(u"Diary"_s), at(u"ro/out.txt"_s), ExportKind::AllPages);
-    QFile::setPermissions(at(u"ro"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (r.ok())
-        GTEST_SKIP() << "running with rights that ignore permissions";
-    EXPECT_EQ(r.status, MaintenanceResult::Failed);
-    EXPECT_EQ(get(u"ro/out.txt"_s), QByteArray("old"));
+    put(u"out.txt"_s, "old");
+    struct Case
+    {
+        const char *name;
+        void (*breakIt)(AtomicFile::SystemCalls &);
+    };
+    const Case cases[] = {
+        {"full disk", [](AtomicFile::SystemCalls &c) {
+             c.write = [](int, const void *, size_t) -> ssize_t { errno = ENOSPC; return -1; };
+         }},
+        {"failing sync", [](AtomicFile::SystemCalls &c) { c.fdatasync = [](int) { errno = EIO; return -1; }; }},
+        {"failing rename", [](AtomicFile::SystemCalls &c) {
+             c.rename = [](const char *, const char *) { errno = EIO; return -1; };
+         }},
+    };
+    for (const Case &c : cases) {
+        AtomicFile::SystemCallsGuard guard;
+        c.breakIt(AtomicFile::systemCalls());
+        const auto r = exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::AllPages, at(u"Main"_s));
+        EXPECT_EQ(r.status, MaintenanceResult::Failed) << c.name;
+        EXPECT_FALSE(r.message.isEmpty()) << c.name;
+        EXPECT_EQ(get(u"out.txt"_s), QByteArray("old")) << c.name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"out.txt"_s});
+}
+
+TEST_F(MaintenanceFiles, export_targetAnywhereInsideTheDataRoot_isRefused)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    put(u"Main/Data/PassW"_s, "hash");
+    ASSERT_TRUE(QFile::link(at(u"Main/Data/PassW"_s), at(u"alias"_s)));
+    for (const QString &target : {u"Main/Data/PassW"_s, u"Main/Data/Mrwlf Prefs"_s, u"Main/out.txt"_s, u"alias"_s}) {
+        const auto r = exportPages(at(u"Main/Diary"_s), at(target), ExportKind::AllPages, at(u"Main"_s));
+        EXPECT_EQ(r.status, MaintenanceResult::Refused) << target.toStdString();
+    }
+    EXPECT_EQ(get(u"Main/Data/PassW"_s), QByteArray("hash"));
+    EXPECT_FALSE(QFile::exists(at(u"Main/Data/Mrwlf Prefs"_s)));
+}
+
+TEST_F(MaintenanceFiles, export_aFolderNamedLikeAPage_isPassedOver)
+{
+    put(u"Diary/20240301"_s, "abc");
+    QDir().mkpath(at(u"Diary/20240302"_s));
+    put(u"Diary/.20240301.Ab12Cd"_s, "a half-saved page");
+    const auto r = exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::AllPages);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/01\rabc\r\r"));
+}
+
+TEST_F(MaintenanceFiles, exportMarked_takesPageFilesOnly)
+{
+    if (!labelsWork())
+        GTEST_SKIP() << "no extended attributes here";
+    put(u"Diary/20240301"_s, "page");
+    put(u"Diary/notes.txt"_s, "not a page");
+    ASSERT_EQ(SetFileLabel(at(u"Diary/20240301"_s), 1), 0);
+    ASSERT_EQ(SetFileLabel(at(u"Diary/notes.txt"_s), 1), 0);
+    ASSERT_TRUE(exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::MarkedPages).ok());
+    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/01\rpage\r\r"));
+}
+
+TEST_F(MaintenanceFiles, export_fileIsForTheOwnerOnly)
+{
+    put(u"Diary/20240301"_s, "abc");
+    ASSERT_TRUE(exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::AllPages).ok());
+    EXPECT_EQ(modeOf(u"out.txt"_s), 0600);
+}
+
+TEST_F(MaintenanceFiles, backup_filesAndFoldersAreForTheOwnerOnly)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    put(u"Main/Data/PassW"_s, "hash");
+    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"backup"_s)).ok());
+    EXPECT_EQ(modeOf(u"backup"_s), 0700);
+    EXPECT_EQ(modeOf(u"backup/Diary"_s), 0700);
+    EXPECT_EQ(modeOf(u"backup/Diary/20240301"_s), 0600);
+    EXPECT_EQ(modeOf(u"backup/Data/PassW"_s), 0600);
+}
+
+TEST_F(MaintenanceFiles, backup_ofADataRootThatIsALink_copiesTheFiles)
+{
+    put(u"disk/Main/Diary/20240301"_s, "abc");
+    ASSERT_TRUE(QFile::link(at(u"disk/Main"_s), at(u"Main"_s)));
+    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"backup"_s)).ok());
+    EXPECT_FALSE(QFileInfo(at(u"backup"_s)).isSymLink());
+    EXPECT_EQ(get(u"backup/Diary/20240301"_s), QByteArray("abc"));
+}
+
+TEST_F(MaintenanceFiles, backup_leavesTheWritersLeftoversBehind)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    put(u"Main/Diary/.20240301.Ab12Cd"_s, "a half-saved page");
+    put(u"Main/Data/.PHData.mwtmp-Ab12Cd"_s, "a half-written file");
+    ASSERT_TRUE(AtomicFile::isLeftover(u".PHData.mwtmp-Ab12Cd"_s));
+    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"backup"_s)).ok());
+    EXPECT_EQ(QDir(at(u"backup/Diary"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"20240301"_s});
+    EXPECT_TRUE(QDir(at(u"backup/Data"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(MaintenanceFiles, backup_failingWritesOrSync_areReportedNotCompleted)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    put(u"Main/Diary/20240302"_s, "def");
+    struct Case
+    {
+        const char *name;
+        void (*breakIt)(AtomicFile::SystemCalls &);
+    };
+    const Case cases[] = {
+        {"full disk after the first file", [](AtomicFile::SystemCalls &c) {
+             static int calls;
+             calls = 0;
+             c.write = [](int fd, const void *data, size_t size) -> ssize_t {
+                 if (++calls > 1) {
+                     errno = ENOSPC;
+                     return -1;
+                 }
+                 return ::write(fd, data, size);
+             };
+         }},
+        {"failing rename", [](AtomicFile::SystemCalls &c) {
+             c.renameAt = [](int, const char *, int, const char *) { errno = EIO; return -1; };
+         }},
+        {"failing sync at the end", [](AtomicFile::SystemCalls &c) { c.syncFileSystem = [](int) { errno = EIO; return -1; }; }},
+    };
+    for (const Case &c : cases) {
+        QDir(at(u"backup"_s)).removeRecursively();
+        AtomicFile::SystemCallsGuard guard;
+        c.breakIt(AtomicFile::systemCalls());
+        const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
+        EXPECT_EQ(r.status, MaintenanceResult::Failed) << c.name;
+        EXPECT_FALSE(r.message.isEmpty()) << c.name;
+    }
 }
 
 TEST_F(MaintenanceFiles, backup_copiesTheTreeWithEmptyFoldersAndDotFiles)

@@ -1,0 +1,368 @@
+// A diary of decades against its floors, measured in the same run.
+//
+// The generated diary holds --pages=N pages (11,000 by default: about
+// thirty years) of Japanese text, 200 to 1,500 bytes each, plus a few data
+// files. Each command below is compared with a floor measured here too:
+//
+//   BM_Floor_ReadAll   list the page folder and read every file into one buffer
+//   BM_Floor_Copy      a plain copy of the data root (mkdir, read, write; no sync)
+//
+// and the page turn with its absolute goal (under 1 ms, flat in the number
+// of pages; save + turn under 2 ms on a quiet disk). Run it with
+// --pages=1000 and --pages=40000 to see the growth. The machine is shared:
+// repeat (--benchmark_repetitions) and read the ratios, not the times.
+#include "app/page_names.h"
+#include "contents/contents_list.h"
+#include "diary/date_header.h"
+#include "diary/page_folder.h"
+#include "diary/page_session.h"
+#include "diary/page_store.h"
+#include "find/page_search.h"
+#include "maintenance/diary_stats.h"
+#include "maintenance/export_backup.h"
+#include "platform/atomic_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int g_pages = 11000;
+
+class GeneratedDiary
+{
+public:
+    GeneratedDiary()
+    {
+        const QString base = qEnvironmentVariable("MORROWLEAF_BENCH_DIR", QDir::tempPath());
+        m_root = std::make_unique<QTemporaryDir>(base + u"/morrowleaf-bench-XXXXXX"_s);
+        QDir(m_root->path()).mkpath(u"Main/Diary"_s);
+        QDir(m_root->path()).mkpath(u"Main/Data/List"_s);
+        QDir(m_root->path()).mkpath(u"Main/Data/Colorset"_s);
+        const QString text = u"今日は朝から雨が降っていた。仕事の帰りに本屋へ寄って、古い旅行記を一冊買った。"
+                             u"夕方には晴れ間が出て、川沿いを少し歩いた。夜は日記を書いて早めに寝る。\r"_s;
+        const QByteArray unit = text.toUtf8();
+        std::mt19937 random(19960101);
+        std::uniform_int_distribution<int> length(200, 1500);
+        Date day = Date::fromYmd(1996, 1, 1);
+        for (int i = 0; i < g_pages; ++i, day = day.addDays(1)) {
+            if (i % 29 == 28)
+                day = day.addDays(1); // a day left out now and then
+            QByteArray bytes;
+            const int want = length(random);
+            while (bytes.size() < want)
+                bytes += unit;
+            // Cut on a character boundary.
+            qsizetype cut = want;
+            while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
+                --cut;
+            bytes.truncate(cut);
+            if (i % 997 == 500)
+                bytes += QString(u"桜の花"_s).toUtf8(); // the rare word
+            writeFile(diary() + u'/' + GetDate8Keta(day), bytes);
+            m_last = day;
+        }
+        writeFile(data() + u"/Mrwlf Prefs"_s, QByteArray(900, 'p'));
+        writeFile(data() + u"/PHData"_s, QByteArray(400, 'h'));
+        writeFile(data() + u"/colorpallette"_s, QByteArray(3100, 'c'));
+        writeFile(data() + u"/Colorset/春"_s, QByteArray(290, 's'));
+        // Settle: the folder's change stamp is no longer fresh when the
+        // benchmarks start.
+        ::usleep(200000);
+    }
+
+    QString root() const { return m_root->filePath(u"Main"_s); }
+    QString diary() const { return root() + u"/Diary"_s; }
+    QString data() const { return root() + u"/Data"_s; }
+    QString scratch() const { return m_root->path(); }
+    Date last() const { return m_last; }
+
+private:
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    Date m_last;
+};
+
+GeneratedDiary &diary()
+{
+    static GeneratedDiary generated;
+    return generated;
+}
+
+void removeTree(const QString &path)
+{
+    QDir(path).removeRecursively();
+}
+
+// --- floors ---------------------------------------------------------------
+
+void BM_Floor_ReadAll(benchmark::State &state)
+{
+    const QByteArray folder = QFile::encodeName(diary().diary());
+    std::vector<char> all;
+    for (auto _ : state) {
+        all.clear();
+        DIR *dir = ::opendir(folder.constData());
+        const int fd = ::dirfd(dir);
+        while (const dirent *entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const int file = ::openat(fd, entry->d_name, O_RDONLY);
+            char buffer[65536];
+            ssize_t n;
+            while ((n = ::read(file, buffer, sizeof buffer)) > 0)
+                all.insert(all.end(), buffer, buffer + n);
+            ::close(file);
+        }
+        ::closedir(dir);
+        benchmark::DoNotOptimize(all.data());
+    }
+}
+BENCHMARK(BM_Floor_ReadAll)->Unit(benchmark::kMillisecond);
+
+void plainCopy(const QByteArray &from, const QByteArray &to)
+{
+    ::mkdir(to.constData(), 0755);
+    DIR *dir = ::opendir(from.constData());
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, ".."))
+            continue;
+        const QByteArray source = from + '/' + entry->d_name;
+        const QByteArray target = to + '/' + entry->d_name;
+        if (entry->d_type == DT_DIR) {
+            plainCopy(source, target);
+            continue;
+        }
+        const int in = ::open(source.constData(), O_RDONLY);
+        const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(in, buffer, sizeof buffer)) > 0)
+            if (::write(out, buffer, size_t(n)) != n)
+                break;
+        ::close(in);
+        ::close(out);
+    }
+    ::closedir(dir);
+}
+
+void BM_Floor_Copy(benchmark::State &state)
+{
+    const QString target = diary().scratch() + u"/floorcopy"_s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeTree(target);
+        state.ResumeTiming();
+        plainCopy(QFile::encodeName(diary().root()), QFile::encodeName(target));
+    }
+    removeTree(target);
+}
+BENCHMARK(BM_Floor_Copy)->Unit(benchmark::kMillisecond);
+
+// --- page turns -----------------------------------------------------------
+
+// What a page turn does below the window: save the page shown (nothing
+// changed), load the next one, and draw the header, which asks for the
+// first page for its day count.
+void BM_PageTurn(benchmark::State &state)
+{
+    PageStore store(diary().diary(), diary().data());
+    PageSession session(&store);
+    session.setToday(Date::fromYmd(2005, 6, 15));
+    QString body = session.NYomi().body;
+    HeaderInputs inputs;
+    inputs.holidays = [](const Date &) { return QString(); };
+    for (auto _ : state) {
+        const std::optional<Date> next = store.GetNextDate(session.Today());
+        const PageTurn turn = session.turnTo(body, next.value_or(Date::fromYmd(2005, 6, 15)));
+        body = turn.page.body;
+        session.setShownBody(body);
+        inputs.firstPage = store.GetFirstDate();
+        benchmark::DoNotOptimize(hidukeHyoji(session.Today(), inputs));
+        if (session.Today() >= diary().last().addDays(-2))
+            session.setToday(Date::fromYmd(2005, 6, 15));
+    }
+}
+BENCHMARK(BM_PageTurn)->Unit(benchmark::kMicrosecond);
+
+// An edited page is saved (written, synced, renamed), then the next page is
+// loaded; the year/month submenus ask for the first and last page.
+void BM_SaveAndTurn(benchmark::State &state)
+{
+    PageStore store(diary().diary(), diary().data());
+    PageSession session(&store);
+    const Date a = Date::fromYmd(2005, 6, 15);
+    const Date b = store.GetNextDate(a).value();
+    session.setToday(a);
+    QString body = session.NYomi().body;
+    session.setShownBody(body);
+    HeaderInputs inputs;
+    inputs.holidays = [](const Date &) { return QString(); };
+    int i = 0;
+    for (auto _ : state) {
+        const PageTurn turn = session.turnTo(body + QString::number(i++ % 2), session.Today() == a ? b : a);
+        if (!turn.save.ok)
+            state.SkipWithError("save failed");
+        body = turn.page.body;
+        session.setShownBody(body);
+        inputs.firstPage = store.GetFirstDate();
+        benchmark::DoNotOptimize(hidukeHyoji(session.Today(), inputs));
+        benchmark::DoNotOptimize(yearMonthCaptions(store.GetFirstDate(), store.GetLastDate()));
+    }
+}
+BENCHMARK(BM_SaveAndTurn)->Unit(benchmark::kMicrosecond);
+
+// --- whole-diary commands -------------------------------------------------
+
+void BM_FindAll_RareWord(benchmark::State &state)
+{
+    PageStore store(diary().diary(), diary().data());
+    for (auto _ : state) {
+        const FindAllResult r = findAll(store, {u"桜の花"_s, FindScope::AllPages, {}, false});
+        benchmark::DoNotOptimize(r.hits.size());
+    }
+}
+BENCHMARK(BM_FindAll_RareWord)->Unit(benchmark::kMillisecond);
+
+void BM_FindNext_List(benchmark::State &state)
+{
+    PageStore store(diary().diary(), diary().data());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(makeFindNextList(store, u"桜の花"_s, FindScope::AllPages).size());
+}
+BENCHMARK(BM_FindNext_List)->Unit(benchmark::kMillisecond);
+
+void BM_Contents_Cold(benchmark::State &state)
+{
+    PageStore store(diary().diary(), diary().data());
+    const ContentsBuilder builder(store);
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeTree(builder.cacheFolder());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2098, 12, 31), false).size());
+    }
+}
+BENCHMARK(BM_Contents_Cold)->Unit(benchmark::kMillisecond);
+
+void BM_Contents_Warm(benchmark::State &state)
+{
+    PageStore store(diary().diary(), diary().data());
+    const ContentsBuilder builder(store);
+    builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2098, 12, 31), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2098, 12, 31), false).size());
+}
+BENCHMARK(BM_Contents_Warm)->Unit(benchmark::kMillisecond);
+
+void BM_Export_AllPages(benchmark::State &state)
+{
+    const QString target = diary().scratch() + u"/export.txt"_s;
+    for (auto _ : state) {
+        if (!exportPages(diary().diary(), target, ExportKind::AllPages, diary().root()).ok())
+            state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_Export_AllPages)->Unit(benchmark::kMillisecond);
+
+void BM_Statistics(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(computeDiaryStats(diary().diary(), Date::fromYmd(2030, 1, 1)));
+}
+BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
+
+void BM_Backup(benchmark::State &state)
+{
+    const QString target = diary().scratch() + u"/backup"_s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeTree(target);
+        state.ResumeTiming();
+        if (!backupTree(diary().root(), target).ok())
+            state.SkipWithError("backup failed");
+    }
+    removeTree(target);
+}
+BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond);
+
+// The same copy without its one closing syncfs: what the copy itself costs
+// against the plain copy, apart from waiting for the disk.
+void BM_Backup_WithoutTheFinalSync(benchmark::State &state)
+{
+    const QString target = diary().scratch() + u"/backup"_s;
+    AtomicFile::SystemCallsGuard guard;
+    AtomicFile::systemCalls().syncFileSystem = [](int) { return 0; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeTree(target);
+        state.ResumeTiming();
+        if (!backupTree(diary().root(), target).ok())
+            state.SkipWithError("backup failed");
+    }
+    removeTree(target);
+}
+BENCHMARK(BM_Backup_WithoutTheFinalSync)->Unit(benchmark::kMillisecond);
+
+// The floor of a save: one small file written, synced and renamed over
+// the old one, as any careful writer must.
+void BM_Floor_SyncedWrite(benchmark::State &state)
+{
+    const QByteArray folder = QFile::encodeName(diary().scratch());
+    const QByteArray temp = folder + "/.floor.tmp";
+    const QByteArray target = folder + "/floor";
+    const QByteArray bytes(900, 'x');
+    for (auto _ : state) {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            state.SkipWithError("write failed");
+        ::fdatasync(fd);
+        ::close(fd);
+        ::rename(temp.constData(), target.constData());
+    }
+}
+BENCHMARK(BM_Floor_SyncedWrite)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // --pages=N is ours; the rest goes to the benchmark library.
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--pages=", 8) == 0)
+            g_pages = std::max(1, std::atoi(argv[i] + 8));
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    QCoreApplication application(restCount, rest.data());
+    benchmark::AddCustomContext("pages", std::to_string(g_pages));
+    benchmark::Initialize(&restCount, rest.data());
+    diary();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

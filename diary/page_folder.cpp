@@ -1,0 +1,278 @@
+#include "diary/page_folder.h"
+
+#include "platform/file_label.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace PageNumber {
+
+int ofName(const char *name)
+{
+    int value = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return 0;
+        value = value * 10 + (name[i] - '0');
+    }
+    if (name[8] != '\0')
+        return 0;
+    if (value <= 19000000 || value >= 20990000)
+        return 0;
+    if (!QDate::isValid(value / 10000, value / 100 % 100, value % 100))
+        return 0;
+    return value;
+}
+
+int ofDate(const Date &date)
+{
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+Date toDate(int number)
+{
+    return Date::fromYmd(number / 10000, number / 100 % 100, number % 100);
+}
+
+void toEntry(int number, char out[9])
+{
+    for (int i = 7; i >= 0; --i) {
+        out[i] = char('0' + number % 10);
+        number /= 10;
+    }
+    out[8] = '\0';
+}
+
+QString toName(int number)
+{
+    char entry[9];
+    toEntry(number, entry);
+    return QString::fromLatin1(entry, 8);
+}
+
+} // namespace PageNumber
+
+namespace {
+
+// Calls f(number) for every page entry of the open folder, in listing
+// order. The entry's type comes from the listing; only a file system that
+// does not report it costs a stat per entry.
+template <typename F> void forEachEntry(int folderFd, F f, int *entries = nullptr)
+{
+    const int fd = ::dup(folderFd);
+    if (fd < 0)
+        return;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    ::rewinddir(dir);
+    int listed = 0;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const char *n = entry->d_name;
+        if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))))
+            ++listed;
+        const int number = PageNumber::ofName(entry->d_name);
+        if (number == 0)
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            regular = ::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+        }
+        if (regular)
+            f(number);
+    }
+    ::closedir(dir);
+    if (entries)
+        *entries = listed;
+}
+
+int openPage(int folderFd, int number)
+{
+    char name[9];
+    PageNumber::toEntry(number, name);
+    // O_NONBLOCK: a FIFO named like a page must not hang the scan.
+    return ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+}
+
+} // namespace
+
+PageFolder::PageFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+PageFolder::~PageFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::vector<int> PageFolder::pages(int *entries) const
+{
+    std::vector<int> numbers;
+    if (entries)
+        *entries = 0;
+    if (m_fd < 0)
+        return numbers;
+    forEachEntry(m_fd, [&](int number) { numbers.push_back(number); }, entries);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+namespace {
+
+int labelOfOpenFile(int fd)
+{
+    char value[8];
+    const ssize_t n = ::fgetxattr(fd, fileLabelAttribute().constData(), value, sizeof value);
+    if (n != 1 || value[0] < '0' || value[0] > '7')
+        return 0;
+    return value[0] - '0';
+}
+
+} // namespace
+
+bool PageFolder::read(int number, QByteArray &buffer, int *label) const
+{
+    buffer.resize(0);
+    if (label)
+        *label = 0;
+    if (m_fd < 0)
+        return false;
+    const int fd = openPage(m_fd, number);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (good && label)
+        *label = labelOfOpenFile(fd);
+    if (good) {
+        // The size is known: one read fills the buffer; a file that shrank
+        // meanwhile ends at the short read's end of file.
+        const qsizetype size = qsizetype(info.st_size);
+        buffer.resize(size);
+        qsizetype done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, buffer.data() + done, size_t(size - done));
+            if (n == 0)
+                break;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                good = false;
+                break;
+            }
+            done += n;
+        }
+        buffer.resize(good ? done : 0);
+    }
+    ::close(fd);
+    return good;
+}
+
+int PageFolder::label(int number) const
+{
+    if (m_fd < 0)
+        return 0;
+    const int fd = openPage(m_fd, number);
+    if (fd < 0)
+        return 0;
+    struct stat info;
+    const int value = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? labelOfOpenFile(fd) : 0;
+    ::close(fd);
+    return value;
+}
+
+bool PageIndex::Stamp::operator==(const Stamp &o) const
+{
+    return exists == o.exists && device == o.device && inode == o.inode &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+}
+
+PageIndex::PageIndex(const QString &folder) : m_folder(folder) {}
+
+PageIndex::Stamp PageIndex::currentStamp() const
+{
+    Stamp stamp;
+    struct stat info;
+    if (m_folder.isEmpty() || ::stat(QFile::encodeName(m_folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+    return stamp;
+}
+
+namespace {
+
+// A folder stamp this close to the clock may be shared by a change that
+// comes after the listing in the same tick of the file system's clock.
+bool isRecent(const timespec &stamp)
+{
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long ns = (long long)(now.tv_sec - stamp.tv_sec) * 1000000000LL + (now.tv_nsec - stamp.tv_nsec);
+    return ns < 100000000LL; // 0.1 s, well above any file system's clock tick
+}
+
+} // namespace
+
+const std::vector<int> &PageIndex::numbers() const
+{
+    const Stamp now = currentStamp();
+    if (m_loaded && !m_racy && now == m_stamp)
+        return m_numbers;
+    m_numbers = PageFolder(m_folder).pages();
+    m_stamp = now;
+    m_loaded = true;
+    m_racy = now.exists && isRecent(now.modified);
+    return m_numbers;
+}
+
+void PageIndex::ownChange(int number, bool added)
+{
+    // Only a set known to be current is patched; otherwise the next query
+    // lists the folder, which sees this change too.
+    if (!m_loaded || m_racy) {
+        m_loaded = false;
+        return;
+    }
+    const auto at = std::lower_bound(m_numbers.begin(), m_numbers.end(), number);
+    const bool present = at != m_numbers.end() && *at == number;
+    if (added && !present)
+        m_numbers.insert(at, number);
+    else if (!added && present)
+        m_numbers.erase(at);
+    m_stamp = currentStamp();
+}
+
+void PageIndex::beforeOwnChange()
+{
+    if (m_loaded && !(currentStamp() == m_stamp))
+        m_loaded = false;
+}
+
+void PageIndex::pageWritten(int number)
+{
+    ownChange(number, true);
+}
+
+void PageIndex::pageRemoved(int number)
+{
+    ownChange(number, false);
+}

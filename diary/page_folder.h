@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/date.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <ctime>
+#include <sys/types.h>
+#include <vector>
+
+// Pages by number: a PageName read as the decimal YYYYMMDD (20240302).
+// Walking a diary of decades by these numbers needs no string per page.
+namespace PageNumber {
+// The number of a NUL-terminated directory entry name that is a PageName
+// (8 ASCII digits, a real day strictly between 19000000 and 20990000), else 0.
+int ofName(const char *name);
+int ofDate(const Date &date);
+Date toDate(int number);
+QString toName(int number);
+// The entry name of a number, NUL-terminated, written into `out`.
+void toEntry(int number, char out[9]);
+} // namespace PageNumber
+
+// One diary folder opened once and read by raw bytes. Every page is opened
+// relative to the open folder and never through a link, with one fstat; no
+// path string is built and nothing is decoded, so a scan over every page
+// costs about what reading the files costs. Only regular files with a valid
+// PageName are pages: folders, links, hidden files and the page writer's
+// temporary files are passed over.
+class PageFolder
+{
+public:
+    explicit PageFolder(const QString &folder);
+    ~PageFolder();
+    PageFolder(const PageFolder &) = delete;
+    PageFolder &operator=(const PageFolder &) = delete;
+
+    // The folder could be opened (a missing folder is an empty diary).
+    bool isOpen() const { return m_fd >= 0; }
+
+    // The pages of the folder, ascending. One listing. `entries` (when
+    // given) receives the number of all items listed, pages or not.
+    std::vector<int> pages(int *entries = nullptr) const;
+
+    // The page's bytes, replacing what `buffer` held (its room is reused).
+    // False for a missing page, one that is no regular file, or a read error.
+    // `label` (when given) receives the page's check-mark label, read from
+    // the same open file (0 when the page could not be opened).
+    bool read(int number, QByteArray &buffer, int *label = nullptr) const;
+
+    // The page's check-mark label, 0…7; 0 when it has none or is no page.
+    int label(int number) const;
+
+private:
+    int m_fd = -1;
+};
+
+// The page numbers of a diary folder, kept between queries. It is listed
+// once and then only when the folder's change stamp moved (a page made or
+// deleted behind the program's back); the store's own writes and deletions
+// update it in place. So the first, last, next and previous page cost one
+// stat of the folder, however many pages the diary holds.
+class PageIndex
+{
+public:
+    explicit PageIndex(const QString &folder);
+
+    // Ascending page numbers, listed again first when the folder changed.
+    const std::vector<int> &numbers() const;
+
+    // The store is about to write or delete a page: a change made behind its
+    // back since the last look must not be taken for its own.
+    void beforeOwnChange();
+    // The store wrote or deleted this page itself.
+    void pageWritten(int number);
+    void pageRemoved(int number);
+    // The next query lists the folder again.
+    void invalidate() { m_loaded = false; }
+
+private:
+    struct Stamp
+    {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const Stamp &other) const;
+    };
+    Stamp currentStamp() const;
+    void ownChange(int number, bool added);
+
+    QString m_folder;
+    mutable std::vector<int> m_numbers;
+    mutable Stamp m_stamp;
+    mutable bool m_loaded = false;
+    // The folder changed so shortly before it was listed that a change in
+    // the same clock tick could carry the same stamp: list it once more.
+    mutable bool m_racy = false;
+};
