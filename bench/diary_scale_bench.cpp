@@ -90,6 +90,8 @@ public:
     QString data() const { return root() + u"/Data"_s; }
     QString scratch() const { return m_root->path(); }
     Date last() const { return m_last; }
+    // A written day in the middle of the diary, whatever its size.
+    Date middle() const { return Date::fromYmd(1996, 1, 1).addDays(g_pages / 2); }
 
 private:
     static void writeFile(const QString &path, const QByteArray &bytes)
@@ -188,19 +190,20 @@ void BM_PageTurn(benchmark::State &state)
 {
     PageStore store(diary().diary(), diary().data());
     PageSession session(&store);
-    session.setToday(Date::fromYmd(2005, 6, 15));
+    const Date start = diary().middle();
+    session.setToday(start);
     QString body = session.NYomi().body;
     HeaderInputs inputs;
     inputs.holidays = [](const Date &) { return QString(); };
     for (auto _ : state) {
         const std::optional<Date> next = store.GetNextDate(session.Today());
-        const PageTurn turn = session.turnTo(body, next.value_or(Date::fromYmd(2005, 6, 15)));
+        const PageTurn turn = session.turnTo(body, next.value_or(start));
         body = turn.page.body;
         session.setShownBody(body);
         inputs.firstPage = store.GetFirstDate();
         benchmark::DoNotOptimize(hidukeHyoji(session.Today(), inputs));
         if (session.Today() >= diary().last().addDays(-2))
-            session.setToday(Date::fromYmd(2005, 6, 15));
+            session.setToday(start);
     }
 }
 BENCHMARK(BM_PageTurn)->Unit(benchmark::kMicrosecond);
@@ -211,7 +214,7 @@ void BM_SaveAndTurn(benchmark::State &state)
 {
     PageStore store(diary().diary(), diary().data());
     PageSession session(&store);
-    const Date a = Date::fromYmd(2005, 6, 15);
+    const Date a = store.GetNextDate(diary().middle()).value();
     const Date b = store.GetNextDate(a).value();
     session.setToday(a);
     QString body = session.NYomi().body;
