@@ -162,6 +162,9 @@ bool App::Open()
 
     clearRescueFolder(data);
 
+    // The diary window is made (hidden, its start page loaded) before any
+    // window that shows or turns its page.
+    QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
     if (CLO == 1)
         Gekkan();
     if (YCO == 1)
@@ -171,7 +174,6 @@ bool App::Open()
     if (CPO)
         showColourPalette();
 
-    QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
     if (window) {
         // A window stored at the screen's very edge (or beyond it) comes
         // back where it can be seen.

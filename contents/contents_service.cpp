@@ -2,9 +2,9 @@
 #include "app/page_names.h"
 #include "contents/contents_list.h"
 #include "contents/contents_window.h"
-#include "diary/page_session.h"
-#include "diary/page_store.h"
-#include "diary/text_window.h"
+#include "contents/contents_follow.h"
+#include "diary/diary.h"
+#include "diary/the_diary.h"
 #include "menus/menu.h"
 #include "platform/date.h"
 
@@ -24,8 +24,7 @@ namespace {
 // command: the diary has said why, and a list of the old text would hide it.
 bool savePageShown()
 {
-    TextWindow *w = TextWindow::exists() ? textWindow() : nullptr;
-    return !w || !w->session() || w->NKaki();
+    return theDiary().saveShownPage().ok;
 }
 
 // Only a contents window of exactly this title gives way to the new one.
@@ -43,7 +42,7 @@ void closeEarlier(const QString &title)
 List *newList(const QString &title)
 {
     closeEarlier(title);
-    auto *list = new List;
+    auto *list = new List(theDiary());
     list->setWindowTitle(title);
     return list;
 }
@@ -58,24 +57,13 @@ void openFlat(const QString &title, const Date &first, const Date &last, bool ma
     list->activateWindow();
 }
 
-// The diary's own store, whose page index answers the first and last page
-// without listing the folder; a store of the folders when no diary window
-// stands yet.
-template <typename F> auto withStore(F f)
-{
-    if (TextWindow::exists() && textWindow()->session())
-        return f(*textWindow()->session()->store());
-    const PageStore store(app()->GetDiaryFolder(), app()->GetDataFolder());
-    return f(store);
-}
-
 void openAllPages(const QString &title, bool markedOnly)
 {
     if (!savePageShown())
         return;
-    const auto [first, last] = withStore([](const PageStore &store) {
-        return std::pair(store.GetFirstDate().value_or(NoPrevDate()), store.GetLastDate().value_or(NoNextDate()));
-    });
+    const PageStore &store = theDiary().store();
+    const Date first = store.GetFirstDate().value_or(NoPrevDate());
+    const Date last = store.GetLastDate().value_or(NoNextDate());
     openFlat(title, first, last, markedOnly);
 }
 
@@ -113,9 +101,9 @@ void App::HMokuji()
 
 void App::MakeMokuTuki()
 {
-    const auto [first, last] = withStore([](const PageStore &store) {
-        return std::pair(store.GetFirstDate(), store.GetLastDate());
-    });
+    const PageStore &store = theDiary().store();
+    const std::optional<Date> first = store.GetFirstDate();
+    const std::optional<Date> last = store.GetLastDate();
     const QStringList captions = yearMonthCaptions(first, last);
     // Every save asks for this; the items are rebuilt only when the span of
     // written months changed.
@@ -143,4 +131,13 @@ void App::MakeMokuTuki()
     }
     if (first && last)
         MCount = qint32(captions.size());
+}
+
+void followDiaryChanges(Diary &diary)
+{
+    QObject::connect(&diary, &Diary::changed, &diary, [&diary](const Date &date) {
+        ContentsBuilder(diary.store()).DelListCash(date);
+        // Rebuilt only when the span of written months changed.
+        app()->MakeMokuTuki();
+    });
 }

@@ -5,7 +5,7 @@
 #include "app/wait_dialog.h"
 #include "contents/contents_list.h"
 #include "contents/contents_parts.h"
-#include "contents/list_cache_service.h"
+#include "diary/diary.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
@@ -58,7 +58,7 @@ QString List::kindName(Kind kind)
     return kind == Kind::FindResult ? u"findResult"_s : u"contents"_s;
 }
 
-List::List(Kind kind, const QString &findWord) : m_kind(kind), m_findWord(findWord)
+List::List(Diary &diary, Kind kind, const QString &findWord) : m_diary(diary), m_kind(kind), m_findWord(findWord)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty(kindProperty(), kindName(kind));
@@ -122,8 +122,7 @@ List::~List() = default;
 
 PageStore *List::store() const
 {
-    TextWindow *w = textWindow();
-    return w && w->session() ? w->session()->store() : nullptr;
+    return &m_diary.store();
 }
 
 // The lists keep their distance to all four edges; the count label and the
@@ -315,15 +314,13 @@ void List::itiranChanged()
         return;
     const int row = itiran->indexOfTopLevelItem(selected.first());
     const Date date = GetDateFromItiranLine(row);
-    TextWindow *w = textWindow();
-    if (!w || !date.isValid())
-        return;
     // The turn saves the page shown first; a page that cannot be saved stays.
-    w->turnTo(date);
-    if (m_kind != Kind::FindResult || !(w->Today() == date))
+    if (!date.isValid() || !m_diary.openDay(date))
+        return;
+    if (m_kind != Kind::FindResult || !TextWindow::exists())
         return;
     // The hit's place, as long as the word this list was built for.
-    BodyEdit *body = w->honbun();
+    BodyEdit *body = textWindow()->honbun();
     const int last = body->document()->characterCount() - 1;
     const int start = qBound(0, selected.first()->text(4).toInt() - 1, last);
     QTextCursor cursor = body->textCursor();
@@ -346,8 +343,7 @@ void List::HitiranChanged()
     }
     QTreeWidgetItem *folder = item->parent();
     const Date date = Date::fromYmd(folder->text(1).toInt(), item->text(2).toInt(), item->text(3).toInt());
-    if (TextWindow *w = textWindow())
-        w->turnTo(date);
+    m_diary.openDay(date);
 }
 
 void List::markToggled(QTreeWidgetItem *item, int column)
@@ -363,23 +359,19 @@ void List::markToggled(QTreeWidgetItem *item, int column)
                           : Date::fromYmd(item->text(1).toInt(), item->text(2).toInt(), item->text(3).toInt());
     const bool wanted = item->checkState(column) == Qt::Checked;
     s->NShioriKaki(date, wanted);
-    DelListCash(date);
+    m_diary.tellChanged(date);
     // The box shows what the page really carries now, not what was asked.
     m_filling = true;
     item->setCheckState(column, s->isMarked(date) ? Qt::Checked : Qt::Unchecked);
     m_filling = false;
-    TextWindow *w = textWindow();
-    if (w && w->Today() == date)
-        w->NYomi();
+    // The diary window shows the mark of its page as stored now.
+    if (TextWindow::exists() && m_diary.shownDate() == date)
+        textWindow()->NYomi();
 }
 
 void List::bringDiaryForward()
 {
-    if (TextWindow *w = textWindow()) {
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
+    m_diary.bringPageToFront();
 }
 
 void List::SetColors()

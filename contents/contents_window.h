@@ -10,6 +10,7 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ContentsListView;
+class Diary;
 class PageStore;
 class Tsumami;
 struct ContentsRow;
@@ -30,7 +31,7 @@ public:
         FindResult
     };
 
-    explicit List(Kind kind = Kind::Contents, const QString &findWord = {});
+    explicit List(Diary &diary, Kind kind = Kind::Contents, const QString &findWord = {});
     ~List() override;
 
     static const char *kindProperty() { return "contentsKind"; }
@@ -91,6 +92,7 @@ private:
     void bringDiaryForward();
     PageStore *store() const;
 
+    Diary &m_diary;
     Kind m_kind;
     QString m_findWord;
     ContentsListView *m_flat = nullptr;

@@ -94,6 +94,10 @@ public:
     // The diary holds at least one page.
     bool hasAnyPage() const;
 
+    // How many stores exist right now. The running program keeps one (the
+    // diary's); a window that made its own would read around the session.
+    static int liveCount() { return Instances::live; }
+
     // The undo buffer: the body saved for the page of `date`. It answers
     // only for the page it was made on, so a redo never writes one day's
     // text into another.
@@ -105,7 +109,17 @@ private:
     std::optional<Date> nearestPage(const Date &date, int step) const;
     std::optional<Date> nearestMarked(const Date &date, int step) const;
 
+    struct Instances
+    {
+        Instances() { ++live; }
+        Instances(const Instances &) { ++live; }
+        Instances &operator=(const Instances &) = default;
+        ~Instances() { --live; }
+        static inline int live = 0;
+    };
+
     QString m_diary;
     QString m_data;
+    Instances m_instances;
     PageIndex m_index;
 };

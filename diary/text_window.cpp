@@ -5,6 +5,7 @@
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
+#include "diary/the_diary.h"
 #include "diary/window_paint.h"
 #include "menus/menu.h"
 #include "platform/fonts.h"
@@ -20,7 +21,7 @@ TextWindow *TextWindow::s_instance = nullptr;
 TextWindow *TextWindow::instance()
 {
     if (!s_instance) {
-        s_instance = new TextWindow();
+        s_instance = new TextWindow(theDiary());
         s_instance->Open();
     }
     return s_instance;
@@ -31,8 +32,9 @@ bool TextWindow::exists()
     return s_instance != nullptr;
 }
 
-TextWindow::TextWindow()
+TextWindow::TextWindow(Diary &diary) : m_diary(diary), m_session(&diary.session())
 {
+    m_diary.setPageView(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(u"textWindow"_s);
     setWindowTitle(u"Diary"_s);
@@ -59,9 +61,8 @@ TextWindow::~TextWindow()
 {
     if (s_instance == this)
         s_instance = nullptr;
-    // The session works on the store: it goes first.
-    delete m_session;
-    m_session = nullptr;
+    if (m_diary.pageView() == this)
+        m_diary.setPageView(nullptr);
 }
 
 QLabel *TextWindow::label(Ctl id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diary/diary.h"
 #include "diary/text_window_controls.h"
 #include "platform/date.h"
 
@@ -12,11 +13,6 @@
 
 class BodyEdit;
 class FilledRect;
-class PageSession;
-class PageStore;
-struct LoadedPage;
-struct PageTurn;
-struct SaveResult;
 class LineShape;
 class QLabel;
 
@@ -26,8 +22,10 @@ class QLabel;
 //
 // There is one diary window for the whole run, reached through
 // textWindow(); closing it stores the window's settings, writes the
-// preferences and ends the program.
-class TextWindow : public QMainWindow
+// preferences and ends the program. It shows the page of the program's one
+// diary and is that diary's page view: other windows save and turn the page
+// through the diary, never through this window.
+class TextWindow : public QMainWindow, private PageView
 {
     Q_OBJECT
 public:
@@ -40,7 +38,8 @@ public:
 
     // --- State of the window -------------------------------------------
     // The page shown: its date, body as loaded, mark and change flags.
-    PageSession *session() const { return m_session; }
+    PageSession *session() const { return &m_diary.session(); }
+    Diary &diary() const { return m_diary; }
     Date Today() const;
     int YajiIdo = 0;     // arrow step: 0 written page, 1 year, 2 month, 3 day, 4 week
     int GrX = 0, GrY = 0; // where a resize by the grip started
@@ -51,9 +50,6 @@ public:
     bool Resz = false;   // the pointer is over the resize grip
     bool BWinClose = false;
     int MPosi = -1;      // hover code of the header item under the pointer
-    int intFindPages = 0;
-    // Pages that hold the find word, one page name each; find next walks it.
-    QStringList FindNextLB;
 
     // --- Controls -------------------------------------------------------
     QWidget *control(Ctl id) const { return m_controls[static_cast<int>(id)]; }
@@ -134,7 +130,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TextWindow();
+    explicit TextWindow(Diary &diary);
+    SaveResult saveShownPage() override;
+    bool openDay(const Date &date) override;
+    void bringToFront() override;
     void createControls();
     void anchorControls(QSize from, QSize to);
     void canvasResized();
@@ -149,7 +148,7 @@ private:
     void applyTurn(const PageTurn &turn);
     bool reportSave(const SaveResult &result);
 
-    std::unique_ptr<PageStore> m_store;
+    Diary &m_diary;
     PageSession *m_session = nullptr;
     QWidget *m_canvas = nullptr;
     std::array<QWidget *, kControlCount> m_controls{};

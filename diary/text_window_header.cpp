@@ -45,7 +45,7 @@ void TextWindow::hidukeHyoji()
     inputs.holidays = [](const Date &d) { return PHCheck(d); };
     inputs.birthdayMonth = a->UBM;
     inputs.birthdayDay = a->UBD;
-    inputs.firstPage = m_store->GetFirstDate();
+    inputs.firstPage = m_diary.store().GetFirstDate();
     inputs.japaneseWeekday = systemLongDateEndsInNichi(Today());
     const DateHeader header = ::hidukeHyoji(Today(), inputs);
 

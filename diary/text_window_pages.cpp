@@ -8,7 +8,6 @@
 #include "diary/page_session.h"
 #include "diary/page_store.h"
 #include "colours/palette_service.h"
-#include "contents/list_cache_service.h"
 #include "find/find_service.h"
 #include "menus/diary_commands.h"
 #include "menus/menu.h"
@@ -33,16 +32,7 @@ Date TextWindow::Today() const
 void TextWindow::Open()
 {
     App *a = app();
-    m_store = std::make_unique<PageStore>(a->GetDiaryFolder(), a->GetDataFolder());
-    m_session = new PageSession(m_store.get(), this);
     connect(a, &App::savingForQuit, this, &TextWindow::storeForQuit);
-    // A save changed the diary on disk: the lists built from the old pages
-    // are stale.
-    connect(m_session, &PageSession::pageSaved, this, [this](const Date &date) {
-        FindNextLB.clear();
-        app()->MakeMokuTuki();
-        DelListCash(date);
-    });
     connect(m_session, &PageSession::markNotStorable, this, [this](const QString &reason) {
         beep();
         setNanNoHi(reason);
@@ -137,6 +127,30 @@ bool TextWindow::reportSave(const SaveResult &result)
     // pointer until the next message replaces it.
     label(Ctl::NanNoHi)->setToolTip(why);
     return false;
+}
+
+SaveResult TextWindow::saveShownPage()
+{
+    if (!m_session->hasPage())
+        return {};
+    SaveResult result = m_session->NKaki(honbun()->toPlainText());
+    reportSave(result);
+    if (!result.ok && result.reason.isEmpty())
+        result.reason = u"ページを保存できませんでした。"_s;
+    return result;
+}
+
+bool TextWindow::openDay(const Date &date)
+{
+    turnTo(date);
+    return Today() == date;
+}
+
+void TextWindow::bringToFront()
+{
+    show();
+    raise();
+    activateWindow();
 }
 
 bool TextWindow::NKaki()

@@ -2,7 +2,9 @@
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "diary/diary.h"
 #include "diary/diary_shapes.h"
+#include "diary/the_diary.h"
 #include "diary/text_window.h"
 #include "find/find_service.h"
 #include "menus/menu.h"
@@ -195,8 +197,8 @@ void FindIn::createControls()
     connect(StaticText4, &StaticText::pressed, this, &FindIn::nextPressed);
     // Choosing "all pages" or "marked pages" starts the page list afresh;
     // "this page" needs no list.
-    connect(APRbtn, &QRadioButton::pressed, this, [] { textWindow()->FindNextLB.clear(); });
-    connect(MPRbtn, &QRadioButton::pressed, this, [] { textWindow()->FindNextLB.clear(); });
+    connect(APRbtn, &QRadioButton::pressed, this, [] { theDiary().findNext().clear(); });
+    connect(MPRbtn, &QRadioButton::pressed, this, [] { theDiary().findNext().clear(); });
     connect(Word, &QLineEdit::returnPressed, this, [this] {
         if (HiddenFindButton->isEnabled())
             HiddenFindButton->click();
@@ -264,7 +266,7 @@ void FindIn::FndWrdNext()
     if (Word->text().isEmpty())
         return;
     FNEKaki();
-    textWindow()->FindNextLB.clear();
+    theDiary().findNext().clear();
     FindWordThisPage(textWindow()->FHanni);
 }
 
@@ -285,7 +287,7 @@ void FindIn::FndWrdItiran()
     if (Word->text().isEmpty())
         return;
     FNEKaki();
-    textWindow()->FindNextLB.clear();
+    theDiary().findNext().clear();
     FindItiran();
 }
 

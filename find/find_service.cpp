@@ -7,7 +7,6 @@
 #include "app/wait_cursor.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_window.h"
-#include "contents/list_cache_service.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
@@ -23,11 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What the diary window's page list was built for: a list made for another
-// word or scope is rebuilt rather than walked.
-QString s_listWord;
-int s_listScope = -1;
 
 void selectInBody(BodyEdit *body, qsizetype start, qsizetype length)
 {
@@ -64,9 +58,10 @@ void makeFindNextLB()
 {
     TextWindow *w = textWindow();
     const QString word = app()->Kensakugo;
-    w->FindNextLB = makeFindNextList(*w->session()->store(), word, findScopeFromInt(w->FHanni));
-    s_listWord = word;
-    s_listScope = w->FHanni;
+    FindNextList &list = w->diary().findNext();
+    list.pages = makeFindNextList(w->diary().store(), word, findScopeFromInt(w->FHanni));
+    list.word = word;
+    list.scope = w->FHanni;
 }
 
 void FindWordThisPage(int scope)
@@ -77,7 +72,6 @@ void FindWordThisPage(int scope)
     TextWindow *w = textWindow();
     WaitCursor wait(w);
     w->update();
-    w->intFindPages = 1;
     // Whatever the body holds is saved first, an emptied page included; a
     // page that cannot be saved stays on screen and the search stops.
     if (!w->NKaki())
@@ -103,9 +97,9 @@ void FindWordNextPage()
 {
     TextWindow *w = textWindow();
     const QString word = app()->Kensakugo;
-    if (w->FindNextLB.isEmpty() || s_listWord != word || s_listScope != w->FHanni)
+    if (!w->diary().findNext().madeFor(word, w->FHanni))
         makeFindNextLB();
-    const std::optional<Date> next = chooseNextPage(w->FindNextLB, w->Today());
+    const std::optional<Date> next = chooseNextPage(w->diary().findNext().pages, w->Today());
     if (!next) {
         OKDialog::notice(u"「"_s + word + u"」は見つかりませんでした。"_s);
         return;
@@ -127,19 +121,19 @@ void FindItiran()
     const Date reference = w->Today();
     FindAllOptions options{word, findScopeFromInt(w->FHanni), reference, w->FSrip};
     waitModule::initWait();
-    const FindAllResult result = findAll(*w->session()->store(), options, [](int step, int count) {
+    const FindAllResult result = findAll(w->diary().store(), options, [](int step, int count) {
         if (step == 0)
             waitModule::PMax = count;
         else if (waitModule::PMax > 0)
             waitModule::WaitHyoji(step);
     });
     for (const Date &date : result.markedPages)
-        DelListCash(date);
+        w->diary().tellChanged(date);
     // The page shown may have been given its mark: read it again.
     loadPage(w, reference);
     // The hits go into a contents window of their own kind, which keeps the
     // word: a later search does not change what its rows select.
-    auto *window = new List(List::Kind::FindResult, word);
+    auto *window = new List(w->diary(), List::Kind::FindResult, word);
     window->DefoCell();
     for (const FindHit &hit : result.hits)
         window->addFindRow(hit.date, hit.marked, hit.position, hit.context, options.markFound);

@@ -4,7 +4,6 @@
 #include "app/ok_dialog.h"
 #include "app/wait_dialog.h"
 #include "colours/palette_service.h"
-#include "contents/list_cache_service.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
@@ -250,8 +249,9 @@ void bulkMarks(TextWindow *w, bool invert)
     if (!invert)
         w->setCursor(Qt::WaitCursor);
     w->update();
-    const MarkChanges changes = invert ? invertAllMarks(store, progress, DelListCash)
-                                       : clearAllMarks(store, progress, DelListCash);
+    const auto written = [w](const Date &date) { w->diary().tellChanged(date); };
+    const MarkChanges changes = invert ? invertAllMarks(store, progress, written)
+                                       : clearAllMarks(store, progress, written);
     if (shown.finish)
         shown.finish();
     w->unsetCursor();
@@ -406,7 +406,7 @@ void registerDiaryMenuHandlers(TextWindow *window)
           }));
     t.add(u"MSenFind"_s, plain([w, a] {
               a->Kensakugo = selectedText(w);
-              w->FindNextLB.clear();
+              w->diary().findNext().clear();
           }));
     t.add(u"mPrintSetting"_s, nothing);
     t.add(u"mPrintDo"_s, nothing);

@@ -1,8 +1,8 @@
 #include "month_calendar/calendar_window.h"
 
 #include "app/app.h"
-#include "diary/page_session.h"
-#include "diary/text_window.h"
+#include "diary/diary.h"
+#include "diary/the_diary.h"
 #include "holidays/holidays_in_force.h"
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
@@ -19,16 +19,6 @@ CalendarWindow *CalendarWindow::s_instance = nullptr;
 
 namespace {
 
-// The diary's page of a day, read through the diary window's store.
-std::optional<QString> pageText(const Date &date)
-{
-    const PageStore *store = textWindow()->session()->store();
-    StoredPage page = store->read(date);
-    if (!page.exists)
-        return std::nullopt;
-    return page.body;
-}
-
 const QColor kPaleArrow = QColor::fromHsvF(0.066f, 0.2f, 1.0f);
 
 } // namespace
@@ -36,12 +26,19 @@ const QColor kPaleArrow = QColor::fromHsvF(0.066f, 0.2f, 1.0f);
 CalendarWindow *CalendarWindow::instance()
 {
     if (!s_instance)
-        s_instance = new CalendarWindow();
+        s_instance = new CalendarWindow(theDiary());
     return s_instance;
 }
 
-CalendarWindow::CalendarWindow()
-    : m_grid(&PHCheck, &pageText)
+CalendarWindow::CalendarWindow(Diary &diary)
+    : m_diary(diary),
+      m_grid(&PHCheck,
+             [&diary](const Date &date) -> std::optional<QString> {
+                 StoredPage page = diary.store().read(date);
+                 if (!page.exists)
+                     return std::nullopt;
+                 return page.body;
+             })
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"カレンダー"_s);
@@ -90,10 +87,9 @@ void CalendarWindow::CLhyoji()
 {
     if (!m_ctoday)
         m_ctoday = Clock::today();
-    TextWindow *tw = textWindow();
-    if (tw->session()->TxtC())
-        tw->NKaki();
-    m_grid.draw(*m_ctoday, tw->Today());
+    if (m_diary.session().TxtC())
+        m_diary.saveShownPage();
+    m_grid.draw(*m_ctoday, m_diary.shownDate());
     m_canvas->takeAllCellColours();
     // The month shown stands on its last day, clamped into the range.
     m_ctoday = m_grid.lastDay();
@@ -222,18 +218,13 @@ void CalendarWindow::SelADay(int oldCell, int newCell)
         m_canvas->takeCellColours(oldCell);
     }
     if (const std::optional<Date> day = m_grid.dateOf(newCell)) {
-        TextWindow *tw = textWindow();
-        tw->turnTo(*day);
         // A page that could not be saved keeps the diary where it was; the
         // calendar then does not claim the new day either.
-        if (tw->Today() == *day) {
+        if (m_diary.openDay(*day)) {
             m_grid.select(-1, newCell);
             m_canvas->takeCellColours(newCell);
-            if (oldCell == newCell) {
-                tw->show();
-                tw->raise();
-                tw->activateWindow();
-            }
+            if (oldCell == newCell)
+                m_diary.bringPageToFront();
         }
     }
     m_canvas->update();
@@ -268,12 +259,8 @@ void CalendarWindow::keyPressEvent(QKeyEvent *event)
         SelADay(-1, target);
         break;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        TextWindow *tw = textWindow();
-        tw->show();
-        tw->raise();
-        tw->activateWindow();
-    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        m_diary.bringPageToFront();
     // Reported as not handled, as the calendar always has.
     event->ignore();
 }

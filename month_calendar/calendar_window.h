@@ -7,6 +7,7 @@
 #include <optional>
 
 class CalendarCanvas;
+class Diary;
 
 // The month calendar: one month as six weeks of seven days, Sunday first.
 // A click or an arrow key turns the diary window to the chosen day; the
@@ -63,11 +64,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    CalendarWindow();
+    explicit CalendarWindow(Diary &diary);
     void storeSettings();
     void setContentSize(int w, int h);
 
     friend class CalendarCanvas;
+    Diary &m_diary;
     CalendarCanvas *m_canvas = nullptr;
     std::optional<Date> m_ctoday;
     MonthGrid m_grid;

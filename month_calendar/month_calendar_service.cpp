@@ -1,7 +1,24 @@
+#include "month_calendar/month_calendar_service.h"
+
 #include "app/app.h"
+#include "diary/diary.h"
 #include "diary/text_window.h"
+#include "diary/the_diary.h"
 #include "menus/menu.h"
 #include "month_calendar/calendar_window.h"
+
+namespace {
+
+void showCalendar(CalendarWindow *cal)
+{
+    cal->SetColors();
+    cal->CLhyoji();
+    cal->show();
+    cal->raise();
+    cal->activateWindow();
+}
+
+} // namespace
 
 // Opens the month calendar or brings it up again: on the diary's month when
 // the diary window is in front, else on the month shown last.
@@ -12,10 +29,13 @@ void App::Gekkan()
     if (!cal->Ctoday())
         cal->setCtoday(Clock::today());
     if (front && TextWindow::exists() && front == textWindow())
-        cal->setCtoday(textWindow()->Today());
-    cal->SetColors();
-    cal->CLhyoji();
-    cal->show();
-    cal->raise();
-    cal->activateWindow();
+        cal->setCtoday(theDiary().shownDate());
+    showCalendar(cal);
+}
+
+void openMonthCalendarOn(const Date &month)
+{
+    CalendarWindow *cal = Calendar();
+    cal->setCtoday(month);
+    showCalendar(cal);
 }

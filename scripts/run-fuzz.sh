@@ -7,7 +7,8 @@
 #   bash scripts/run-fuzz.sh [SECONDS] [TARGET...]
 #
 # SECONDS per target (default 20); TARGET names such as fuzz_prefs (default
-# all). MORROWLEAF_FUZZ_JOBS sets how many run at once (default: all cores).
+# all). MORROWLEAF_FUZZ_JOBS sets how many run at once and
+# MORROWLEAF_BUILD_JOBS how many compile at once (default: all cores).
 # The corpus each target grows is kept in build-fuzz/fuzz/corpus and used
 # again by the next run.
 set -euo pipefail
@@ -19,7 +20,13 @@ jobs=${MORROWLEAF_FUZZ_JOBS:-$(nproc)}
 
 CXX=clang++-16 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORROWLEAF_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target morrowleaf_fuzz
+cmake --build build-fuzz -j "${MORROWLEAF_BUILD_JOBS:-$(nproc)}" --target morrowleaf_fuzz
+
+# Readable stack traces in the reports.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+  symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer || true)
+  [ -n "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH=$(readlink -f "$symbolizer")
+fi
 
 out=build-fuzz/fuzz
 mkdir -p "$out/corpus" "$out/crashes" "$out/logs"
@@ -37,8 +44,10 @@ run_one() {
   local dirs=("$corpus")
   [ -d "$out/seeds/$name" ] && dirs+=("$out/seeds/$name")
   [ -d "tests/fuzz/seeds/$name" ] && dirs+=("tests/fuzz/seeds/$name")
+  local dict=()
+  [ -f "tests/fuzz/${name#fuzz_}.dict" ] && dict=(-dict="tests/fuzz/${name#fuzz_}.dict")
   if "$out/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$out/crashes/$name-" -print_final_stats=1 "${dirs[@]}" \
+       -artifact_prefix="$out/crashes/$name-" -print_final_stats=1 "${dict[@]}" "${dirs[@]}" \
        >"$out/logs/$name.log" 2>&1; then
     echo "$name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$name.log" | grep -o '[0-9]*$') runs, no fault"
   else

@@ -3,15 +3,15 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "app/page_names.h"
+#include "diary/diary.h"
 #include "diary/page_file.h"
-#include "diary/page_store.h"
-#include "diary/text_window.h"
+#include "diary/the_diary.h"
 #include "holidays/holidays_in_force.h"
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
-#include "year_calendar/year_calendar_service.h"
+#include "month_calendar/month_calendar_service.h"
 #include "year_calendar/year_canvas.h"
 
 #include <QCloseEvent>
@@ -45,7 +45,7 @@ StaticText *label(QWidget *parent, const QString &text, QRect place, QFont font,
 Yearly *Yearly::instance()
 {
     if (!s_window)
-        s_window = new Yearly;
+        s_window = new Yearly(theDiary());
     return s_window;
 }
 
@@ -54,7 +54,7 @@ bool Yearly::exists()
     return !s_window.isNull();
 }
 
-Yearly::Yearly()
+Yearly::Yearly(Diary &diary) : m_diary(diary)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
@@ -146,8 +146,7 @@ bool Yearly::eventFilter(QObject *watched, QEvent *event)
 
 bool Yearly::pageExists(const Date &date) const
 {
-    const QString folder = app()->GetDiaryFolder();
-    return !folder.isEmpty() && PageStore(folder, app()->GetDataFolder()).exists(date);
+    return m_diary.store().exists(date);
 }
 
 void Yearly::YearlyHyoji()
@@ -158,12 +157,10 @@ void Yearly::YearlyHyoji()
     if (!isShownYear(YToday.year()))
         return;
     // The grid reads the pages from disk: the page shown goes there first.
-    if (TextWindow::exists())
-        textWindow()->NKaki();
-    const QString folder = app()->GetDiaryFolder();
-    const PageStore store(folder, app()->GetDataFolder());
+    m_diary.saveShownPage();
+    const PageStore &store = m_diary.store();
     const auto pages = [&](const Date &date) -> std::optional<QString> {
-        if (folder.isEmpty() || !store.exists(date))
+        if (!store.exists(date))
             return std::nullopt;
         return OnlyTYomi(store.GetPageFile(date));
     };
@@ -231,7 +228,7 @@ void Yearly::HelpHyoji(int cell)
 
 void Yearly::SelectRectOnToday()
 {
-    const Date today = textWindow()->Today();
+    const Date today = m_diary.shownDate();
     SelRect = today.year() == shownYear() ? cellOf(today.month(), today.day()) : -1;
 }
 
@@ -260,7 +257,7 @@ void Yearly::hoverTo(int code)
 
 void Yearly::openDay(int cell)
 {
-    textWindow()->turnTo(Date::fromYmd(shownYear(), monthOf(cell), dayOf(cell)));
+    m_diary.openDay(Date::fromYmd(shownYear(), monthOf(cell), dayOf(cell)));
 }
 
 void Yearly::windowMouseDown()

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class Diary;
 class QListWidget;
 class QListWidgetItem;
 class StaticText;
@@ -66,7 +67,7 @@ protected:
 
 private:
     friend class YearCanvas;
-    Yearly();
+    explicit Yearly(Diary &diary);
     void createControls();
     void Activate();
     void storePosition();
@@ -76,6 +77,7 @@ private:
     void yearChosen(QListWidgetItem *item);
     void setYearShownPlusAndDraw(int delta);
 
+    Diary &m_diary;
     YearCanvas *m_canvas = nullptr;
     StaticText *m_year = nullptr;
     StaticText *m_written = nullptr;

@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -206,9 +207,15 @@ TEST_F(Startup, quitOnAFullDisk_keepsTheOldPreferencesAndSaysWhy)
 // Two copies on one diary lost edits: each saved over the other's pages.
 TEST_F(Startup, secondCopyWhileTheFirstRuns_saysSoAndTouchesNothing)
 {
-    App first;
-    ASSERT_TRUE(first.Open());
-    first.saveForQuit();
+    {
+        App earlier;
+        ASSERT_TRUE(earlier.Open());
+        earlier.saveForQuit();
+    }
+    // The running first copy holds the data root's lock (one App object per
+    // process: the two-process case is in the lock's own test).
+    const std::unique_ptr<QLockFile> first = StartupFiles::lockDataRoot(home.dataRoot());
+    ASSERT_TRUE(first && first->isLocked());
     auto snapshot = [this] {
         QStringList state;
         QDirIterator it(home.dataRoot(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

@@ -8,6 +8,7 @@
 #include "menus/menu.h"
 #include "platform/file_label.h"
 #include "platform/qcolor_bridge.h"
+#include "program/wiring.h"
 #include "support/temp_home.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@ protected:
         app.LMW = 300;
         app.LMH = 300;
         app.TFC = {0, 0, 1};
+        wireProgram();
     }
     void TearDown() override
     {
@@ -46,6 +48,7 @@ protected:
             delete w;
         if (TextWindow::exists())
             delete TextWindow::instance();
+        delete Menu::instance();
         Clock::unpin();
     }
     static QList<List *> lists()

@@ -585,12 +585,12 @@ TEST_F(TextWindowTest, pressesOnTheStrips_turnThePageThroughTheirHandlers)
 TEST_F(TextWindowTest, saveThatWrites_emptiesTheFindNextList)
 {
     TextWindow *w = textWindow();
-    w->FindNextLB = {u"20240101"_s};
+    w->diary().findNext().pages = {u"20240101"_s};
     w->NKaki(); // nothing changed: the list stays
-    EXPECT_EQ(w->FindNextLB.size(), 1);
+    EXPECT_EQ(w->diary().findNext().pages.size(), 1);
     type(u"x"_s);
     w->NKaki();
-    EXPECT_TRUE(w->FindNextLB.isEmpty());
+    EXPECT_TRUE(w->diary().findNext().pages.isEmpty());
 }
 
 } // namespace

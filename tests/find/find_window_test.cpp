@@ -9,6 +9,8 @@
 #include "find/find_dialog.h"
 #include "find/find_service.h"
 #include "platform/file_label.h"
+#include "menus/menu.h"
+#include "program/wiring.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -42,6 +44,7 @@ protected:
         app.TWW = 481;
         app.TWH = 403;
         app.TSZ = 12;
+        wireProgram();
         OKDialog::setModalHook([this](OKDialog &box) {
             notices << box.QField->text();
             box.hide();
@@ -61,6 +64,7 @@ protected:
             delete FindIn::existing();
         if (TextWindow::exists())
             delete TextWindow::instance();
+        delete Menu::instance();
         Clock::unpin();
     }
     QString pageFile(const Date &d) const

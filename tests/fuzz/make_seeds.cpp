@@ -132,6 +132,8 @@ void textSeeds()
     seed("fuzz_page_decode", 1, page);
     seed("fuzz_page_decode", 2, QByteArray("line one\r\nline two\nline three\r"));
     seed("fuzz_page_decode", 3, Utf8ToSSjis(u"シフトJISの頁"_s).value_or(QByteArray()));
+    // A body that begins with U+FEFF, as a user may type or paste it.
+    seed("fuzz_page_decode", 4, encodePageText(QChar(0xFEFF) + body));
 
     seed("fuzz_text_import", 1, page);
     seed("fuzz_text_import", 2, QByteArray("\xEF\xBB\xBF") + body.toUtf8().replace('\n', "\r\n"));

@@ -21,7 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(file.write(fuzzBytes(data, size)) == static_cast<qint64>(size));
     }
     // The seeds hold the hash of another password; no mutation of them
-    // can be a hash of this one.
+    // can be a hash of this one. The form alone and the check of a typed
+    // password must agree on whether the file is damaged.
+    const PassFile::StoredPassword form = PassFile::checkStoredPassword(folder.path());
+    const PassFile::StoredPassword typed = PassFile::verifyStoredPassword(folder.path(), u"fuzz"_s);
+    FUZZ_CHECK(form == PassFile::StoredPassword::Accepted || form == PassFile::StoredPassword::Damaged);
+    FUZZ_CHECK(typed != PassFile::StoredPassword::Accepted && typed != PassFile::StoredPassword::Missing);
+    FUZZ_CHECK((typed == PassFile::StoredPassword::Damaged) == (form == PassFile::StoredPassword::Damaged));
     FUZZ_CHECK(!PassFile::verify(folder.path(), u"fuzz"_s));
     return 0;
 }

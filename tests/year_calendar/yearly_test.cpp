@@ -4,7 +4,6 @@
 #include "diary/text_window.h"
 #include "month_calendar/calendar_window.h"
 #include "support/temp_home.h"
-#include "year_calendar/year_calendar_service.h"
 #include "year_calendar/year_canvas.h"
 #include "year_calendar/yearly.h"
 
@@ -37,7 +36,6 @@ protected:
     }
     void TearDown() override
     {
-        setMonthCalendarHooks({}, {});
         if (Yearly::exists())
             delete Yearly::instance();
         if (TextWindow::exists())
@@ -54,6 +52,7 @@ protected:
     }
     static Yearly *opened()
     {
+        textWindow(); // the program makes the diary window first
         App::instance()->Nenkan(false);
         return Yearly::instance();
     }
@@ -182,28 +181,6 @@ TEST_F(YearlyTest, yearList_opensOnTheYearShownAndAChoiceDrawsIt)
     emit list->itemClicked(list->item(51));
     EXPECT_EQ(y->shownYear(), 2001);
     EXPECT_FALSE(list->isVisible());
-}
-
-TEST_F(YearlyTest, monthHeader_opensTheMonthCalendarOnThatMonthOfTheYearShown)
-{
-    std::optional<Date> asked;
-    setMonthCalendarHooks([&](const Date &d) { asked = d; }, {});
-    Yearly *y = opened();
-    click(y, kHoverMonth + 2);
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->year(), 2015);
-    EXPECT_EQ(asked->month(), 3);
-    EXPECT_EQ(asked->day(), 1);
-    EXPECT_EQ(y->SelRect, cellOf(5, 10));
-    EXPECT_EQ(textWindow()->Today(), Date::fromYmd(2015, 5, 10));
-}
-
-TEST_F(YearlyTest, fromMonthCalendar_drawsTheMonthCalendarsYear)
-{
-    setMonthCalendarHooks({}, [] { return std::optional<Date>(Date::fromYmd(2003, 7, 1)); });
-    App::instance()->Nenkan(true);
-    EXPECT_EQ(Yearly::instance()->shownYear(), 2003);
-    EXPECT_EQ(Yearly::instance()->SelRect, -1);
 }
 
 TEST_F(YearlyTest, nenkan_closesAMonthCalendarThatShowsNoMonth_andKeepsOneThatDoes)

@@ -1,9 +1,8 @@
 #include "app/app.h"
 #include "app/toolkit_setup.h"
 #include "diary/text_window.h"
-#include "menus/app_commands.h"
-#include "menus/menu.h"
 #include "platform/quit_signals.h"
+#include "program/wiring.h"
 
 #include <QApplication>
 
@@ -12,12 +11,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     setUpToolkit(application);
     App app;
-    // The one menu bar exists, and the application answers its items,
-    // before any window or start-up step can use them.
-    Menu::instance();
-    ApplicationAddMenuHandlers();
-
-    App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
+    wireProgram();
     // A session ended by a signal quits like the quit command: the diary
     // window stores its state and saves its page first.
     quitOnTerminationSignals([&app] {

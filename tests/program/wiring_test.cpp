@@ -1,0 +1,168 @@
+#include "app/app.h"
+#include "app/page_names.h"
+#include "contents/contents_window.h"
+#include "diary/diary.h"
+#include "diary/diary_shapes.h"
+#include "diary/text_window.h"
+#include "diary/the_diary.h"
+#include "find/find_service.h"
+#include "menus/menu.h"
+#include "month_calendar/calendar_canvas.h"
+#include "month_calendar/calendar_window.h"
+#include "program/wiring.h"
+#include "support/temp_home.h"
+#include "year_calendar/year_canvas.h"
+#include "year_calendar/year_grid.h"
+#include "year_calendar/yearly.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void clickAt(QWidget *target, QPoint at)
+{
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The program as main() wires it, with the diary shown on 8 December 2026.
+class ProgramWiring : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::pinToday(Date::fromYmd(2026, 12, 8));
+        app.TWP = u"ze0"_s;
+        wireProgram();
+        textWindow()->show();
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isWindow() && !qobject_cast<QMenu *>(w))
+                windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
+        delete Menu::instance();
+        Clock::unpin();
+    }
+    QString pageFile(const Date &d) const
+    {
+        return QDir(home.dataRoot()).filePath(u"Diary/"_s + GetDate8Keta(d));
+    }
+    void writePage(const Date &d, const QByteArray &text)
+    {
+        QDir().mkpath(QDir(home.dataRoot()).filePath(u"Diary"_s));
+        QFile f(pageFile(d));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    TempHome home;
+    App app;
+};
+
+TEST_F(ProgramWiring, yearCalendarMonthHeader_opensThatMonthAndADayClickedThereIsWrittenThere)
+{
+    app.Nenkan(false);
+    Yearly *year = Yearly::instance();
+    ASSERT_EQ(year->shownYear(), 2026);
+    // Back to 2015 with the year list, as a user would.
+    year->hoverTo(yeargrid::kHoverYear);
+    year->windowMouseDown();
+    QListWidget *list = year->yearList();
+    emit list->itemClicked(list->item(*yeargrid::listRowOf(2015)));
+    ASSERT_EQ(year->shownYear(), 2015);
+
+    auto *yearCanvas = year->findChild<YearCanvas *>();
+    clickAt(yearCanvas, YearCanvas::monthHeaderRect(2).center()); // "3"
+    CalendarWindow *month = CalendarWindow::existing();
+    ASSERT_NE(month, nullptr);
+    ASSERT_TRUE(month->Ctoday());
+    EXPECT_EQ(month->Ctoday()->year(), 2015);
+    EXPECT_EQ(month->Ctoday()->month(), 3);
+
+    int tenth = -1;
+    for (int cell = 0; cell < 42; ++cell)
+        if (month->grid().dateOf(cell) == Date::fromYmd(2015, 3, 10))
+            tenth = cell;
+    ASSERT_GE(tenth, 0);
+    auto *monthCanvas = month->findChild<CalendarCanvas *>();
+    clickAt(monthCanvas, monthCanvas->dayRect(tenth).center());
+    EXPECT_EQ(textWindow()->Today(), Date::fromYmd(2015, 3, 10));
+
+    textWindow()->honbun()->setPlainText(u"三月十日"_s);
+    ASSERT_TRUE(textWindow()->NKaki());
+    EXPECT_TRUE(QFile::exists(pageFile(Date::fromYmd(2015, 3, 10))));
+    EXPECT_FALSE(QFile::exists(pageFile(Date::fromYmd(2026, 12, 8))));
+}
+
+TEST_F(ProgramWiring, yearCalendarItem_withTheMonthCalendarInFront_opensTheCalendarsYear)
+{
+    app.Gekkan();
+    CalendarWindow *month = CalendarWindow::existing();
+    ASSERT_NE(month, nullptr);
+    for (int i = 0; i < 12 * 11 + 5; ++i) // back to July 2015
+        month->Zengetu();
+    ASSERT_EQ(month->Ctoday()->year(), 2015);
+
+    Menu::instance()->dispatch(Menu::instance()->item(u"MYCalendar"), month);
+    ASSERT_TRUE(Yearly::exists());
+    EXPECT_EQ(Yearly::instance()->shownYear(), 2015);
+
+    // From the diary window the same item shows the diary's year.
+    Menu::instance()->dispatch(Menu::instance()->item(u"MYCalendar"), textWindow());
+    EXPECT_EQ(Yearly::instance()->shownYear(), 2026);
+}
+
+TEST_F(ProgramWiring, contentsCalendarsAndFind_readThroughTheOneDiary)
+{
+    writePage(Date::fromYmd(2026, 12, 1), "一日");
+    writePage(Date::fromYmd(2026, 11, 3), "三日");
+    const int stores = PageStore::liveCount();
+    ASSERT_EQ(stores, 1);
+
+    app.Mokuji();
+    app.HMokuji();
+    app.MarkMokuji();
+    app.Gekkan();
+    app.Nenkan(false);
+    app.MakeMokuTuki();
+    app.Kensakugo = u"日"_s;
+    FindItiran();
+    FindWordNextPage();
+    EXPECT_EQ(PageStore::liveCount(), 1);
+    EXPECT_EQ(&textWindow()->diary(), &theDiary());
+}
+
+TEST_F(ProgramWiring, aSaveDropsItsMonthListCacheAndMakesTheSubmenusAnew)
+{
+    writePage(Date::fromYmd(2026, 11, 3), "三日");
+    app.MakeMokuTuki();
+    EXPECT_EQ(Menu::instance()->item(u"MMokuTuki", 0)->text(), u"2026/11"_s);
+    const QString cache = QDir(home.dataRoot()).filePath(u"Data/List/202612"_s);
+    QDir().mkpath(QFileInfo(cache).path());
+    QFile f(cache);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    textWindow()->honbun()->setPlainText(u"八日"_s);
+    ASSERT_TRUE(textWindow()->NKaki());
+    EXPECT_FALSE(QFile::exists(cache));
+    EXPECT_EQ(Menu::instance()->item(u"MMokuTuki", 1)->text(), u"2026/12"_s);
+}
+
+} // namespace
