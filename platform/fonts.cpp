@@ -27,8 +27,17 @@ QStringList installedFontFamilies()
 {
     // The body is Japanese text: a family that cannot write it would mix
     // two styles on every line.
-    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-    return japanese.isEmpty() ? QFontDatabase::families() : japanese;
+    QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (japanese.isEmpty())
+        return QFontDatabase::families();
+    // The CJK families sort by region, so the Chinese and Korean cuts come
+    // before the Japanese one and would give kanji foreign shapes. Font 0
+    // is the default body font: it is the family that stands in for the
+    // desktop's own Japanese font.
+    const QString preferred = substituteFontFamily(u"Osaka"_s);
+    if (const qsizetype at = japanese.indexOf(preferred); at > 0)
+        japanese.move(at, 0);
+    return japanese;
 }
 
 QString firstInstalledFontName()

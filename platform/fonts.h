@@ -15,8 +15,9 @@ QString substituteFontFamily(const QString &layoutName);
 QFont layoutFont(const QString &layoutName, int pixelSize, bool bold = false);
 
 // The installed font families that can write Japanese, in the desktop's
-// order (every family when none can); the body font setting (FntNo) and
-// the font menu index this list.
+// order but with the Japanese substitute font first (every family when none
+// can write Japanese); the body font setting (FntNo) and the font menu
+// index this list.
 QStringList installedFontFamilies();
 
 // The name of installed font number 0, or "" when none is installed.
