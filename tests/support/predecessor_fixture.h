@@ -67,7 +67,7 @@ inline QString build(const QString &base)
     put(QDir(base).filePath(u"outside.txt"_s), sjis(u"外のファイル"_s));
     QFile::link(QDir(base).filePath(u"outside.txt"_s), at(u"Diary/200306/36302"_s));
     put(at(u"Diary/200306/36303"_s), sjis(u"壊れた付属"_s));
-    put(at(u"Diary/200306/._36303"_s), QByteArray("\x00\x05\x16\x07 broken", 14));
+    put(at(u"Diary/200306/._36303"_s), QByteArray("\x00\x05\x16\x07 broken", 11));
     put(at(u"Diary/200306/2"_s), "two");
     put(at(u"Diary/200306/100000"_s), "hundred thousand");
     put(at(u"Diary/100000/36310"_s), "not a month");
