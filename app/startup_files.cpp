@@ -80,7 +80,7 @@ int removeLeftovers(const QString &dataRoot)
 
 std::unique_ptr<QLockFile> lockDataRoot(const QString &dataRoot)
 {
-    auto lock = std::make_unique<QLockFile>(dataRoot + u"/.morrowleaf.lock"_s);
+    auto lock = std::make_unique<QLockFile>(dataRoot + u'/' + QLatin1StringView(kDataRootLockName));
     // Only a lock whose process is gone is stale, however old it is: a
     // diary may stay open for weeks.
     lock->setStaleLockTime(0);

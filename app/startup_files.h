@@ -23,6 +23,9 @@ bool isOldLeftover(const QString &name);
 // life of the returned object. A lock left by a process that is gone is
 // taken over. Null when another running copy holds it.
 std::unique_ptr<QLockFile> lockDataRoot(const QString &dataRoot);
+// The lock's file name in the data root; a backup leaves it behind, or a
+// restored copy would look open.
+inline constexpr char kDataRootLockName[] = ".morrowleaf.lock";
 
 // What a second copy says before it quits, touching nothing.
 QString alreadyOpenNotice();

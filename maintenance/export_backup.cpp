@@ -1,6 +1,7 @@
 #include "maintenance/export_backup.h"
 
 #include "app/page_names.h"
+#include "app/startup_files.h"
 #include "diary/page_folder.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
@@ -80,10 +81,12 @@ bool isPageTemporary(const char *name)
     return n == 6;
 }
 
-// A half-written file of one of the program's writers: never copied.
+// A half-written file of one of the program's writers, or the running
+// copy's lock: never copied.
 bool isWritersLeftover(const char *name)
 {
-    return name[0] == '.' && (isPageTemporary(name) || AtomicFile::isLeftover(QFile::decodeName(name)));
+    return name[0] == '.' && (isPageTemporary(name) || AtomicFile::isLeftover(QFile::decodeName(name)) ||
+                              std::strcmp(name, StartupFiles::kDataRootLockName) == 0);
 }
 
 bool readAll(int fd, QByteArray &bytes)

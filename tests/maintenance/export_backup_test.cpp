@@ -195,8 +195,10 @@ TEST_F(MaintenanceFiles, backup_leavesTheWritersLeftoversBehind)
     put(u"Main/Diary/20240301"_s, "abc");
     put(u"Main/Diary/.20240301.Ab12Cd"_s, "a half-saved page");
     put(u"Main/Data/.PHData.mwtmp-Ab12Cd"_s, "a half-written file");
+    put(u"Main/.morrowleaf.lock"_s, "12345\nmorrowleaf\nhost\n");
     ASSERT_TRUE(AtomicFile::isLeftover(u".PHData.mwtmp-Ab12Cd"_s));
     ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"backup"_s)).ok());
+    EXPECT_FALSE(QFileInfo::exists(at(u"backup/.morrowleaf.lock"_s))) << "a restored copy would look open";
     EXPECT_EQ(QDir(at(u"backup/Diary"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{u"20240301"_s});
     EXPECT_TRUE(QDir(at(u"backup/Data"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
