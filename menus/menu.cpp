@@ -416,6 +416,23 @@ void editField(Edit *edit, QStringView name)
         editMultiLine(edit, name);
 }
 
+// Undo, select all, cut, copy, paste and clear on a one-line field.
+void editLine(QLineEdit *line, QStringView name)
+{
+    if (name == u"EditUndo")
+        line->undo();
+    else if (name == u"EditSelectAll")
+        line->selectAll();
+    else if (name == u"EditCut")
+        line->cut();
+    else if (name == u"EditCopy")
+        line->copy();
+    else if (name == u"EditPaste")
+        line->paste();
+    else
+        line->del();
+}
+
 } // namespace
 
 void Menu::claimEditing(QWidget *field)
@@ -432,18 +449,7 @@ bool Menu::editFocusedField(const QString &name, const QWidget *front)
     if (!fieldState(focus).isField || claimed(focus))
         return false;
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
-        if (name == u"EditUndo")
-            line->undo();
-        else if (name == u"EditSelectAll")
-            line->selectAll();
-        else if (name == u"EditCut")
-            line->cut();
-        else if (name == u"EditCopy")
-            line->copy();
-        else if (name == u"EditPaste")
-            line->paste();
-        else
-            line->del();
+        editLine(line, name);
     } else if (auto *text = qobject_cast<QTextEdit *>(focus)) {
         editField(text, name);
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
@@ -463,14 +469,7 @@ bool Menu::runStandard(const QString &name, const QWidget *front)
         return false;
     QWidget *focus = focusedField(front);
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
-        if (name == u"EditCut")
-            line->cut();
-        else if (name == u"EditCopy")
-            line->copy();
-        else if (name == u"EditPaste")
-            line->paste();
-        else
-            line->del();
+        editLine(line, name);
         return true;
     }
     if (auto *text = qobject_cast<QTextEdit *>(focus)) {
