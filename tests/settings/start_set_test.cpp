@@ -272,8 +272,9 @@ TEST_F(StartSetTest, everyCaptionHasTheRoomItNeeds)
 {
     StartSet *w = StartSet::instance();
     for (QAbstractButton *box : w->findChildren<QAbstractButton *>()) {
-        if (qobject_cast<QCheckBox *>(box) || qobject_cast<QRadioButton *>(box))
+        if (qobject_cast<QCheckBox *>(box) || qobject_cast<QRadioButton *>(box)) {
             EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        }
     }
     for (QComboBox *popup : w->findChildren<QComboBox *>())
         EXPECT_GE(popup->height(), popup->sizeHint().height()) << popup->objectName().toStdString();
