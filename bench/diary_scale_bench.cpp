@@ -21,6 +21,7 @@
 #include "maintenance/diary_stats.h"
 #include "maintenance/export_backup.h"
 #include "platform/atomic_file.h"
+#include "platform/file_label.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +76,8 @@ public:
             if (i % 997 == 500)
                 bytes += QString(u"桜の花"_s).toUtf8(); // the rare word
             writeFile(diary() + u'/' + GetDate8Keta(day), bytes);
+            if (i % 7 == 3)
+                SetFileLabel(diary() + u'/' + GetDate8Keta(day), 2); // a checked day now and then
             m_last = day;
         }
         writeFile(data() + u"/Mrwlf Prefs"_s, QByteArray(900, 'p'));
@@ -180,6 +184,30 @@ void BM_Floor_Copy(benchmark::State &state)
     removeTree(target);
 }
 BENCHMARK(BM_Floor_Copy)->Unit(benchmark::kMillisecond);
+
+// The backup's floor: the system's own archive copy (`cp -a`), which keeps
+// modes, times and extended attributes as the backup keeps its check marks.
+// The process start (about a millisecond) is part of it.
+void BM_Floor_CpA(benchmark::State &state)
+{
+    const QByteArray source = QFile::encodeName(diary().root());
+    const QByteArray target = QFile::encodeName(diary().scratch() + u"/cpcopy"_s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeTree(QFile::decodeName(target));
+        state.ResumeTiming();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/bin/cp", "cp", "-a", source.constData(), target.constData(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("cp -a failed");
+    }
+    removeTree(QFile::decodeName(target));
+}
+BENCHMARK(BM_Floor_CpA)->Unit(benchmark::kMillisecond);
 
 // --- page turns -----------------------------------------------------------
 
