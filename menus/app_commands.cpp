@@ -105,12 +105,7 @@ void ApplicationAddMenuHandlers()
               closeStartSet();
               showStartSet();
           }));
-    t.add(u"MAllInfo"_s, plain([a] {
-              // The statistics count the page on screen as it stands.
-              if (TextWindow::exists())
-                  textWindow()->NKaki();
-              a->AllInfo();
-          }));
+    t.add(u"MAllInfo"_s, plain([a] { a->AllInfo(); }));
     t.add(u"MShioriPage"_s, plain([a] { a->MShioriPageAction(); }));
     t.add(u"MBackUp"_s, plain([a] { a->MBackUpAction(); }));
     t.add(u"MMokuTuki"_s, [](int index) { return yearOrMonthContents(index); });

@@ -12,10 +12,19 @@ namespace {
 void showCalendar(CalendarWindow *cal)
 {
     cal->SetColors();
-    cal->CLhyoji();
+    if (!cal->CLhyoji())
+        return;
     cal->show();
     cal->raise();
     cal->activateWindow();
+}
+
+// The calendar marks written days from the files on disk; a page that
+// cannot be saved stops the command before a window opens on the old text
+// (the diary has said why).
+bool savedFirst()
+{
+    return theDiary().saveShownPage().ok;
 }
 
 } // namespace
@@ -24,6 +33,8 @@ void showCalendar(CalendarWindow *cal)
 // the diary window is in front, else on the month shown last.
 void App::Gekkan()
 {
+    if (!savedFirst())
+        return;
     QWidget *front = Menu::instance()->frontWindow();
     CalendarWindow *cal = Calendar();
     if (!cal->Ctoday())
@@ -35,6 +46,8 @@ void App::Gekkan()
 
 void openMonthCalendarOn(const Date &month)
 {
+    if (!savedFirst())
+        return;
     CalendarWindow *cal = Calendar();
     cal->setCtoday(month);
     showCalendar(cal);

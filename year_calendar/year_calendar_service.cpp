@@ -8,6 +8,10 @@
 // month calendar, on the year of the month that calendar shows.
 void App::Nenkan(bool fromMonthCalendar)
 {
+    // The grid is read from disk; a page that cannot be saved stops here,
+    // before a window opens on the old text (the diary has said why).
+    if (!theDiary().saveShownPage().ok)
+        return;
     Yearly *y = Yearly::instance();
     y->YToday = theDiary().shownDate();
     if (fromMonthCalendar) {
@@ -18,7 +22,8 @@ void App::Nenkan(bool fromMonthCalendar)
         // window the user opened: the year calendar does not leave it open.
         month->close();
     }
-    y->YearlyHyoji();
+    if (!y->YearlyHyoji())
+        return;
     y->show();
     y->raise();
     y->activateWindow();
