@@ -1,6 +1,7 @@
 #include "contents/contents_window.h"
 
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "app/page_names.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_list.h"
@@ -211,6 +212,8 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
     m_filling = false;
     waitModule::finishWait();
     itiran->show();
+    // A damaged month cache was kept aside while the rows were built.
+    showDamagedFileNotices();
 }
 
 void List::HieListHyoji()

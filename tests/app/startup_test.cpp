@@ -2,6 +2,7 @@
 #include "app/ok_dialog.h"
 #include "app/prefs_codec.h"
 #include "app/startup_files.h"
+#include "diary/page_store.h"
 #include "maintenance/migration_prompts.h"
 #include "maintenance/pass_dialog.h"
 #include "maintenance/pass_file.h"
@@ -253,6 +254,27 @@ TEST_F(Startup, leftoversOfAnInterruptedWriteGoAtStart)
     ASSERT_TRUE(app.Open());
     EXPECT_EQ(QDir(diary()).entryList(QDir::Files | QDir::Hidden), QStringList{u".notes"_s});
     EXPECT_TRUE(QDir(data()).entryList({u".*mwtmp*"_s, u".PHData-*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(Startup, aDiaryFolderThatCannotBeListedIsToldAtStart)
+{
+    touch(QDir(diary()).filePath(u"20240301"_s), "a page");
+    DiaryOpenCallGuard restore;
+    const QByteArray diaryPath = QFile::encodeName(diary());
+    const DiaryOpenCall real = diaryOpenCall();
+    diaryOpenCall() = [&](const char *path) -> DIR * {
+        if (diaryPath == path) {
+            errno = EACCES;
+            return nullptr;
+        }
+        return real(path);
+    };
+    App app;
+    ASSERT_TRUE(app.Open());
+    EXPECT_EQ(messages,
+              QStringList{u"日記フォルダ（Diary）を読み込めません。ページを表示できず、保存もできません。"_s});
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Startup, damagedHolidayRulesAreKeptAsideAndTold)
