@@ -141,7 +141,7 @@ TEST_F(ContentsWindowTest, allPagesOpensOneWindowWithCountAndReplacesOnlyItsOwnT
     EXPECT_EQ(all->STCount->text(), u"- / 2"_s);
     EXPECT_EQ(all->itiran->topLevelItem(1)->text(5), u"　二月"_s);
     EXPECT_TRUE(titled(u"もくじ（2005.1.1〜2005.12.31）"_s));
-    EXPECT_EQ(all->property(List::kindProperty()).toString(), u"contents"_s);
+    EXPECT_EQ(windowKind(all), WindowKind::Contents);
 }
 
 TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
