@@ -403,7 +403,7 @@ QList<ContentsBuilder::Day> ContentsBuilder::treeDays(const QString &year, const
 {
     QList<Day> days;
     const int y = year.toInt();
-    if (y < 1950 || y > 2039)
+    if (y < kPageFirstYear || y > kPageLastYear)
         return days;
     const int m = month.toInt();
     const std::vector<int> &numbers = m_store.pageNumbers();
