@@ -99,7 +99,6 @@ bool App::Open()
     }
     // What a write cut short by a kill or a power cut left behind.
     StartupFiles::removeLeftovers(root);
-    makeFontMenu();
 
     // Before the preferences are read: font number 0 gets the check mark,
     // and the diary window moves it to the stored font when it opens.
@@ -110,12 +109,8 @@ bool App::Open()
         if (m_quitRequested)
             return false;
     }
-    applyStartupMenuStyles();
-
     // Items 5 to 8 of the style menu show the style they stand for.
-    static const int shownStyles[][2] = {{5, 8}, {6, 16}, {7, 32}, {8, 64}};
-    for (const auto &[item, bits] : shownStyles)
-        SetMenuStyle(9, item, true, bits);
+    applyStartupMenuStyles();
 
     const QString diary = GetDiaryFolder();
     const QString data = GetDataFolder();

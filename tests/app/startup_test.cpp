@@ -6,12 +6,15 @@
 #include "maintenance/migration_prompts.h"
 #include "maintenance/pass_dialog.h"
 #include "maintenance/pass_file.h"
+#include "menus/menu.h"
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/date.h"
+#include "platform/fonts.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDateTime>
@@ -123,6 +126,18 @@ TEST_F(Startup, emptyHomeCreatesTheDataRootAndShowsTheDiaryWindow)
     EXPECT_TRUE(window->isVisible());
     // Left and top below 1 are moved into view.
     EXPECT_EQ(window->geometry().topLeft(), QPoint(20, 100));
+}
+
+TEST_F(Startup, theFontMenuIsMadeOnceWithOneItemPerFamily)
+{
+    delete Menu::instance(); // the menu bar as a new run has it
+    App app;
+    ASSERT_TRUE(app.Open());
+    const QStringList families = installedFontFamilies();
+    const QList<QAction *> items = Menu::instance()->elements(u"FontFontName");
+    ASSERT_EQ(items.size(), std::max<qsizetype>(1, families.size()));
+    for (qsizetype i = 0; i < families.size(); ++i)
+        EXPECT_EQ(items.at(i)->text(), families.at(i));
 }
 
 TEST_F(Startup, secondStartIsNoFirstStartAndReadsWhatTheFirstWrote)
