@@ -127,7 +127,7 @@ DiaryFacts *factsOf(TextWindow *w)
 void showFailure(TextWindow *w, const QString &reason)
 {
     beep();
-    w->setNanNoHi(reason);
+    w->showStatus(reason);
 }
 
 // Program edits: the text goes in place of the selection and the page
@@ -334,7 +334,7 @@ void registerDiaryMenuHandlers(TextWindow *window)
               closeFindDialog();
               showFindDialog();
           }));
-    t.add(u"MNextFind"_s, plain([w] { FindWordThisPage(w->FHanni); }));
+    t.add(u"MNextFind"_s, plain([w] { FindWordThisPage(w->diary().findChoice().scope); }));
     t.add(u"MTikan"_s, plain([] { TikanWord(); }));
     t.add(u"MGoToday"_s, plain([w] { w->GoToday(); }));
     t.add(u"MGoFirstPage"_s, plain([w] { w->GoFirstPage(); }));
@@ -390,10 +390,7 @@ void registerDiaryMenuHandlers(TextWindow *window)
               }
               w->SetFont();
           }));
-    t.add(u"MKirikae"_s, plain([w] {
-              w->YajiIdo = w->YajiIdo + 1 > 4 ? 0 : w->YajiIdo + 1;
-              w->YajiSel();
-          }));
+    t.add(u"MKirikae"_s, plain([w] { w->cycleArrowStep(); }));
     t.add(u"MStyle"_s, indexed([w, a](int i) {
               if (i == 0)
                   a->TBL = !a->TBL;
