@@ -89,8 +89,8 @@ public:
     void expectTheSaveReasonShownAndTheTextKept()
     {
         TextWindow *w = textWindow();
-        EXPECT_TRUE(w->nanNoHi().contains(u"同じ名前のフォルダかリンクがあります"_s))
-            << w->nanNoHi().toStdString();
+        EXPECT_TRUE(w->statusLine().contains(u"同じ名前のフォルダかリンクがあります"_s))
+            << w->statusLine().toStdString();
         EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
         EXPECT_EQ(w->Today(), kShown);
     }
