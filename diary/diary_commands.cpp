@@ -126,7 +126,7 @@ DiaryFacts *factsOf(TextWindow *w)
 void showFailure(TextWindow *w, const QString &reason)
 {
     beep();
-    w->setNanNoHi(reason);
+    w->showStatus(reason);
 }
 
 // Program edits: the text goes in place of the selection and the page
@@ -370,10 +370,7 @@ void registerDiaryMenuHandlers(TextWindow *window)
               }
               w->SetFont();
           }));
-    t.add(u"MKirikae"_s, plain([w] {
-              w->YajiIdo = w->YajiIdo + 1 > 4 ? 0 : w->YajiIdo + 1;
-              w->YajiSel();
-          }));
+    t.add(u"MKirikae"_s, plain([w] { w->cycleArrowStep(); }));
     t.add(u"MStyle"_s, indexed([w, a](int i) {
               if (i == 0)
                   a->TBL = !a->TBL;

@@ -334,7 +334,7 @@ TEST_F(ContentsWindowTest, aPageThatCannotBeSavedStopsEveryContentsCommand)
     HMokuji();
     HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 1, 31));
     EXPECT_TRUE(lists().isEmpty());
-    EXPECT_FALSE(w->nanNoHi().isEmpty());
+    EXPECT_FALSE(w->statusLine().isEmpty());
     EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
 }
 

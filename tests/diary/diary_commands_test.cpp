@@ -162,7 +162,7 @@ TEST_F(DiaryCommands, importOfBadFilesChangesNeitherBodyNorPage)
         choose(u"MinText");
         EXPECT_TRUE(body().isEmpty()) << path.toStdString();
         EXPECT_FALSE(textWindow()->session()->TxtC());
-        EXPECT_FALSE(textWindow()->nanNoHi().isEmpty());
+        EXPECT_FALSE(textWindow()->statusLine().isEmpty());
     }
     EXPECT_EQ(readPage(march5), "<none>");
 }
@@ -305,13 +305,13 @@ TEST_F(DiaryCommands, aCancelledColourPickerChangesNothing)
 TEST_F(DiaryCommands, theStepSwitchCyclesThroughFiveUnits)
 {
     TextWindow *w = window();
-    w->YajiIdo = 0;
+    ASSERT_EQ(w->arrowStep(), 0);
     for (int i = 0; i < 5; ++i)
         choose(u"MKirikae");
-    EXPECT_EQ(w->YajiIdo, 0);
+    EXPECT_EQ(w->arrowStep(), 0);
     app.MBY = 2;
     choose(u"MKirikae");
-    EXPECT_EQ(w->YajiIdo, 3);
+    EXPECT_EQ(w->arrowStep(), 3);
 }
 
 TEST_F(DiaryCommands, stockPhraseAndFindWordComeFromTheSelection)

@@ -216,7 +216,7 @@ TEST_F(StartSetTest, ok_keepsTypedTextOnScreenWhenThePageCannotBeSaved)
     ASSERT_TRUE(QDir(diary).mkdir(u"20240305"_s));
     TextWindow *window = textWindow();
     window->show();
-    const QString headerLine = window->nanNoHi();
+    const QString headerLine = window->statusLine();
     window->honbun()->setFocus();
     QTest::keyClicks(window->honbun(), u"today"_s);
     ASSERT_EQ(window->honbun()->toPlainText(), u"today"_s);
@@ -227,7 +227,7 @@ TEST_F(StartSetTest, ok_keepsTypedTextOnScreenWhenThePageCannotBeSaved)
     settle();
     EXPECT_EQ(window->honbun()->toPlainText(), u"today"_s);
     // The header line says why, not what the header alone would say.
-    EXPECT_NE(window->nanNoHi(), headerLine);
+    EXPECT_NE(window->statusLine(), headerLine);
 }
 
 TEST_F(StartSetTest, returnKey_commitsTheEditsAndAnEmptyTitleMeansDiary)
