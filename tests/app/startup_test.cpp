@@ -11,6 +11,7 @@
 #include "platform/damaged_file.h"
 #include "platform/date.h"
 #include "platform/fonts.h"
+#include "program/wiring.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
 
@@ -57,6 +58,9 @@ protected:
         });
         MigrationPrompts::setQuestionHook(
             [](const QString &, const QString &, const QString &, const QString &) { return false; });
+        // The program's own start-up steps, with a plain widget standing in
+        // for the diary window.
+        wireProgram();
         App::setDiaryWindow([this]() -> QWidget * {
             if (!window) {
                 window = std::make_unique<QWidget>();
@@ -75,6 +79,7 @@ protected:
         PassDialog::setModalHook(nullptr);
         PassDialog::Close();
         MigrationPrompts::setQuestionHook(nullptr);
+        delete Menu::instance(); // each start gets the menu bar of a new run
         Clock::unpin();
     }
 
@@ -130,7 +135,6 @@ TEST_F(Startup, emptyHomeCreatesTheDataRootAndShowsTheDiaryWindow)
 
 TEST_F(Startup, theFontMenuIsMadeOnceWithOneItemPerFamily)
 {
-    delete Menu::instance(); // the menu bar as a new run has it
     App app;
     ASSERT_TRUE(app.Open());
     const QStringList families = installedFontFamilies();

@@ -3,6 +3,7 @@
 #include "app/page_names.h"
 #include "contents/contents_list.h"
 #include "contents/contents_parts.h"
+#include "contents/contents_service.h"
 #include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
@@ -128,9 +129,9 @@ TEST_F(ContentsWindowTest, allPagesOpensOneWindowWithCountAndReplacesOnlyItsOwnT
     writePage(2005, 1, 3, "一月");
     writePage(2005, 2, 1, "二月");
     textWindow();
-    app.Mokuji();
-    app.HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 12, 31));
-    app.Mokuji();
+    Mokuji();
+    HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 12, 31));
+    Mokuji();
     QApplication::processEvents();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
@@ -149,7 +150,7 @@ TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
     writePage(2005, 1, 3, "一月");
     writePage(2005, 2, 1, "二月");
     TextWindow *w = textWindow();
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     all->itiran->setCurrentItem(all->itiran->topLevelItem(1));
@@ -196,7 +197,7 @@ TEST_F(ContentsWindowTest, aCheckBoxShowsTheStoredMarkAndDropsTheMonthCache)
 {
     writePage(2005, 1, 3, "一月");
     textWindow();
-    app.Mokuji();
+    Mokuji();
     const QString cache = QDir(home.dataRoot()).filePath(u"Data/List/200501"_s);
     ASSERT_TRUE(QFile::exists(cache));
     List *all = titled(u"もくじ（全ページ）"_s);
@@ -213,7 +214,7 @@ TEST_F(ContentsWindowTest, treeShowsFoldersAndExpandsToDays)
     writePage(2005, 1, 15, "十五日");
     writePage(2005, 2, 1, "二月");
     textWindow();
-    app.HMokuji();
+    HMokuji();
     List *tree = titled(u"もくじ（階層）"_s);
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->STCount->text(), u"- / 2"_s);
@@ -231,17 +232,17 @@ TEST_F(ContentsWindowTest, submenusFollowTheFirstAndLastPage)
 {
     textWindow();
     app.MCount = 0;
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(menu()->item(u"MMokuTuki", 0)->text(), u"なし"_s);
     EXPECT_EQ(app.MCount, 0);
     writePage(2002, 3, 1, "a");
     writePage(2005, 5, 1, "b");
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(app.MCount, 19);
     EXPECT_EQ(menu()->elements(u"MGoM").size(), 19);
     EXPECT_EQ(menu()->item(u"MGoM", 18)->text(), u"2005/5"_s);
     QFile::remove(pageFile(2002, 3, 1));
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(app.MCount, 1);
     EXPECT_EQ(menu()->elements(u"MMokuTuki").size(), 1);
     EXPECT_EQ(menu()->item(u"MMokuTuki", 0)->text(), u"2005/5"_s);
@@ -258,7 +259,7 @@ TEST_F(ContentsWindowTest, selectAll_selectsEveryRowAndLeavesTheCountAndTheDiary
     QTextCursor cursor = w->honbun()->textCursor();
     cursor.setPosition(1);
     w->honbun()->setTextCursor(cursor);
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     toFront(all);
@@ -272,7 +273,7 @@ TEST_F(ContentsWindowTest, selectAll_selectsEveryRowAndLeavesTheCountAndTheDiary
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
 
     // The tree has nothing to select all in: the item stays off there.
-    app.HMokuji();
+    HMokuji();
     List *tree = titled(u"もくじ（階層）"_s);
     ASSERT_TRUE(tree);
     toFront(tree);
@@ -287,7 +288,7 @@ TEST_F(ContentsWindowTest, collapsingAFolderWhileOneOfItsDaysIsChosenClosesIt)
     writePage(2005, 1, 3, "三日");
     writePage(2005, 1, 15, "十五日");
     TextWindow *w = textWindow();
-    app.HMokuji();
+    HMokuji();
     List *tree = titled(u"もくじ（階層）"_s);
     ASSERT_TRUE(tree);
     toFront(tree);
@@ -318,8 +319,8 @@ TEST_F(ContentsWindowTest, columnsHaveTheirLaidOutWidths)
 {
     writePage(2005, 1, 3, "一月");
     textWindow();
-    app.Mokuji();
-    app.HMokuji();
+    Mokuji();
+    HMokuji();
     const struct
     {
         QString title;
@@ -348,7 +349,7 @@ TEST_F(ContentsWindowTest, commandsListThePageBeingTypedAfterSavingIt)
     TextWindow *w = textWindow();
     w->honbun()->selectAll();
     QTest::keyClicks(w->honbun(), u"new text"_s);
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     ASSERT_EQ(all->itiran->topLevelItemCount(), 1);
@@ -365,10 +366,10 @@ TEST_F(ContentsWindowTest, aPageThatCannotBeSavedStopsEveryContentsCommand)
     QTest::keyClicks(w->honbun(), u"typed"_s);
     // A folder where the page file should go: the page cannot be written.
     QDir().mkpath(pageFile(2024, 3, 5));
-    app.Mokuji();
-    app.MarkMokuji();
-    app.HMokuji();
-    app.HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 1, 31));
+    Mokuji();
+    MarkMokuji();
+    HMokuji();
+    HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 1, 31));
     EXPECT_TRUE(lists().isEmpty());
     EXPECT_FALSE(w->statusLine().isEmpty());
     EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
@@ -380,7 +381,7 @@ TEST_F(ContentsWindowTest, theWindowIsAtLeast400WideAndItsGripResizesIt)
     textWindow();
     app.LMW = 500;
     app.LMH = 300;
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     toFront(all);
@@ -418,7 +419,7 @@ TEST_F(ContentsWindowTest, rowsTakeANewColourSetAtTheNextPaintWithDottedBordersO
     writePage(2005, 1, 3, "一月");
     writePage(2005, 1, 4, "二日");
     textWindow();
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     QTreeWidget *list = all->itiran;
@@ -443,7 +444,7 @@ TEST_F(ContentsWindowTest, rowsTakeANewColourSetAtTheNextPaintWithDottedBordersO
     EXPECT_LT(inked, day.height());
 
     // Rows read back from the month list carry none.
-    app.Mokuji();
+    Mokuji();
     all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     list = all->itiran;
