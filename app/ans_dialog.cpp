@@ -97,14 +97,12 @@ void AnsDialog::OKAction()
     }
     // Taken exactly as typed: a name of blanks is still a name.
     app()->Ans = typed;
-    markDiaryWindowFlag();
     closeShared();
 }
 
 void AnsDialog::CancelAction()
 {
     app()->Ans = QString();
-    markDiaryWindowFlag();
     closeShared();
 }
 

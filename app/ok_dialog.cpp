@@ -1,7 +1,6 @@
 #include "app/ok_dialog.h"
 
 #include "app/app.h"
-#include "diary/text_window.h"
 #include "platform/damaged_file.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
@@ -32,14 +31,6 @@ void placeButton(FilledRect *rect, StaticText *caption, ButtonLayout r, const QC
 }
 
 } // namespace
-
-// The diary window notes that a dialog of ours was answered. Only a window
-// that exists is told: an answer is no reason to build the diary window.
-void markDiaryWindowFlag()
-{
-    if (TextWindow::exists())
-        textWindow()->BWinClose = true;
-}
 
 OKDialog::OKDialog() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -100,7 +91,6 @@ void OKDialog::answer(int value)
 {
     if (App *a = app())
         a->QOK = value;
-    markDiaryWindowFlag();
     closeShared();
 }
 

@@ -59,8 +59,5 @@ private:
 // last call (preferences, holiday rules, palette, colour sets, lists).
 void showDamagedFileNotices();
 
-// Sets the diary window's BWinClose when a dialog is answered.
-void markDiaryWindowFlag();
-
 // The accessor: the shared message box, created (and opened) on first use.
 OKDialog *okDialog();

@@ -26,6 +26,17 @@ struct FindNextList
     bool madeFor(const QString &w, int s) const { return !pages.isEmpty() && word == w && scope == s; }
 };
 
+// What the find dialog last chose: where find next and find-all look
+// (0 all pages, 1 this page, 2 marked pages) and whether find-all gives
+// every page where the word is found its mark. It belongs to the diary,
+// not to a window, so the dialog, the menu items and the header button all
+// search the same way; the diary window keeps it between runs.
+struct FindChoice
+{
+    int scope = 0;
+    bool markFound = false;
+};
+
 // What the window that shows the page does for the rest of the program.
 // The diary window installs itself; until it does, there is no page on
 // screen to save and no page to turn.
@@ -44,10 +55,10 @@ public:
 };
 
 // The diary as the running program holds it: the one page store, the
-// session of the page shown and the find-next list. The program makes it
-// once at start and every window reads and writes pages through it, so a
-// page saved anywhere is seen everywhere. changed() tells the caches,
-// submenus and open lists which day changed on disk.
+// session of the page shown, the find-next list and the find choice. The
+// program makes it once at start and every window reads and writes pages
+// through it, so a page saved anywhere is seen everywhere. changed() tells
+// the caches, submenus and open lists which day changed on disk.
 class Diary : public QObject
 {
     Q_OBJECT
@@ -60,6 +71,8 @@ public:
     PageSession &session() { return m_session; }
     const PageSession &session() const { return m_session; }
     FindNextList &findNext() { return m_findNext; }
+    FindChoice &findChoice() { return m_findChoice; }
+    const FindChoice &findChoice() const { return m_findChoice; }
 
     // The date of the page shown (or about to be shown).
     Date shownDate() const { return m_session.Today(); }
@@ -84,5 +97,6 @@ private:
     PageStore m_store;
     PageSession m_session;
     FindNextList m_findNext;
+    FindChoice m_findChoice;
     PageView *m_view = nullptr;
 };

@@ -85,12 +85,12 @@ BodyEdit *TextWindow::honbun() const
     return static_cast<BodyEdit *>(control(Ctl::honbun));
 }
 
-QString TextWindow::nanNoHi() const
+QString TextWindow::statusLine() const
 {
     return label(Ctl::NanNoHi)->text();
 }
 
-void TextWindow::setNanNoHi(const QString &text)
+void TextWindow::showStatus(const QString &text)
 {
     label(Ctl::NanNoHi)->setText(text);
     label(Ctl::NanNoHi)->setToolTip(QString());

@@ -36,43 +36,31 @@ public:
     static TextWindow *instance();
     static bool exists();
 
-    // --- State of the window -------------------------------------------
-    // The page shown: its date, body as loaded, mark and change flags.
+    // --- The page shown -------------------------------------------------
+    // Its date, body as loaded, mark and change flags.
     PageSession *session() const { return &m_diary.session(); }
     Diary &diary() const { return m_diary; }
     Date Today() const;
-    int YajiIdo = 0;     // arrow step: 0 written page, 1 year, 2 month, 3 day, 4 week
-    int GrX = 0, GrY = 0; // where a resize by the grip started
-    int XHosei = 0, YHosei = 0;
-    bool FSrip = false;  // find option: mark every page where the word is found
-    int FHanni = 0;      // find scope: 0 all pages, 1 this page, 2 marked pages
-    int MinW = 0;        // the narrowest the grip and the header allow
-    bool Resz = false;   // the pointer is over the resize grip
-    bool BWinClose = false;
-    int MPosi = -1;      // hover code of the header item under the pointer
-
-    // --- Controls -------------------------------------------------------
-    QWidget *control(Ctl id) const { return m_controls[static_cast<int>(id)]; }
-    QLabel *label(Ctl id) const;
-    FilledRect *rect(Ctl id) const;
-    LineShape *line(Ctl id) const;
+    // The body field.
     BodyEdit *honbun() const;
-    QWidget *canvas() const { return m_canvas; }
 
-    // The one-line status and hint label of the header.
-    QString nanNoHi() const;
-    void setNanNoHi(const QString &text);
+    // --- The header's status line ---------------------------------------
+    QString statusLine() const;
+    // A word for the user in the status line (a result, a refusal, a
+    // failure's reason); the holiday line comes back with the next header.
+    void showStatus(const QString &text);
+
+    // --- The arrows' step -----------------------------------------------
+    // 0 written page, 1 year, 2 month, 3 day, 4 week.
+    int arrowStep() const { return m_yajiIdo; }
+    // The next step in that order, after the week the written page again.
+    void cycleArrowStep();
 
     // --- Lifecycle ------------------------------------------------------
-    // Restores geometry and options from the settings and opens the start
-    // page; runs once, when the window is created.
-    void Open();
     // Stores the window's settings and quits (the application then writes
     // the preferences). False, and the program goes on, when the page shown
     // could not be saved.
     bool Close();
-    // Another window came to the front: save the page shown.
-    void Deactivate();
     // The settings the window keeps between runs go back to the
     // application, and the page shown is saved (every way out of the
     // program passes here before the preferences are written). False when
@@ -82,7 +70,6 @@ public:
     // --- Header ---------------------------------------------------------
     void hidukeHyoji();
     void YajiSel();
-    void HelpHyoji(int action);
     void MarkCheck();
 
     // --- Page turning ---------------------------------------------------
@@ -103,26 +90,11 @@ public:
     void GoToday();
     void MigiYaji();
     void HidariYaji();
-    void AnoWinOpen(int action);
 
-    // --- Appearance -----------------------------------------------------
+    // --- Appearance, taken from the settings ----------------------------
     void SetBackColor();
     void SetFont();
     void DoSimple();
-    void ThreeBtns();
-
-    // --- Pointer --------------------------------------------------------
-    // The window's own press handler (canvas coordinates); true when it
-    // took the press.
-    bool windowMouseDown(int x, int y);
-    // A drag after a press the window took.
-    void windowMouseDrag(int x, int y);
-    // Press on the bottom strip at x along it.
-    void bottomStripPress(int x);
-    void bottomStripHint(int x);
-    // The help texts the arrows carry (set by a press on a date part).
-    QString prevPageHelp() const;
-    QString nextPageHelp() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -131,19 +103,42 @@ protected:
 
 private:
     explicit TextWindow(Diary &diary);
+    // Restores geometry and options from the settings and opens the start
+    // page; runs once, when the window is created.
+    void Open();
+    // Another window came to the front: save the page shown.
+    void Deactivate();
     SaveResult saveShownPage() override;
     bool openDay(const Date &date) override;
     void bringToFront() override;
+
+    QWidget *control(Ctl id) const { return m_controls[static_cast<int>(id)]; }
+    QLabel *label(Ctl id) const;
+    FilledRect *rect(Ctl id) const;
+    LineShape *line(Ctl id) const;
     void createControls();
     void anchorControls(QSize from, QSize to);
     void canvasResized();
-    void hoverEnter(Ctl id);
-    void hoverExit(Ctl id);
+
+    void HelpHyoji(int action);
+    void ThreeBtns();
+    void AnoWinOpen(int action);
     // Names an item of the menu bar after the window's state.
     static void setMenuText(QStringView item, const QString &text);
     void setFrameWidth(int width);
+
+    // The pointer: hover codes, the window's own press handler (canvas
+    // coordinates; true when it took the press), drags after it, and the
+    // bottom strip at x along it.
+    void hoverEnter(Ctl id);
+    void hoverExit(Ctl id);
+    bool windowMouseDown(int x, int y);
+    void windowMouseDrag(int x, int y);
+    void bottomStripPress(int x);
+    void bottomStripHint(int x);
     void setArrowHelps(const QString &prev, const QString &next);
     Ctl controlOf(QObject *object) const;
+
     void showPage(const LoadedPage &page);
     void applyTurn(const PageTurn &turn);
     bool reportSave(const SaveResult &result);
@@ -153,6 +148,15 @@ private:
     QWidget *m_canvas = nullptr;
     std::array<QWidget *, kControlCount> m_controls{};
     QSize m_laidOutSize{kDesignWidth, kDesignHeight};
+
+    int m_yajiIdo = 0;       // the arrows' step, as arrowStep()
+    int m_minW = 0;          // the narrowest the grip and the header allow
+    bool m_overGrip = false; // the pointer is over the resize grip
+    int m_mPosi = -1;        // hover code of the header item under the pointer
+    // Where a resize by the grip started, and the pointer's distance from
+    // the window's right and bottom edges then.
+    QPoint m_gripPress;
+    QPoint m_gripOffset;
     bool m_pressTaken = false;
 
     static TextWindow *s_instance;

@@ -49,7 +49,7 @@ void TextWindow::hidukeHyoji()
     inputs.japaneseWeekday = systemLongDateEndsInNichi(Today());
     const DateHeader header = ::hidukeHyoji(Today(), inputs);
 
-    setNanNoHi(header.nanNoHi);
+    showStatus(header.nanNoHi);
     label(Ctl::nen)->setText(header.nen);
     label(Ctl::gatu)->setText(header.gatu);
     label(Ctl::niti)->setText(header.niti);
@@ -75,8 +75,8 @@ void TextWindow::hidukeHyoji()
 void TextWindow::YajiSel()
 {
     const App *a = app();
-    const ArrowStepView view = ::YajiSel(YajiIdo, a->MBY);
-    YajiIdo = view.yajiIdo;
+    const ArrowStepView view = ::YajiSel(m_yajiIdo, a->MBY);
+    m_yajiIdo = view.yajiIdo;
     const QColor boxes = toQColor(a->THC);
     for (Ctl id : {Ctl::RectNen, Ctl::RectGatu, Ctl::RectNiti, Ctl::BYobi})
         rect(id)->setFill(boxes);
@@ -86,10 +86,16 @@ void TextWindow::YajiSel()
     setMenuText(u"MGoNextDay", view.nextText);
 }
 
+void TextWindow::cycleArrowStep()
+{
+    m_yajiIdo = m_yajiIdo + 1 > 4 ? 0 : m_yajiIdo + 1;
+    YajiSel();
+}
+
 void TextWindow::HelpHyoji(int action)
 {
     if (const std::optional<QString> hint = ::HelpHyoji(action, app()->Kensakugo))
-        setNanNoHi(*hint);
+        showStatus(*hint);
 }
 
 void TextWindow::MarkCheck()

@@ -175,8 +175,8 @@ void TextWindow::DoSimple()
 void TextWindow::ThreeBtns()
 {
     App *a = app();
-    if (width() < MinW)
-        resize(MinW, height());
+    if (width() < m_minW)
+        resize(m_minW, height());
     WindowPaint::setTextColor(control(Ctl::NenBtn), toQColor(a->AbtnColor));
     WindowPaint::setTextColor(control(Ctl::MokujiBtn), toQColor(a->BBtnColor));
     WindowPaint::setTextColor(control(Ctl::KensakuBtn), toQColor(a->CBtnColor));

@@ -3,13 +3,12 @@
 #include "diary/text_window.h"
 
 #include "app/app.h"
+#include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
 #include "diary/navigation.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
-#include "colours/palette_service.h"
-#include "find/find_service.h"
-#include "menus/diary_commands.h"
+#include "diary/window_links.h"
 #include "menus/menu.h"
 #include "menus/menu_marks.h"
 #include "platform/beep.h"
@@ -35,12 +34,12 @@ void TextWindow::Open()
     connect(a, &App::savingForQuit, this, &TextWindow::storeForQuit);
     connect(m_session, &PageSession::markNotStorable, this, [this](const QString &reason) {
         beep();
-        setNanNoHi(reason);
+        showStatus(reason);
     });
     // The window answers its menu items from now on.
     registerDiaryMenuHandlers(this);
 
-    MinW = 340;
+    m_minW = 340;
     // A window that was never placed keeps its layout size.
     if (a->TWW > 0 && a->TWH > 0)
         setGeometry(a->TWX, a->TWY, a->TWW, a->TWH);
@@ -49,15 +48,13 @@ void TextWindow::Open()
     const QString title = a->TTL.isEmpty() ? u"Diary"_s : a->TTL;
     setWindowTitle(title);
     setMenuText(u"MAllInfo", menuCaptionOf(title) + u"について..."_s);
-    YajiIdo = a->TWS;
+    m_yajiIdo = a->TWS;
     YajiSel();
-    FHanni = a->FNH % 10;
-    FSrip = a->FNH / 10 != 0;
+    m_diary.findChoice() = FindChoice{a->FNH % 10, a->FNH / 10 != 0};
     m_session->setTxtC(false);
 
     const LoadedPage start = openStartPage(*m_session, a->TWP);
-    Resz = false;
-    BWinClose = false;
+    m_overGrip = false;
     SetFont();
     DoSimple();
     showPage(start);
@@ -65,7 +62,7 @@ void TextWindow::Open()
     FontMenuCheck();
     SizeMenuCheck();
     StyleMenuCheck();
-    MPosi = -1;
+    m_mPosi = -1;
     honbun()->setFocus();
     update();
 }
@@ -81,12 +78,9 @@ bool TextWindow::storeForQuit()
     if (a->TWP.left(2).compare(u"pg"_s, Qt::CaseInsensitive) == 0)
         a->TWP = u"pg"_s + label(Ctl::nen)->text() + u'.' + label(Ctl::gatu)->text() + u'.'
                  + label(Ctl::niti)->text();
-    a->TWS = YajiIdo;
-    a->FNH = (FSrip ? 10 : 0) + FHanni;
-    if (const std::optional<QPoint> palette = colourPalettePosition()) {
-        a->CPX = palette->x();
-        a->CPY = palette->y();
-    }
+    a->TWS = m_yajiIdo;
+    const FindChoice &find = m_diary.findChoice();
+    a->FNH = (find.markFound ? 10 : 0) + find.scope;
     // Whatever the body holds, an emptied page included, is saved on the
     // way out.
     return NKaki();
@@ -122,7 +116,7 @@ bool TextWindow::reportSave(const SaveResult &result)
     // The text stays on screen; the next save tries again.
     beep();
     const QString why = result.reason.isEmpty() ? u"ページを保存できませんでした。"_s : result.reason;
-    setNanNoHi(why);
+    showStatus(why);
     // The header line is narrow; the whole reason stays readable under the
     // pointer until the next message replaces it.
     label(Ctl::NanNoHi)->setToolTip(why);
@@ -174,7 +168,7 @@ void TextWindow::showPage(const LoadedPage &page)
     MarkCheck();
     if (!page.notice.isEmpty()) {
         beep();
-        setNanNoHi(page.notice);
+        showStatus(page.notice);
         label(Ctl::NanNoHi)->setToolTip(page.notice);
     }
 }
@@ -190,7 +184,7 @@ void TextWindow::applyTurn(const PageTurn &turn)
     if (turn.beep)
         beep();
     if (!turn.refusal.isEmpty())
-        setNanNoHi(turn.refusal);
+        showStatus(turn.refusal);
 }
 
 void TextWindow::turnTo(const Date &date)
@@ -245,38 +239,42 @@ void TextWindow::GoToday()
 
 void TextWindow::MigiYaji()
 {
-    applyTurn(::MigiYaji(*m_session, honbun()->toPlainText(), YajiIdo));
+    applyTurn(::MigiYaji(*m_session, honbun()->toPlainText(), m_yajiIdo));
 }
 
 void TextWindow::HidariYaji()
 {
-    applyTurn(::HidariYaji(*m_session, honbun()->toPlainText(), YajiIdo));
+    applyTurn(::HidariYaji(*m_session, honbun()->toPlainText(), m_yajiIdo));
 }
 
 void TextWindow::AnoWinOpen(int action)
 {
-    App *a = app();
+    const DiaryWindowLinks &open = diaryWindowLinks();
+    auto run = [](const std::function<void()> &link) {
+        if (link)
+            link();
+    };
     switch (action) {
     case 0:
-        a->Gekkan();
+        run(open.monthCalendar);
         break;
     case 1:
-        a->Nenkan(false);
+        run(open.yearCalendar);
         break;
     case 2:
-        a->Mokuji();
+        run(open.contents);
         break;
     case 3:
-        a->HMokuji();
+        run(open.contentsTree);
         break;
     case 4:
-        showFindDialog();
+        run(open.findDialog);
         break;
     case 5:
-        if (a->Kensakugo.isEmpty())
-            showFindDialog();
-        else
-            FindWordThisPage(FHanni);
+        if (app()->Kensakugo.isEmpty())
+            run(open.findDialog);
+        else if (open.findNext)
+            open.findNext(m_diary.findChoice().scope);
         break;
     case 6:
         GoToday();

@@ -25,7 +25,7 @@ enum class Hint { None, ButtonA, ButtonB, ButtonC, ButtonD, Back, Forward };
 struct HotItem
 {
     Ctl id;
-    int code; // the hover code MPosi holds while the pointer is over it
+    int code;  // the hover code m_mPosi holds while the pointer is over it
     Hint hint; // what the item says in the hint line when hints are on
 };
 
@@ -111,24 +111,24 @@ Ctl TextWindow::controlOf(QObject *object) const
 void TextWindow::hoverEnter(Ctl id)
 {
     if (isGrip(id)) {
-        Resz = true;
+        m_overGrip = true;
         return;
     }
     const HotItem *item = hotItem(id);
     if (!item)
         return;
-    MPosi = item->code;
+    m_mPosi = item->code;
     if (!app()->HLP)
         return;
-    const int step = YajiIdo >= 1 && YajiIdo <= 4 ? YajiIdo : 0;
+    const int step = m_yajiIdo >= 1 && m_yajiIdo <= 4 ? m_yajiIdo : 0;
     switch (item->hint) {
     case Hint::None:
         break;
     case Hint::Back:
-        setNanNoHi(QString::fromUtf16(kArrowHints[step].back));
+        showStatus(QString::fromUtf16(kArrowHints[step].back));
         break;
     case Hint::Forward:
-        setNanNoHi(QString::fromUtf16(kArrowHints[step].forward));
+        showStatus(QString::fromUtf16(kArrowHints[step].forward));
         break;
     default:
         HelpHyoji(headerAction(item->hint));
@@ -139,14 +139,14 @@ void TextWindow::hoverEnter(Ctl id)
 void TextWindow::hoverExit(Ctl id)
 {
     if (isGrip(id)) {
-        Resz = false;
+        m_overGrip = false;
         return;
     }
     switch (id) {
     case Ctl::SimpleMekuriBottom:
     case Ctl::SimpleMekuriLeft:
     case Ctl::SimpleMekuriRight:
-        setNanNoHi(QString());
+        showStatus(QString());
         return;
     default:
         break;
@@ -154,7 +154,7 @@ void TextWindow::hoverExit(Ctl id)
     const HotItem *item = hotItem(id);
     if (!item)
         return;
-    MPosi = -1;
+    m_mPosi = -1;
     if (app()->HLP && item->hint != Hint::None)
         hidukeHyoji();
 }
@@ -165,35 +165,23 @@ void TextWindow::setArrowHelps(const QString &prev, const QString &next)
     control(Ctl::NextPage)->setToolTip(next);
 }
 
-QString TextWindow::prevPageHelp() const
-{
-    return control(Ctl::PrevPage)->toolTip();
-}
-
-QString TextWindow::nextPageHelp() const
-{
-    return control(Ctl::NextPage)->toolTip();
-}
-
 bool TextWindow::windowMouseDown(int x, int y)
 {
-    if (Resz) {
-        GrX = x;
-        GrY = y;
-        XHosei = width() - x;
-        YHosei = height() - y;
+    if (m_overGrip) {
+        m_gripPress = QPoint(x, y);
+        m_gripOffset = QPoint(width() - x, height() - y);
         return true;
     }
     for (const StepChoice &choice : kStepChoices) {
-        if (choice.code == MPosi) {
-            YajiIdo = choice.step;
+        if (choice.code == m_mPosi) {
+            m_yajiIdo = choice.step;
             setArrowHelps(QString::fromUtf16(choice.backHelp), QString::fromUtf16(choice.forwardHelp));
             YajiSel();
             return choice.code != -1;
         }
     }
     App *a = app();
-    switch (MPosi) {
+    switch (m_mPosi) {
     case 11:
         HidariYaji();
         return true;
@@ -222,12 +210,12 @@ bool TextWindow::windowMouseDown(int x, int y)
 
 void TextWindow::windowMouseDrag(int x, int y)
 {
-    if (Resz) {
+    if (m_overGrip) {
         QSize size = this->size();
-        if (x != GrX)
-            size.setWidth(WindowLook::gripWidth(x, XHosei, MinW));
-        if (y != GrY)
-            size.setHeight(WindowLook::gripHeight(y, YHosei));
+        if (x != m_gripPress.x())
+            size.setWidth(WindowLook::gripWidth(x, m_gripOffset.x(), m_minW));
+        if (y != m_gripPress.y())
+            size.setHeight(WindowLook::gripHeight(y, m_gripOffset.y()));
         resize(size);
     }
     DoSimple();
@@ -246,7 +234,7 @@ void TextWindow::bottomStripHint(int x)
     const App *a = app();
     const StripTurn turn =
         stripTurnAt(x, control(Ctl::SimpleMekuriBottom)->width(), a->BPMekuriSitei, a->PMekuriRange);
-    setNanNoHi(stripHint(Today(), turn));
+    showStatus(stripHint(Today(), turn));
 }
 
 bool TextWindow::eventFilter(QObject *watched, QEvent *event)
@@ -303,13 +291,13 @@ bool TextWindow::eventFilter(QObject *watched, QEvent *event)
         if (id == Ctl::SimpleMekuriBottom)
             bottomStripHint(e->position().toPoint().x());
         else if (id == Ctl::SimpleMekuriRight)
-            setNanNoHi(u"次の記入済みページを開きます。"_s);
+            showStatus(u"次の記入済みページを開きます。"_s);
         else if (id == Ctl::SimpleMekuriLeft)
-            setNanNoHi(u"前の記入済みページを開きます。"_s);
+            showStatus(u"前の記入済みページを開きます。"_s);
         else if (isGrip(id))
-            Resz = true;
+            m_overGrip = true;
         else if (const HotItem *item = hotItem(id))
-            MPosi = item->code;
+            m_mPosi = item->code;
         return false;
     }
     case QEvent::MouseButtonPress: {

@@ -151,7 +151,7 @@ void WhenGo::LetsGo()
 {
     setCursor(Qt::WaitCursor);
     TextWindow *diary = textWindow();
-    diary->setNanNoHi(u"少々お待ちください..."_s);
+    diary->showStatus(u"少々お待ちください..."_s);
     diary->repaint();
     diary->turnTo(chosenDate());
     unsetCursor();

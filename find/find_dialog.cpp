@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "app/window_kind.h"
 #include "diary/diary.h"
 #include "diary/diary_shapes.h"
 #include "diary/the_diary.h"
@@ -64,7 +65,7 @@ FindIn *FindIn::instance()
 FindIn::FindIn()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty("morrowleafKind", u"find"_s);
+    setWindowKind(this, WindowKind::Find);
     setWindowTitle(u"検索"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setMenuBar(Menu::instance()->createMenuBar(this));
@@ -216,7 +217,7 @@ void FindIn::Open()
     QRect place = geometry();
     place.moveTopLeft(QPoint(a->FNX, a->FNY));
     setGeometry(place);
-    switch (w->FHanni) {
+    switch (w->diary().findChoice().scope) {
     case 1:
         TPRbtn->setChecked(true);
         break;
@@ -227,7 +228,7 @@ void FindIn::Open()
         APRbtn->setChecked(true);
         break;
     }
-    SlipCB->setChecked(w->FSrip);
+    SlipCB->setChecked(w->diary().findChoice().markFound);
     Word->setText(a->Kensakugo);
     TikanWord->setText(a->Tikango);
     if (w->honbun()->toPlainText().isEmpty()) {
@@ -254,9 +255,9 @@ void FindIn::BtnCheck()
 
 void FindIn::FNEKaki()
 {
-    TextWindow *w = textWindow();
-    w->FSrip = SlipCB->isChecked();
-    w->FHanni = MPRbtn->isChecked() ? 2 : TPRbtn->isChecked() ? 1 : 0;
+    FindChoice &choice = theDiary().findChoice();
+    choice.markFound = SlipCB->isChecked();
+    choice.scope = MPRbtn->isChecked() ? 2 : TPRbtn->isChecked() ? 1 : 0;
     app()->Kensakugo = Word->text();
     app()->Tikango = TikanWord->text();
 }
@@ -267,7 +268,7 @@ void FindIn::FndWrdNext()
         return;
     FNEKaki();
     theDiary().findNext().clear();
-    FindWordThisPage(textWindow()->FHanni);
+    FindWordThisPage(theDiary().findChoice().scope);
 }
 
 void FindIn::nextPressed()
@@ -276,7 +277,7 @@ void FindIn::nextPressed()
         return;
     FNEKaki();
     TextWindow *w = textWindow();
-    FindWordThisPage(w->FHanni);
+    FindWordThisPage(theDiary().findChoice().scope);
     w->show();
     w->raise();
     w->activateWindow();

@@ -12,10 +12,12 @@
 #include "diary/text_window.h"
 #include "find/find_dialog.h"
 #include "find/page_search.h"
+#include "menus/menu_handlers.h"
 #include "platform/beep.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -59,9 +61,10 @@ void makeFindNextLB()
     TextWindow *w = textWindow();
     const QString word = app()->Kensakugo;
     FindNextList &list = w->diary().findNext();
-    list.pages = makeFindNextList(w->diary().store(), word, findScopeFromInt(w->FHanni));
+    const int scope = w->diary().findChoice().scope;
+    list.pages = makeFindNextList(w->diary().store(), word, findScopeFromInt(scope));
     list.word = word;
-    list.scope = w->FHanni;
+    list.scope = scope;
 }
 
 void FindWordThisPage(int scope)
@@ -87,7 +90,7 @@ void FindWordThisPage(int scope)
     }
     if (scope == 1) {
         beep();
-        w->setNanNoHi(u"ページ末尾まで検索しました。"_s);
+        w->showStatus(u"ページ末尾まで検索しました。"_s);
         return;
     }
     FindWordNextPage();
@@ -97,7 +100,7 @@ void FindWordNextPage()
 {
     TextWindow *w = textWindow();
     const QString word = app()->Kensakugo;
-    if (!w->diary().findNext().madeFor(word, w->FHanni))
+    if (!w->diary().findNext().madeFor(word, w->diary().findChoice().scope))
         makeFindNextLB();
     const std::optional<Date> next = chooseNextPage(w->diary().findNext().pages, w->Today());
     if (!next) {
@@ -119,7 +122,8 @@ void FindItiran()
     if (!w->NKaki())
         return;
     const Date reference = w->Today();
-    FindAllOptions options{word, findScopeFromInt(w->FHanni), reference, w->FSrip};
+    const FindChoice &choice = w->diary().findChoice();
+    FindAllOptions options{word, findScopeFromInt(choice.scope), reference, choice.markFound};
     waitModule::initWait();
     const FindAllResult result = findAll(w->diary().store(), options, [](int step, int count) {
         if (step == 0)
@@ -133,7 +137,7 @@ void FindItiran()
     loadPage(w, reference);
     // The hits go into a contents window of their own kind, which keeps the
     // word: a later search does not change what its rows select.
-    auto *window = new List(w->diary(), List::Kind::FindResult, word);
+    auto *window = new List(w->diary(), WindowKind::FindResult, word);
     window->DefoCell();
     for (const FindHit &hit : result.hits)
         window->addFindRow(hit.date, hit.marked, hit.position, hit.context, options.markFound);
@@ -143,7 +147,8 @@ void FindItiran()
     waitModule::finishWait();
     if (result.markFailures > 0) {
         beep();
-        w->setNanNoHi(QString::number(result.markFailures) + u"ページにチェックマークを付けられませんでした。"_s);
+        w->showStatus(QString::number(result.markFailures) +
+                      u"ページにチェックマークを付けられませんでした。"_s);
     }
     window->show();
     window->raise();
@@ -158,5 +163,24 @@ void TikanWord()
     cursor.insertText(app()->Tikango);
     body->setTextCursor(cursor);
     w->update();
-    FindWordThisPage(w->FHanni);
+    FindWordThisPage(w->diary().findChoice().scope);
+}
+
+void registerFindHandlers(TextWindow &window, MenuHandlerTable &handlers)
+{
+    QPointer<TextWindow> w(&window);
+    handlers.add(u"MFind"_s, [](int) {
+        closeFindDialog();
+        showFindDialog();
+        return false;
+    });
+    handlers.add(u"MNextFind"_s, [w](int) {
+        if (w)
+            FindWordThisPage(w->diary().findChoice().scope);
+        return false;
+    });
+    handlers.add(u"MTikan"_s, [](int) {
+        TikanWord();
+        return false;
+    });
 }

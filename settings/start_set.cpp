@@ -219,9 +219,9 @@ void StartSet::applyToDiaryWindow(const QString &title)
             body->setTextCursor(cursor);
         }
     } else {
-        const QString why = diary->nanNoHi();
+        const QString why = diary->statusLine();
         diary->hidukeHyoji();
-        diary->setNanNoHi(why);
+        diary->showStatus(why);
     }
     diary->SetFont();
     diary->SetBackColor();

@@ -1,13 +1,19 @@
-#include "app/app.h"
+#include "year_calendar/year_calendar_service.h"
+
 #include "diary/diary.h"
 #include "diary/the_diary.h"
+#include "menus/menu_handlers.h"
 #include "month_calendar/calendar_window.h"
 #include "year_calendar/yearly.h"
 
-// Opens the year calendar on the diary's year, or, when asked from the
-// month calendar, on the year of the month that calendar shows.
-void App::Nenkan(bool fromMonthCalendar)
+using namespace Qt::StringLiterals;
+
+void Nenkan(bool fromMonthCalendar)
 {
+    // The grid is read from disk; a page that cannot be saved stops here,
+    // before a window opens on the old text (the diary has said why).
+    if (!theDiary().saveShownPage().ok)
+        return;
     Yearly *y = Yearly::instance();
     y->YToday = theDiary().shownDate();
     if (fromMonthCalendar) {
@@ -18,8 +24,17 @@ void App::Nenkan(bool fromMonthCalendar)
         // window the user opened: the year calendar does not leave it open.
         month->close();
     }
-    y->YearlyHyoji();
+    if (!y->YearlyHyoji())
+        return;
     y->show();
     y->raise();
     y->activateWindow();
+}
+
+void registerYearCalendarHandlers(MenuHandlerTable &handlers)
+{
+    handlers.add(u"MYCalendar"_s, [](int) {
+        Nenkan(false);
+        return false;
+    });
 }

@@ -3,15 +3,16 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "app/page_names.h"
+#include "contents/contents_service.h"
 #include "diary/diary.h"
 #include "diary/page_file.h"
 #include "diary/the_diary.h"
 #include "holidays/holidays_in_force.h"
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
+#include "month_calendar/month_calendar_service.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
-#include "month_calendar/month_calendar_service.h"
 #include "year_calendar/year_canvas.h"
 
 #include <QCloseEvent>
@@ -98,7 +99,7 @@ void Yearly::createControls()
     for (QWidget *w : {static_cast<QWidget *>(m_year), static_cast<QWidget *>(m_prev),
                        static_cast<QWidget *>(m_next)})
         w->installEventFilter(this);
-    connect(m_contents, &StaticText::pressed, app(), &App::Mokuji);
+    connect(m_contents, &StaticText::pressed, this, &Mokuji);
 
     m_list = new QListWidget(m_canvas);
     m_list->setGeometry(60, 8, 71, 300);
@@ -149,15 +150,15 @@ bool Yearly::pageExists(const Date &date) const
     return m_diary.store().exists(date);
 }
 
-void Yearly::YearlyHyoji()
+bool Yearly::YearlyHyoji()
 {
     SunC = paleOf(app()->AbtnColor);
     SatC = paleOf(app()->CBtnColor);
     WekC = paleOf(app()->BBtnColor);
     if (!isShownYear(YToday.year()))
-        return;
-    // The grid reads the pages from disk: the page shown goes there first.
-    m_diary.saveShownPage();
+        return true;
+    if (!m_diary.saveShownPage().ok)
+        return false;
     const PageStore &store = m_diary.store();
     const auto pages = [&](const Date &date) -> std::optional<QString> {
         if (!store.exists(date))
@@ -177,6 +178,7 @@ void Yearly::YearlyHyoji()
     m_next->setTextColor(toQColor(m_nextColor));
     SelectRectOnToday();
     m_canvas->update();
+    return true;
 }
 
 HsvColor Yearly::cellFill(int cell) const
@@ -278,7 +280,7 @@ void Yearly::windowMouseDown()
         SelRect = i;
         m_canvas->update();
         if (wasMarked)
-            app()->showDiaryWindow();
+            showDiaryWindow();
         else
             raise();
     } else if (MPosi >= kHoverMonth && MPosi < kHoverMonth + 12) {
@@ -296,8 +298,19 @@ void Yearly::windowMouseDown()
 
 void Yearly::setYearShownPlusAndDraw(int delta)
 {
-    YToday = Date::fromYmd(shownYear() + delta, YToday.month(), YToday.day());
-    YearlyHyoji();
+    showYearOf(Date::fromYmd(shownYear() + delta, YToday.month(), YToday.day()));
+}
+
+bool Yearly::showYearOf(const Date &day)
+{
+    // A year that could not be drawn is not the year shown: the grid, the
+    // arrows and the selection all stay on the one still on screen.
+    const Date before = YToday;
+    YToday = day;
+    if (YearlyHyoji())
+        return true;
+    YToday = before;
+    return false;
 }
 
 void Yearly::showYearList()
@@ -316,15 +329,14 @@ void Yearly::yearChosen(QListWidgetItem *item)
 {
     if (!m_list->isVisible() || !item)
         return;
-    YToday = Date::fromYmd(item->text().toInt(), YToday.month(), YToday.day());
-    YearlyHyoji();
-    m_list->hide();
+    if (showYearOf(Date::fromYmd(item->text().toInt(), YToday.month(), YToday.day())))
+        m_list->hide();
 }
 
 void Yearly::windowKeyDown(int qtKey)
 {
     if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
-        app()->showDiaryWindow();
+        showDiaryWindow();
         return;
     }
     std::optional<Arrow> arrow;
@@ -350,11 +362,9 @@ void Yearly::windowKeyDown(int qtKey)
     const auto target = arrowTarget(SelRect, shownYear(), *arrow);
     if (!target)
         return;
+    if (target->year != shownYear() && !showYearOf(Date::fromYmd(target->year, YToday.month(), YToday.day())))
+        return;
     UnSelectRect();
-    if (target->year != shownYear()) {
-        YToday = Date::fromYmd(target->year, YToday.month(), YToday.day());
-        YearlyHyoji();
-    }
     openDay(target->cell);
     SelRect = target->cell;
     HelpHyoji(target->cell);

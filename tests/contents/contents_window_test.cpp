@@ -1,11 +1,14 @@
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "app/page_names.h"
 #include "contents/contents_list.h"
 #include "contents/contents_parts.h"
+#include "contents/contents_service.h"
 #include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "menus/menu.h"
+#include "platform/damaged_file.h"
 #include "platform/file_label.h"
 #include "platform/qcolor_bridge.h"
 #include "program/wiring.h"
@@ -126,9 +129,9 @@ TEST_F(ContentsWindowTest, allPagesOpensOneWindowWithCountAndReplacesOnlyItsOwnT
     writePage(2005, 1, 3, "一月");
     writePage(2005, 2, 1, "二月");
     textWindow();
-    app.Mokuji();
-    app.HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 12, 31));
-    app.Mokuji();
+    Mokuji();
+    HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 12, 31));
+    Mokuji();
     QApplication::processEvents();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
@@ -139,7 +142,7 @@ TEST_F(ContentsWindowTest, allPagesOpensOneWindowWithCountAndReplacesOnlyItsOwnT
     EXPECT_EQ(all->STCount->text(), u"- / 2"_s);
     EXPECT_EQ(all->itiran->topLevelItem(1)->text(5), u"　二月"_s);
     EXPECT_TRUE(titled(u"もくじ（2005.1.1〜2005.12.31）"_s));
-    EXPECT_EQ(all->property(List::kindProperty()).toString(), u"contents"_s);
+    EXPECT_EQ(windowKind(all), WindowKind::Contents);
 }
 
 TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
@@ -147,7 +150,7 @@ TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
     writePage(2005, 1, 3, "一月");
     writePage(2005, 2, 1, "二月");
     TextWindow *w = textWindow();
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     all->itiran->setCurrentItem(all->itiran->topLevelItem(1));
@@ -155,11 +158,46 @@ TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
     EXPECT_EQ(w->Today(), Date::fromYmd(2005, 2, 1));
 }
 
+TEST_F(ContentsWindowTest, aDamagedMonthCacheIsToldOnceAndTheListComesFromThePages)
+{
+    writePage(2005, 1, 3, "三日");
+    QDir().mkpath(QFileInfo(cacheFile(u"200501"_s)).path());
+    const QByteArray garbled("0\r2005\r1\r3\r2\r\xe4\xb8\r\r"); // a character cut in two
+    QFile cache(cacheFile(u"200501"_s));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write(garbled);
+    cache.close();
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notices << box.QField->text();
+        box.hide();
+    });
+    toFront(textWindow());
+    QTest::keyClick(textWindow()->honbun(), Qt::Key_J, Qt::ControlModifier);
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->itiran->topLevelItemCount(), 1);
+    EXPECT_EQ(all->itiran->topLevelItem(0)->text(5), u"　三日"_s);
+    ASSERT_EQ(notices.size(), 1);
+    const QString copy = u"List 200501.damaged-"_s;
+    EXPECT_TRUE(notices.at(0).contains(copy)) << notices.at(0).toStdString();
+    QFile kept(QDir(home.dataRoot()).filePath(u"Data/"_s + DamagedFile::copyName(u"List 200501"_s, garbled)));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbled);
+
+    all->close();
+    toFront(textWindow());
+    QTest::keyClick(textWindow()->honbun(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_TRUE(titled(u"もくじ（全ページ）"_s));
+    EXPECT_EQ(notices.size(), 1);
+    OKDialog::setModalHook(nullptr);
+}
+
 TEST_F(ContentsWindowTest, aCheckBoxShowsTheStoredMarkAndDropsTheMonthCache)
 {
     writePage(2005, 1, 3, "一月");
     textWindow();
-    app.Mokuji();
+    Mokuji();
     const QString cache = QDir(home.dataRoot()).filePath(u"Data/List/200501"_s);
     ASSERT_TRUE(QFile::exists(cache));
     List *all = titled(u"もくじ（全ページ）"_s);
@@ -176,7 +214,7 @@ TEST_F(ContentsWindowTest, treeShowsFoldersAndExpandsToDays)
     writePage(2005, 1, 15, "十五日");
     writePage(2005, 2, 1, "二月");
     textWindow();
-    app.HMokuji();
+    HMokuji();
     List *tree = titled(u"もくじ（階層）"_s);
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->STCount->text(), u"- / 2"_s);
@@ -194,17 +232,17 @@ TEST_F(ContentsWindowTest, submenusFollowTheFirstAndLastPage)
 {
     textWindow();
     app.MCount = 0;
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(menu()->item(u"MMokuTuki", 0)->text(), u"なし"_s);
     EXPECT_EQ(app.MCount, 0);
     writePage(2002, 3, 1, "a");
     writePage(2005, 5, 1, "b");
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(app.MCount, 19);
     EXPECT_EQ(menu()->elements(u"MGoM").size(), 19);
     EXPECT_EQ(menu()->item(u"MGoM", 18)->text(), u"2005/5"_s);
     QFile::remove(pageFile(2002, 3, 1));
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(app.MCount, 1);
     EXPECT_EQ(menu()->elements(u"MMokuTuki").size(), 1);
     EXPECT_EQ(menu()->item(u"MMokuTuki", 0)->text(), u"2005/5"_s);
@@ -221,7 +259,7 @@ TEST_F(ContentsWindowTest, selectAll_selectsEveryRowAndLeavesTheCountAndTheDiary
     QTextCursor cursor = w->honbun()->textCursor();
     cursor.setPosition(1);
     w->honbun()->setTextCursor(cursor);
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     toFront(all);
@@ -235,7 +273,7 @@ TEST_F(ContentsWindowTest, selectAll_selectsEveryRowAndLeavesTheCountAndTheDiary
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
 
     // The tree has nothing to select all in: the item stays off there.
-    app.HMokuji();
+    HMokuji();
     List *tree = titled(u"もくじ（階層）"_s);
     ASSERT_TRUE(tree);
     toFront(tree);
@@ -250,7 +288,7 @@ TEST_F(ContentsWindowTest, collapsingAFolderWhileOneOfItsDaysIsChosenClosesIt)
     writePage(2005, 1, 3, "三日");
     writePage(2005, 1, 15, "十五日");
     TextWindow *w = textWindow();
-    app.HMokuji();
+    HMokuji();
     List *tree = titled(u"もくじ（階層）"_s);
     ASSERT_TRUE(tree);
     toFront(tree);
@@ -281,8 +319,8 @@ TEST_F(ContentsWindowTest, columnsHaveTheirLaidOutWidths)
 {
     writePage(2005, 1, 3, "一月");
     textWindow();
-    app.Mokuji();
-    app.HMokuji();
+    Mokuji();
+    HMokuji();
     const struct
     {
         QString title;
@@ -311,7 +349,7 @@ TEST_F(ContentsWindowTest, commandsListThePageBeingTypedAfterSavingIt)
     TextWindow *w = textWindow();
     w->honbun()->selectAll();
     QTest::keyClicks(w->honbun(), u"new text"_s);
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     ASSERT_EQ(all->itiran->topLevelItemCount(), 1);
@@ -328,12 +366,12 @@ TEST_F(ContentsWindowTest, aPageThatCannotBeSavedStopsEveryContentsCommand)
     QTest::keyClicks(w->honbun(), u"typed"_s);
     // A folder where the page file should go: the page cannot be written.
     QDir().mkpath(pageFile(2024, 3, 5));
-    app.Mokuji();
-    app.MarkMokuji();
-    app.HMokuji();
-    app.HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 1, 31));
+    Mokuji();
+    MarkMokuji();
+    HMokuji();
+    HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 1, 31));
     EXPECT_TRUE(lists().isEmpty());
-    EXPECT_FALSE(w->nanNoHi().isEmpty());
+    EXPECT_FALSE(w->statusLine().isEmpty());
     EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
 }
 
@@ -343,7 +381,7 @@ TEST_F(ContentsWindowTest, theWindowIsAtLeast400WideAndItsGripResizesIt)
     textWindow();
     app.LMW = 500;
     app.LMH = 300;
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     toFront(all);
@@ -381,7 +419,7 @@ TEST_F(ContentsWindowTest, rowsTakeANewColourSetAtTheNextPaintWithDottedBordersO
     writePage(2005, 1, 3, "一月");
     writePage(2005, 1, 4, "二日");
     textWindow();
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     QTreeWidget *list = all->itiran;
@@ -406,7 +444,7 @@ TEST_F(ContentsWindowTest, rowsTakeANewColourSetAtTheNextPaintWithDottedBordersO
     EXPECT_LT(inked, day.height());
 
     // Rows read back from the month list carry none.
-    app.Mokuji();
+    Mokuji();
     all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     list = all->itiran;

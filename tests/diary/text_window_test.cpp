@@ -5,7 +5,9 @@
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
+#include "diary/text_window_controls.h"
 #include "diary/when_go.h"
+#include "menus/menu.h"
 #include "platform/beep.h"
 #include "platform/damaged_file.h"
 #include "platform/qcolor_bridge.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextCursor>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -84,11 +87,59 @@ protected:
         // What the user types goes in at the caret, like keys would.
         textWindow()->honbun()->insertPlainText(text);
     }
-    static QString shown(Ctl id) { return textWindow()->label(id)->text(); }
+    // The window's parts, found by their names in the widget tree as the
+    // program builds it.
+    template <typename T = QWidget>
+    static T *part(Ctl id)
+    {
+        T *found = textWindow()->findChild<T *>(QString::fromUtf16(controlLayout(id).name));
+        EXPECT_TRUE(found) << QString::fromUtf16(controlLayout(id).name).toStdString();
+        return found;
+    }
+    static QString shown(Ctl id) { return part<QLabel>(id)->text(); }
     static QString body() { return textWindow()->honbun()->toPlainText(); }
+    static QString status() { return textWindow()->statusLine(); }
+
+    // The pointer moves onto a part: what it rested on before is left, the
+    // part is entered and the pointer moves over it.
+    void pointAt(QWidget *target, QPoint at)
+    {
+        if (m_under != target) {
+            if (m_under) {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(m_under, &leave);
+            }
+            QEnterEvent enter(at, target->mapTo(target->window(), at), target->mapToGlobal(at));
+            QApplication::sendEvent(target, &enter);
+            m_under = target;
+        }
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+    }
+    void pointAt(Ctl id) { pointAt(part(id), part(id)->rect().center()); }
+    // The pointer goes to a part and clicks there.
+    void clickOn(QWidget *target, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        pointAt(target, at);
+        QMouseEvent down(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         modifiers);
+        QApplication::sendEvent(target, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       modifiers);
+        QApplication::sendEvent(target, &up);
+    }
+    void clickOn(Ctl id, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        clickOn(part(id), part(id)->rect().center(), modifiers);
+    }
+    // A press on a date part sets the arrows' step: nen a year, gatu a
+    // month, niti a day, yobi a week.
+    void chooseStep(Ctl datePart) { clickOn(datePart); }
 
     TempHome home;
     App app;
+    QPointer<QWidget> m_under;
 };
 
 TEST_F(TextWindowTest, open_showsTheStartPageUnderItsHeader)
@@ -126,7 +177,8 @@ TEST_F(TextWindowTest, open_followsTheStartPageRuleOnAnEmptyDiary)
 TEST_F(TextWindowTest, typedPage_survivesATurnAndComesBack)
 {
     TextWindow *w = textWindow();
-    w->YajiIdo = 3;
+    chooseStep(Ctl::niti);
+    ASSERT_EQ(w->arrowStep(), 3);
     type(u"日記を書く\n二行目"_s);
     w->MigiYaji();
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 6));
@@ -149,13 +201,13 @@ TEST_F(TextWindowTest, writtenPageTurns_refuseAtTheEndsWithBeepAndMessage)
     int beeps = beepCount();
     w->GoPrevPage();
     EXPECT_EQ(beepCount(), beeps + 1);
-    EXPECT_EQ(w->nanNoHi(), u"これより前にページはありません。"_s);
+    EXPECT_EQ(status(), u"これより前にページはありません。"_s);
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 1));
 
     beeps = beepCount();
     w->GoNextPage();
     EXPECT_EQ(beepCount(), beeps + 1);
-    EXPECT_EQ(w->nanNoHi(), u"これより後にページはありません。"_s);
+    EXPECT_EQ(status(), u"これより後にページはありません。"_s);
     EXPECT_EQ(body(), u"one"_s);
 }
 
@@ -163,7 +215,7 @@ TEST_F(TextWindowTest, arrowAtTheEndOfTheRange_doesNothingAtAll)
 {
     app.TWP = u"pg2039.12.31"_s;
     TextWindow *w = textWindow();
-    w->YajiIdo = 3;
+    chooseStep(Ctl::niti);
     type(u"last day"_s);
     const int beeps = beepCount();
     w->MigiYaji();
@@ -178,13 +230,13 @@ TEST_F(TextWindowTest, failedSave_beepsSaysSoAndKeepsTheText)
     // A folder where the page file should go: the page cannot be written.
     QDir().mkpath(pageFile(2024, 3, 5));
     TextWindow *w = textWindow();
-    w->YajiIdo = 3;
+    chooseStep(Ctl::niti);
     type(u"大事な文"_s);
     const int beeps = beepCount();
     w->MigiYaji();
     EXPECT_GT(beepCount(), beeps);
-    EXPECT_FALSE(w->nanNoHi().isEmpty());
-    EXPECT_EQ(w->label(Ctl::NanNoHi)->toolTip(), w->nanNoHi());
+    EXPECT_FALSE(status().isEmpty());
+    EXPECT_EQ(part(Ctl::NanNoHi)->toolTip(), status());
 
     // Nor does the diary close over a page it could not keep.
     QCloseEvent close;
@@ -206,9 +258,9 @@ TEST_F(TextWindowTest, pageThatIsNotUtf8_isSaidWhenShownAndItsBytesSurviveAnEdit
     const int beeps = beepCount();
     TextWindow *w = textWindow();
     EXPECT_GT(beepCount(), beeps);
-    EXPECT_TRUE(w->nanNoHi().contains(u"UTF-8"_s)) << w->nanNoHi().toStdString();
+    EXPECT_TRUE(status().contains(u"UTF-8"_s)) << status().toStdString();
     type(u"追記"_s);
-    w->YajiIdo = 3;
+    chooseStep(Ctl::niti);
     w->MigiYaji();
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 6));
     const QString data = QDir(home.dataRoot()).filePath(u"Data"_s);
@@ -221,7 +273,10 @@ TEST_F(TextWindowTest, deactivation_savesAnEditedPage)
 {
     TextWindow *w = textWindow();
     type(u"途中"_s);
-    w->Deactivate();
+    // Another window comes to the front.
+    ASSERT_FALSE(w->isActiveWindow());
+    QEvent away(QEvent::ActivationChange);
+    QApplication::sendEvent(w, &away);
     EXPECT_EQ(readPage(2024, 3, 5), u"途中"_s.toUtf8());
 }
 
@@ -229,72 +284,80 @@ TEST_F(TextWindowTest, markBox_togglesTheMarkAndTheTick)
 {
     writePage(2024, 3, 5, "text");
     TextWindow *w = textWindow();
-    EXPECT_FALSE(w->control(Ctl::CheckLine0)->isVisibleTo(w));
-    w->MPosi = 3;
-    EXPECT_TRUE(w->windowMouseDown(5, 5));
+    EXPECT_FALSE(part(Ctl::CheckLine0)->isVisibleTo(w));
+    clickOn(Ctl::MarkRect);
     EXPECT_TRUE(w->session()->Shiori());
-    EXPECT_TRUE(w->control(Ctl::CheckLine0)->isVisibleTo(w));
-    EXPECT_TRUE(w->control(Ctl::CheckLine1)->isVisibleTo(w));
-    w->YajiIdo = 3;
+    EXPECT_TRUE(part(Ctl::CheckLine0)->isVisibleTo(w));
+    EXPECT_TRUE(part(Ctl::CheckLine1)->isVisibleTo(w));
+    chooseStep(Ctl::niti);
     w->MigiYaji();
     w->HidariYaji();
     EXPECT_TRUE(w->session()->Shiori());
-    EXPECT_TRUE(w->control(Ctl::CheckLine0)->isVisibleTo(w));
+    EXPECT_TRUE(part(Ctl::CheckLine0)->isVisibleTo(w));
+    clickOn(Ctl::MarkRect);
+    EXPECT_FALSE(w->session()->Shiori());
+    EXPECT_FALSE(part(Ctl::CheckLine0)->isVisibleTo(w));
 }
 
-TEST_F(TextWindowTest, windowPress_choosesTheArrowStepByDatePart)
+TEST_F(TextWindowTest, pressOnADatePart_choosesTheArrowStepAndItsHelp)
 {
-    struct Case { int hover; int step; const char16_t *back; const char16_t *forward; bool taken; };
+    struct Case { Ctl part; int step; const char16_t *back; const char16_t *forward; const char16_t *menu; };
     const Case cases[] = {
-        {5, 1, u"一年前を開きます。", u"一年後を開きます。", true},
-        {1, 2, u"一カ月前を開きます。", u"一カ月後を開きます。", true},
-        {8, 3, u"前日を開きます。", u"翌日を開きます。", true},
-        {13, 4, u"一週間前を開きます。", u"一週間後を開きます。", true},
-        {-1, 0, u"前の執筆ページを開きます。", u"次の執筆ページを開きます。", false},
+        {Ctl::nen, 1, u"一年前を開きます。", u"一年後を開きます。", u"翌年"},
+        {Ctl::gatu, 2, u"一カ月前を開きます。", u"一カ月後を開きます。", u"翌月"},
+        {Ctl::niti, 3, u"前日を開きます。", u"翌日を開きます。", u"翌日"},
+        {Ctl::yobi, 4, u"一週間前を開きます。", u"一週間後を開きます。", u"翌週"},
+        // The bare window, left of the page frame.
+        {Ctl::Count, 0, u"前の執筆ページを開きます。", u"次の執筆ページを開きます。", u"次ページ"},
     };
     TextWindow *w = textWindow();
     for (const auto &c : cases) {
-        w->MPosi = c.hover;
-        EXPECT_EQ(w->windowMouseDown(200, 200), c.taken) << c.hover;
-        EXPECT_EQ(w->YajiIdo, c.step) << c.hover;
-        EXPECT_EQ(w->prevPageHelp(), QString::fromUtf16(c.back));
-        EXPECT_EQ(w->nextPageHelp(), QString::fromUtf16(c.forward));
+        if (c.part == Ctl::Count)
+            clickOn(w->centralWidget(), QPoint(8, 200));
+        else
+            chooseStep(c.part);
+        EXPECT_EQ(w->arrowStep(), c.step) << c.step;
+        EXPECT_EQ(part(Ctl::PrevPage)->toolTip(), QString::fromUtf16(c.back));
+        EXPECT_EQ(part(Ctl::NextPage)->toolTip(), QString::fromUtf16(c.forward));
+        EXPECT_EQ(Menu::instance()->item(u"MGoNextDay")->text(), QString::fromUtf16(c.menu));
     }
+    // The menu item steps on through the same order.
+    w->cycleArrowStep();
+    EXPECT_EQ(w->arrowStep(), 1);
 }
 
-TEST_F(TextWindowTest, gripDrag_resizesWithinBounds)
+TEST_F(TextWindowTest, gripDrag_resizesWithinBoundsAndStopsAtTheRelease)
 {
     TextWindow *w = textWindow();
-    w->Resz = true;
-    ASSERT_TRUE(w->windowMouseDown(471, 393));
-    EXPECT_EQ(w->XHosei, 10);
-    w->windowMouseDrag(500, 500);
-    EXPECT_EQ(w->size(), QSize(510, 510));
-    w->windowMouseDrag(2000, 100);
-    EXPECT_EQ(w->size(), QSize(1016, 150));
-    w->Resz = false;
-    w->windowMouseDrag(600, 600);
-    EXPECT_EQ(w->size(), QSize(1016, 150));
-}
-
-TEST_F(TextWindowTest, gripPressAndDrag_resizeThroughTheGripItself)
-{
-    TextWindow *w = textWindow();
-    QWidget *grip = w->control(Ctl::Tsumami0);
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(grip, &enter);
-    EXPECT_TRUE(w->Resz);
-    const QPointF at(2, 2);
-    QMouseEvent down(QEvent::MouseButtonPress, at, grip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QWidget *canvas = w->centralWidget();
+    QWidget *grip = part(Ctl::Tsumami0);
+    pointAt(grip, QPoint(2, 2));
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(2, 2), grip->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grip, &down);
-    const QPoint pressed = grip->mapTo(w->canvas(), at.toPoint());
-    EXPECT_EQ(w->GrX, pressed.x());
-    const QPointF further = at + QPointF(40, 30);
-    QMouseEvent drag(QEvent::MouseMove, further, grip->mapToGlobal(further), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(grip, &drag);
+    // The pointer drags on, wherever the grip now lies.
+    auto dragTo = [&](QPoint inCanvas) {
+        const QPoint local = inCanvas - grip->pos();
+        QMouseEvent drag(QEvent::MouseMove, local, grip->mapToGlobal(QPointF(local)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &drag);
+    };
+    const QPoint pressed = grip->mapTo(canvas, QPoint(2, 2));
+    dragTo(pressed + QPoint(40, 30));
     EXPECT_EQ(w->size(), QSize(481 + 40, 403 + 30));
+    dragTo(QPoint(2000, 100));
+    EXPECT_EQ(w->size(), QSize(1016, 150));
+    // The window is never narrower than its menu bar's titles need.
+    dragTo(QPoint(300, 2000));
+    EXPECT_EQ(w->size(), QSize(353, 720));
+
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), grip->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grip, &up);
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 20), canvas->mapToGlobal(QPointF(200, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    EXPECT_EQ(w->size(), QSize(353, 720));
 }
 
 TEST_F(TextWindowTest, relayout_keepsTheTickOnItsBoxAndTheSimpleLinesOnTheRightEdge)
@@ -304,53 +367,56 @@ TEST_F(TextWindowTest, relayout_keepsTheTickOnItsBoxAndTheSimpleLinesOnTheRightE
     w->show();
     w->resize(700, 500);
     QCoreApplication::processEvents();
-    const QPoint box = w->control(Ctl::MarkRect)->pos();
+    const QPoint box = part(Ctl::MarkRect)->pos();
     EXPECT_EQ(box.x(), 460 + 700 - 481);
-    EXPECT_EQ(w->line(Ctl::CheckLine1)->line(), QLine(box + QPoint(3, 3), box + QPoint(5, 7)));
-    EXPECT_EQ(w->line(Ctl::CheckLine0)->line(), QLine(box + QPoint(5, 7), box + QPoint(13, -3)));
+    EXPECT_EQ(part<LineShape>(Ctl::CheckLine1)->line(), QLine(box + QPoint(3, 3), box + QPoint(5, 7)));
+    EXPECT_EQ(part<LineShape>(Ctl::CheckLine0)->line(), QLine(box + QPoint(5, 7), box + QPoint(13, -3)));
     for (Ctl id : {Ctl::DateLine, Ctl::NoLine}) {
-        EXPECT_EQ(w->line(id)->line().x2(), 700 - 37);
-        EXPECT_EQ(w->line(id)->line().dx(), 124);
+        EXPECT_EQ(part<LineShape>(id)->line().x2(), 700 - 37);
+        EXPECT_EQ(part<LineShape>(id)->line().dx(), 124);
     }
-    const QRect body = w->control(Ctl::honbun)->geometry();
-    EXPECT_EQ(w->control(Ctl::SimpleMekuriBottom)->geometry(),
+    const QRect body = part(Ctl::honbun)->geometry();
+    EXPECT_EQ(part(Ctl::SimpleMekuriBottom)->geometry(),
               QRect(body.left() + 15, body.bottom() + 2, body.width() - 30, 20));
-    EXPECT_EQ(w->control(Ctl::SimpleMekuriRight)->height(), body.height());
+    EXPECT_EQ(part(Ctl::SimpleMekuriRight)->height(), body.height());
 }
 
 TEST_F(TextWindowTest, bottomStrip_turnsByZoneAndHintsTheNextTurn)
 {
     app.BSimple = true;
     TextWindow *w = textWindow();
-    QWidget *strip = w->control(Ctl::SimpleMekuriBottom);
+    QWidget *strip = part(Ctl::SimpleMekuriBottom);
     EXPECT_TRUE(strip->isVisibleTo(w));
     const int width = strip->width();
-    w->bottomStripPress(width - 1); // the rightmost zone: a year on
+    clickOn(strip, QPoint(width - 1, 5)); // the rightmost zone: a year on
     EXPECT_EQ(w->Today(), Date::fromYmd(2025, 3, 5));
-    w->bottomStripHint(0);
-    EXPECT_EQ(w->nanNoHi(), u"１年前（2024.3.5）のページを開きます。"_s);
-    w->bottomStripPress(static_cast<int>(width * 0.4)); // previous day
+    pointAt(strip, QPoint(0, 5));
+    EXPECT_EQ(status(), u"１年前（2024.3.5）のページを開きます。"_s);
+    clickOn(strip, QPoint(static_cast<int>(width * 0.4), 5)); // previous day
     EXPECT_EQ(w->Today(), Date::fromYmd(2025, 3, 4));
+    // Leaving the strip takes its hint away.
+    pointAt(w->centralWidget(), QPoint(200, 5));
+    EXPECT_EQ(status(), QString());
 }
 
 TEST_F(TextWindowTest, simpleLayout_showsItsRowsAndHidesTheHeader)
 {
     app.BSimple = true;
     TextWindow *w = textWindow();
-    EXPECT_FALSE(w->control(Ctl::nen)->isVisibleTo(w));
-    EXPECT_FALSE(w->control(Ctl::PrevPage)->isVisibleTo(w));
-    EXPECT_TRUE(w->control(Ctl::DateDt)->isVisibleTo(w));
+    EXPECT_FALSE(part(Ctl::nen)->isVisibleTo(w));
+    EXPECT_FALSE(part(Ctl::PrevPage)->isVisibleTo(w));
+    EXPECT_TRUE(part(Ctl::DateDt)->isVisibleTo(w));
     EXPECT_EQ(shown(Ctl::DateDt), u"2024.3.5"_s);
-    EXPECT_EQ(w->rect(Ctl::WakuSen)->borderWidth(), 1);
-    EXPECT_EQ(w->label(Ctl::NanNoHi)->font().pixelSize(), w->label(Ctl::DateDt)->font().pixelSize());
+    EXPECT_EQ(part<FilledRect>(Ctl::WakuSen)->borderWidth(), 1);
+    EXPECT_EQ(part<QLabel>(Ctl::NanNoHi)->font().pixelSize(), part<QLabel>(Ctl::DateDt)->font().pixelSize());
 
     app.BSimple = false;
     w->DoSimple();
     w->SetFont();
-    EXPECT_TRUE(w->control(Ctl::nen)->isVisibleTo(w));
-    EXPECT_FALSE(w->control(Ctl::SimpleMekuriBottom)->isVisibleTo(w));
-    EXPECT_EQ(w->rect(Ctl::WakuSen)->borderWidth(), 2);
-    EXPECT_EQ(w->label(Ctl::NanNoHi)->font().pixelSize(), 12);
+    EXPECT_TRUE(part(Ctl::nen)->isVisibleTo(w));
+    EXPECT_FALSE(part(Ctl::SimpleMekuriBottom)->isVisibleTo(w));
+    EXPECT_EQ(part<FilledRect>(Ctl::WakuSen)->borderWidth(), 2);
+    EXPECT_EQ(part<QLabel>(Ctl::NanNoHi)->font().pixelSize(), 12);
 }
 
 TEST_F(TextWindowTest, appearance_correctsAnUnusableBackgroundAndFontNumber)
@@ -363,7 +429,7 @@ TEST_F(TextWindowTest, appearance_correctsAnUnusableBackgroundAndFontNumber)
     EXPECT_EQ(app.TBC, (HsvColor{0.122, 0.1, 1.0}));
     EXPECT_EQ(app.FntNo, 0);
     EXPECT_EQ(w->honbun()->font().pixelSize(), 24);
-    EXPECT_EQ(w->label(Ctl::nen)->font().pixelSize(), 14);
+    EXPECT_EQ(part<QLabel>(Ctl::nen)->font().pixelSize(), 14);
 
     app.TBC = {0.5, 0.5, 0};
     w->SetBackColor();
@@ -374,13 +440,13 @@ TEST_F(TextWindowTest, headerButtons_showOnlyWithTheSettingAndWidenTheHintLine)
 {
     app.TWB = 1;
     TextWindow *w = textWindow();
-    EXPECT_TRUE(w->control(Ctl::NenBtn)->isVisibleTo(w));
-    EXPECT_EQ(w->control(Ctl::NanNoHi)->geometry().left(), 180);
-    EXPECT_EQ(w->control(Ctl::NanNoHi)->width(), 129);
+    EXPECT_TRUE(part(Ctl::NenBtn)->isVisibleTo(w));
+    EXPECT_EQ(part(Ctl::NanNoHi)->geometry().left(), 180);
+    EXPECT_EQ(part(Ctl::NanNoHi)->width(), 129);
     app.TWB = 2;
     w->DoSimple();
-    EXPECT_FALSE(w->control(Ctl::NenBtn)->isVisibleTo(w));
-    EXPECT_EQ(w->control(Ctl::NanNoHi)->width(), 184);
+    EXPECT_FALSE(part(Ctl::NenBtn)->isVisibleTo(w));
+    EXPECT_EQ(part(Ctl::NanNoHi)->width(), 184);
 }
 
 TEST_F(TextWindowTest, storeForQuit_keepsGeometryStartPageStepAndFindOptions)
@@ -388,12 +454,12 @@ TEST_F(TextWindowTest, storeForQuit_keepsGeometryStartPageStepAndFindOptions)
     app.TWP = u"pg2001.1.1"_s;
     app.FNH = 12;
     TextWindow *w = textWindow();
-    EXPECT_EQ(w->FHanni, 2);
-    EXPECT_TRUE(w->FSrip);
+    EXPECT_EQ(w->diary().findChoice().scope, 2);
+    EXPECT_TRUE(w->diary().findChoice().markFound);
     EXPECT_EQ(w->Today(), Date::fromYmd(2001, 1, 1));
     w->turnTo(Date::fromYmd(2024, 3, 3));
-    w->FHanni = 1;
-    w->YajiIdo = 4;
+    w->diary().findChoice().scope = 1;
+    chooseStep(Ctl::yobi);
     type(u"最後に"_s);
     w->storeForQuit();
     EXPECT_EQ(app.TWP, u"pg2024.3.3"_s);
@@ -411,7 +477,7 @@ TEST_F(TextWindowTest, startOnTheEndsOfTheRange_keepsThatArrowPaleWhenShown)
         Ctl pale;
         Ctl normal;
     } cases[] = {{u"pg1950.1.1", Ctl::PrevPage, Ctl::NextPage}, {u"pg2039.12.31", Ctl::NextPage, Ctl::PrevPage}};
-    auto colourOf = [](Ctl id) { return textWindow()->control(id)->palette().color(QPalette::WindowText); };
+    auto colourOf = [](Ctl id) { return part(id)->palette().color(QPalette::WindowText); };
     for (const auto &c : cases) {
         app.TWP = QString::fromUtf16(c.rule);
         TextWindow *w = textWindow();
@@ -432,7 +498,7 @@ TEST_F(TextWindowTest, headerLineTooLongForTheWindow_showsWholeUnderThePointer)
     app.TWB = 1;
     TextWindow *w = textWindow();
     w->show();
-    QLabel *hint = w->label(Ctl::NanNoHi);
+    QLabel *hint = part<QLabel>(Ctl::NanNoHi);
     ASSERT_EQ(hint->text(), u"文化の日"_s);
     ASSERT_LT(hint->width(), hint->fontMetrics().horizontalAdvance(hint->text()));
     const QPoint at = hint->rect().center();
@@ -462,7 +528,7 @@ TEST_F(TextWindowTest, goToDateDialog_opensTheChosenDay)
     QApplication::sendEvent(dialog->field(2)->lineEdit(), &ret);
     EXPECT_EQ(w->Today(), Date::fromYmd(2013, 2, 28));
     EXPECT_EQ(body(), u"February"_s);
-    EXPECT_NE(w->nanNoHi(), u"少々お待ちください..."_s);
+    EXPECT_NE(status(), u"少々お待ちください..."_s);
 }
 
 TEST_F(TextWindowTest, goToDateDialog_leftWithoutGoing_changesNothingAndRefillsNextTime)
@@ -514,30 +580,29 @@ TEST_F(TextWindowTest, hoverHints_followTheStepAndGiveWayToTheHolidayLine)
     app.MBD = 6;
     app.TWP = u"pg2024.5.3"_s; // 憲法記念日
     TextWindow *w = textWindow();
-    const QString holiday = w->nanNoHi();
+    const QString holiday = status();
     ASSERT_FALSE(holiday.isEmpty());
 
-    w->YajiIdo = 4;
-    QEvent enter(QEvent::Enter);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w->control(Ctl::NextPage), &enter);
-    EXPECT_EQ(w->MPosi, 7);
-    EXPECT_EQ(w->nanNoHi(), u"一週間後のページ"_s);
-    QApplication::sendEvent(w->control(Ctl::NextPage), &leave);
-    EXPECT_EQ(w->MPosi, -1);
-    EXPECT_EQ(w->nanNoHi(), holiday);
+    chooseStep(Ctl::yobi);
+    pointAt(Ctl::NextPage);
+    EXPECT_EQ(status(), u"一週間後のページ"_s);
+    pointAt(w->centralWidget(), QPoint(8, 200));
+    EXPECT_EQ(status(), holiday);
 
-    QApplication::sendEvent(w->control(Ctl::TodayPage), &enter);
-    EXPECT_EQ(w->nanNoHi(), u"今日のページ"_s);
-    QApplication::sendEvent(w->control(Ctl::TodayPage), &leave);
+    pointAt(Ctl::TodayPage);
+    EXPECT_EQ(status(), u"今日のページ"_s);
+    pointAt(w->centralWidget(), QPoint(8, 200));
 
+    // Without hints the status line stays, yet the window still knows what
+    // the pointer rests on: the press acts on the arrow.
     app.HLP = false;
-    w->setNanNoHi(u"status"_s);
-    QApplication::sendEvent(w->control(Ctl::PrevPage), &enter);
-    EXPECT_EQ(w->MPosi, 11);
-    EXPECT_EQ(w->nanNoHi(), u"status"_s);
-    QApplication::sendEvent(w->control(Ctl::PrevPage), &leave);
-    EXPECT_EQ(w->nanNoHi(), u"status"_s);
+    w->showStatus(u"status"_s);
+    pointAt(Ctl::PrevPage);
+    EXPECT_EQ(status(), u"status"_s);
+    clickOn(Ctl::PrevPage);
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 4, 26));
+    pointAt(w->centralWidget(), QPoint(8, 200));
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 4, 26));
 }
 
 TEST_F(TextWindowTest, pressOnAHeaderButton_runsItsAction)
@@ -546,7 +611,7 @@ TEST_F(TextWindowTest, pressOnAHeaderButton_runsItsAction)
     app.TWP = u"pg2020.1.1"_s;
     TextWindow *w = textWindow();
     QEvent enter(QEvent::Enter);
-    QWidget *button = w->control(Ctl::TodayPage);
+    QWidget *button = part(Ctl::TodayPage);
     QApplication::sendEvent(button, &enter);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -568,16 +633,16 @@ TEST_F(TextWindowTest, pressesOnTheStrips_turnThePageThroughTheirHandlers)
                        mods);
         QApplication::sendEvent(target, &up);
     };
-    press(w->control(Ctl::SimpleMekuriLeft), {5, 50});
+    press(part(Ctl::SimpleMekuriLeft), {5, 50});
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 1));
-    press(w->control(Ctl::SimpleMekuriRight), {5, 50});
+    press(part(Ctl::SimpleMekuriRight), {5, 50});
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 9));
-    QWidget *bottom = w->control(Ctl::SimpleMekuriBottom);
+    QWidget *bottom = part(Ctl::SimpleMekuriBottom);
     press(bottom, {bottom->width() * 0.6, 5}); // next day
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 10));
     // The release names the turn a press there would make from the new page.
-    EXPECT_EQ(w->nanNoHi(), u"翌日（2024.3.11）のページを開きます。"_s);
-    press(w->control(Ctl::DateDt), {3, 3}, Qt::ShiftModifier);
+    EXPECT_EQ(status(), u"翌日（2024.3.11）のページを開きます。"_s);
+    press(part(Ctl::DateDt), {3, 3}, Qt::ShiftModifier);
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
     EXPECT_FALSE(WhenGo::exists());
 }

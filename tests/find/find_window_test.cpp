@@ -84,7 +84,7 @@ protected:
     static List *resultWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *l = qobject_cast<List *>(w); l && l->kind() == List::Kind::FindResult && l->isVisible())
+            if (auto *l = qobject_cast<List *>(w); l && l->kind() == WindowKind::FindResult && l->isVisible())
                 return l;
         return nullptr;
     }
@@ -127,7 +127,7 @@ TEST_F(FindTest, thisPage_stepsThroughOccurrences_thenStopsAtTheEnd)
     EXPECT_EQ(selection(), std::make_pair(4, 2));
     FindWordThisPage(1);
     EXPECT_EQ(selection(), std::make_pair(4, 2));
-    EXPECT_EQ(textWindow()->nanNoHi(), u"ページ末尾まで検索しました。"_s);
+    EXPECT_EQ(textWindow()->statusLine(), u"ページ末尾まで検索しました。"_s);
     EXPECT_TRUE(notices.isEmpty());
 }
 
@@ -213,12 +213,12 @@ TEST_F(FindTest, findAll_opensAResultWindowWithOneRowPerOccurrence_andMarks)
     writePage(kB, "b");
     openPage(kB);
     app.Kensakugo = u"aa"_s;
-    textWindow()->FSrip = true;
+    textWindow()->diary().findChoice().markFound = true;
     FindItiran();
     List *result = resultWindow();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->windowTitle(), u"検索結果 : aa"_s);
-    EXPECT_EQ(result->property(List::kindProperty()).toString(), List::kindName(List::Kind::FindResult));
+    EXPECT_EQ(windowKind(result), WindowKind::FindResult);
     ASSERT_EQ(result->itiran->topLevelItemCount(), 2);
     EXPECT_EQ(result->itiran->topLevelItem(1)->text(4), u"3"_s);
     EXPECT_EQ(result->itiran->topLevelItem(0)->text(0), u" ■  "_s);
@@ -339,7 +339,7 @@ TEST_F(FindTest, dialog_opensFromTheStoredSettings_andStoresThemBack)
     writePage(kA, "");
     openPage(kA);
     app.Kensakugo = u"abc"_s;
-    textWindow()->FHanni = 1; // this page, but the body is empty
+    textWindow()->diary().findChoice().scope = 1; // this page, but the body is empty
     FindIn *d = FindIn::instance();
     EXPECT_EQ(d->windowTitle(), u"検索"_s);
     EXPECT_TRUE(d->APRbtn->isChecked());
@@ -354,8 +354,8 @@ TEST_F(FindTest, dialog_opensFromTheStoredSettings_andStoresThemBack)
     closeFindDialog();
     EXPECT_EQ(FindIn::existing(), nullptr);
     EXPECT_TRUE(app.Kensakugo.isEmpty());
-    EXPECT_EQ(textWindow()->FHanni, 2);
-    EXPECT_TRUE(textWindow()->FSrip);
+    EXPECT_EQ(textWindow()->diary().findChoice().scope, 2);
+    EXPECT_TRUE(textWindow()->diary().findChoice().markFound);
 }
 
 TEST_F(FindTest, scopeButtons_showTheirWholeCaptionsSideBySide)
@@ -394,7 +394,7 @@ TEST_F(FindTest, replaceSelection_putsTheReplacementInAndFindsOn)
     openPage(kA);
     app.Kensakugo = u"cat"_s;
     app.Tikango = u"cow"_s;
-    textWindow()->FHanni = 1;
+    textWindow()->diary().findChoice().scope = 1;
     caretAt(0);
     FindWordThisPage(1);
     TikanWord();

@@ -10,11 +10,11 @@
 #include "holidays/little_arrows.h"
 #include "maintenance/pass_file.h"
 #include "maintenance/pass_set_dialog.h"
-#include "menus/app_commands.h"
 #include "menus/menu.h"
 #include "platform/atomic_file.h"
 #include "platform/date.h"
 #include "platform/qcolor_bridge.h"
+#include "program/wiring.h"
 #include "settings/colour_picker.h"
 #include "settings/main_page.h"
 #include "settings/user_page.h"
@@ -87,7 +87,7 @@ protected:
             prompt.OKAction();
         });
         App::setAlertHook([this](const QString &text) { alerts << text; });
-        ApplicationAddMenuHandlers();
+        wireProgram();
     }
 
     void TearDown() override
@@ -216,7 +216,7 @@ TEST_F(StartSetTest, ok_keepsTypedTextOnScreenWhenThePageCannotBeSaved)
     ASSERT_TRUE(QDir(diary).mkdir(u"20240305"_s));
     TextWindow *window = textWindow();
     window->show();
-    const QString headerLine = window->nanNoHi();
+    const QString headerLine = window->statusLine();
     window->honbun()->setFocus();
     QTest::keyClicks(window->honbun(), u"today"_s);
     ASSERT_EQ(window->honbun()->toPlainText(), u"today"_s);
@@ -227,7 +227,7 @@ TEST_F(StartSetTest, ok_keepsTypedTextOnScreenWhenThePageCannotBeSaved)
     settle();
     EXPECT_EQ(window->honbun()->toPlainText(), u"today"_s);
     // The header line says why, not what the header alone would say.
-    EXPECT_NE(window->nanNoHi(), headerLine);
+    EXPECT_NE(window->statusLine(), headerLine);
 }
 
 TEST_F(StartSetTest, returnKey_commitsTheEditsAndAnEmptyTitleMeansDiary)
