@@ -11,8 +11,6 @@
 
 class QLockFile;
 
-class Date;
-
 // The one application object: every user setting (inherited from Settings,
 // so callers write app()->TWX as the rest of the program names it), the
 // answers that travel between windows, and the start-up and quit sequence.
@@ -43,10 +41,43 @@ public:
     // True once the start-up has run through to the diary window.
     bool started() const { return m_started; }
 
-    // The diary window the start-up shows last. main() registers it; tests
-    // register a stand-in.
-    using DiaryWindowProvider = std::function<class QWidget *()>;
-    static void setDiaryWindow(DiaryWindowProvider provider);
+    // The steps of the start-up that belong to the subsystems above this
+    // folder. App keeps their order and the settings that decide them; the
+    // program's wiring fills them in before Open(). A step left empty is
+    // skipped.
+    struct StartupSteps
+    {
+        // Before the preferences are read: menus built from the system (the
+        // font menu, so font 0 carries the check until the diary window
+        // moves it to the stored font).
+        std::function<void()> menusBeforePrefs;
+        // The first start in a fresh data root: the offer to take over the
+        // predecessor's diary. It may end the program (Quit()).
+        std::function<void()> firstStart;
+        // The styles the menu items show from the start.
+        std::function<void()> menuStyles;
+        // Announces a page folder that is there but cannot be read.
+        std::function<void(const QString &diaryFolder, const QString &dataFolder)> checkDiaryFolder;
+        // The start-up password dialog, run when "PassW" stands in Data; it
+        // leaves BPassNG true when the diary must not open.
+        std::function<void()> password;
+        // The user's holiday rules, in force before any calendar or header
+        // is drawn.
+        std::function<void(const QString &dataFolder)> holidayRules;
+        // The submenus listed from the data: the year/month submenus and the
+        // colour sets.
+        std::function<void()> listedMenus;
+        // The diary window (made hidden, its start page loaded), shown last.
+        std::function<class QWidget *()> diaryWindow;
+        // The windows the user left open at the last quit.
+        std::function<void()> monthCalendar;
+        std::function<void()> yearCalendar;
+        std::function<void()> contents;
+        std::function<void()> colourPalette;
+    };
+    static void setStartupSteps(StartupSteps steps);
+    // Replaces the diary window step alone; tests start with a plain widget.
+    static void setDiaryWindow(std::function<class QWidget *()> provider);
 
     // ---- Data folders (app.cpp) ----
     // The data root Library/Morrowleaf/Main, created when missing. "" when
@@ -82,30 +113,6 @@ public:
     void ShowAlert(const QString &message);
     using AlertHook = std::function<void(const QString &)>;
     static void setAlertHook(AlertHook hook);
-
-    // ---- Services of other windows; each is defined in its subsystem's
-    // folder and does only what its window needs until that window exists.
-    void Gekkan();                        // month calendar (month_calendar/)
-    void Nenkan(bool fromMonthCalendar);  // year calendar (year_calendar/)
-    void Mokuji();                        // contents of all pages (contents/)
-    void HMokuji();                       // contents tree (contents/)
-    void MakeMokuTuki();                  // year/month submenus (contents/)
-    void MakeColorSet();                  // colour-set submenu (colours/)
-    void SaveCSD();                       // save the colours as a set (colours/)
-    void LoadColorSet();                  // the set named by Ans becomes the colours (colours/)
-    void SaveColorSet();                  // the colours saved as the set named by Ans (colours/)
-    void fromFennelToMorrow();            // first-start migration (maintenance/)
-    void MarkMokuji();                    // contents of the marked pages (contents/)
-    void HanniMokuji(const Date &from, const Date &to); // contents of a date range (contents/)
-    void AllInfo();                       // statistics window, afresh (maintenance/)
-    void MAllPageAction();                // export of every page (maintenance/)
-    void MShioriPageAction();             // export of the marked pages (maintenance/)
-    void MBackUpAction();                 // backup of the data root (maintenance/)
-    void MPassAction();                   // set or remove the password (maintenance/)
-    void MLoadCSetAction(int index);      // load the set named by MLoadCSet(index) (colours/)
-    void MSaveCSetAction();               // ask for a name, save the colours as a set (colours/)
-    void MCSListAction();                 // colour-set organiser (colours/)
-    void showDiaryWindow();               // the diary window to the front
 
 signals:
     // Every way out (quit command, window manager, logout) passes here

@@ -3,11 +3,6 @@
 #include "app/data_folders.h"
 #include "app/ok_dialog.h"
 #include "app/startup_files.h"
-#include "colours/palette_service.h"
-#include "diary/page_store.h"
-#include "holidays/holidays_in_force.h"
-#include "maintenance/pass_dialog_service.h"
-#include "menus/menu_marks.h"
 #include "platform/date.h"
 #include "platform/logging.h"
 #include "platform/trash.h"
@@ -25,7 +20,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-App::DiaryWindowProvider s_diaryWindow;
+App::StartupSteps s_steps;
+
+void run(const std::function<void()> &step)
+{
+    if (step)
+        step();
+}
 
 // Sixtieths of a second since the machine started: only needs to make the
 // set-aside folder's new name unique.
@@ -76,9 +77,14 @@ void clearRescueFolder(const QString &data)
 
 } // namespace
 
-void App::setDiaryWindow(DiaryWindowProvider provider)
+void App::setStartupSteps(StartupSteps steps)
 {
-    s_diaryWindow = std::move(provider);
+    s_steps = std::move(steps);
+}
+
+void App::setDiaryWindow(std::function<QWidget *()> provider)
+{
+    s_steps.diaryWindow = std::move(provider);
 }
 
 bool App::Open()
@@ -99,23 +105,14 @@ bool App::Open()
     }
     // What a write cut short by a kill or a power cut left behind.
     StartupFiles::removeLeftovers(root);
-    makeFontMenu();
-
-    // Before the preferences are read: font number 0 gets the check mark,
-    // and the diary window moves it to the stored font when it opens.
-    makeFontMenu();
+    run(s_steps.menusBeforePrefs);
 
     if (BHajimete) {
-        fromFennelToMorrow();
+        run(s_steps.firstStart);
         if (m_quitRequested)
             return false;
     }
-    applyStartupMenuStyles();
-
-    // Items 5 to 8 of the style menu show the style they stand for.
-    static const int shownStyles[][2] = {{5, 8}, {6, 16}, {7, 32}, {8, 64}};
-    for (const auto &[item, bits] : shownStyles)
-        SetMenuStyle(9, item, true, bits);
+    run(s_steps.menuStyles);
 
     const QString diary = GetDiaryFolder();
     const QString data = GetDataFolder();
@@ -128,15 +125,15 @@ bool App::Open()
         return false;
     }
 
-    if (PageStore(diary, data).diaryUnreadable())
-        OKDialog::notice(u"日記フォルダ（Diary）を読み込めません。ページを表示できず、保存もできません。"_s);
+    if (s_steps.checkDiaryFolder)
+        s_steps.checkDiaryFolder(diary, data);
 
     const Date today = Clock::today();
     PrefYomi();
     showDamagedFileNotices();
 
     if (DataFolders::entryExists(QDir(data).filePath(u"PassW"_s))) {
-        runStartupPassDialog();
+        run(s_steps.password);
         if (BPassNG || m_quitRequested) {
             Quit();
             return false;
@@ -152,27 +149,27 @@ bool App::Open()
     deleteObsoleteFiles(data);
     GetDiaryFolder();
     // The user's holiday rules before any calendar or header is drawn.
-    SyukuYomi(data);
+    if (s_steps.holidayRules)
+        s_steps.holidayRules(data);
     showDamagedFileNotices();
 
     MCount = 0;
     SCount = 0;
-    MakeMokuTuki();
-    MakeColorSet();
+    run(s_steps.listedMenus);
 
     clearRescueFolder(data);
 
     // The diary window is made (hidden, its start page loaded) before any
     // window that shows or turns its page.
-    QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
+    QWidget *window = s_steps.diaryWindow ? s_steps.diaryWindow() : nullptr;
     if (CLO == 1)
-        Gekkan();
+        run(s_steps.monthCalendar);
     if (YCO == 1)
-        Nenkan(false);
+        run(s_steps.yearCalendar);
     if (LMO == 1)
-        Mokuji();
+        run(s_steps.contents);
     if (CPO)
-        showColourPalette();
+        run(s_steps.colourPalette);
 
     if (window) {
         // A window stored at the screen's very edge (or beyond it) comes
@@ -188,16 +185,6 @@ bool App::Open()
 
     m_started = true;
     return !m_quitRequested;
-}
-
-void App::showDiaryWindow()
-{
-    QWidget *window = s_diaryWindow ? s_diaryWindow() : nullptr;
-    if (!window)
-        return;
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 void App::Close()

@@ -1,4 +1,5 @@
 #include "colours/colorset_dialog.h"
+#include "colours/colour_set_service.h"
 
 #include "app/app.h"
 #include "app/ok_dialog.h"
@@ -95,9 +96,7 @@ void ColorsetDialog::SetLB_Change()
         DeleteBtn->setEnabled(false);
         return;
     }
-    app()->Ans = selected.first()->text();
-    app()->LoadColorSet();
-    app()->Ans.clear();
+    LoadColorSet(selected.first()->text());
     DeleteBtn->setEnabled(true);
 }
 
@@ -140,7 +139,7 @@ void ColorsetDialog::closeEvent(QCloseEvent *event)
             s_instance = nullptr;
         ColorSetStore store(app()->GetDataFolder());
         if (store.remove(QString::fromUtf16(kSnapshotSetName)))
-            app()->MakeColorSet();
+            MakeColorSet();
     }
     QWidget::closeEvent(event);
 }

@@ -1,3 +1,5 @@
+#include "colours/colour_set_service.h"
+
 #include "app/app.h"
 #include "app/ans_dialog.h"
 #include "app/ok_dialog.h"
@@ -28,9 +30,10 @@ QString nameOfMenuText(const QString &text)
 
 } // namespace
 
-void App::MakeColorSet()
+void MakeColorSet()
 {
-    ColorSetStore store(GetDataFolder());
+    App *a = app();
+    ColorSetStore store(a->GetDataFolder());
     store.ensureFolder();
 
     Menu *menu = Menu::instance();
@@ -41,7 +44,7 @@ void App::MakeColorSet()
     if (names.isEmpty()) {
         if (first)
             first->setText(u"なし"_s);
-        SCount = 0;
+        a->SCount = 0;
         return;
     }
     if (first)
@@ -50,29 +53,31 @@ void App::MakeColorSet()
         if (QAction *clone = menu->installClone(u"MLoadCSet"))
             clone->setText(menuTextOf(names.at(i)));
     }
-    SCount = int(names.size());
+    a->SCount = int(names.size());
 }
 
-void App::LoadColorSet()
+void LoadColorSet(const QString &name)
 {
-    const std::optional<ColorSet> set = ColorSetStore(GetDataFolder()).load(Ans);
+    App *a = app();
+    const std::optional<ColorSet> set = ColorSetStore(a->GetDataFolder()).load(name);
     if (!set) {
         // A deleted or damaged set changes nothing; a damaged one was kept aside.
         beep();
         showDamagedFileNotices();
         return;
     }
-    applyColorSet(*this, *set);
+    applyColorSet(*a, *set);
     applyColoursToDiaryWindow();
 }
 
-void App::SaveColorSet()
+void SaveColorSet(const QString &name)
 {
-    ColorSetStore store(GetDataFolder());
+    App *a = app();
+    ColorSetStore store(a->GetDataFolder());
     store.ensureFolder();
-    if (Ans.isEmpty())
+    if (name.isEmpty())
         return;
-    if (const AtomicFile::Result saved = store.save(Ans, colorSetOf(*this)); !saved) {
+    if (const AtomicFile::Result saved = store.save(name, colorSetOf(*a)); !saved) {
         beep();
         OKDialog::notice(saved.reason);
         return;
@@ -80,12 +85,12 @@ void App::SaveColorSet()
     MakeColorSet();
 }
 
-void App::SaveCSD()
+void SaveCSD()
 {
     const QString name = AnsDialog::ask(
         u"現在の日記帳ウインドウの色合わせを、セットとして保存します。セット名を入力してください。"_s);
     if (name.isEmpty()) {
-        SaveColorSet();
+        SaveColorSet(name);
         return;
     }
     if (!isValidColorSetName(name)) {
@@ -94,34 +99,43 @@ void App::SaveCSD()
         OKDialog::notice(u"「"_s + name + u"」はセット名に使えません。"_s);
         return;
     }
-    ColorSetStore store(GetDataFolder());
+    ColorSetStore store(app()->GetDataFolder());
     if (store.exists(name)
         && !OKDialog::question(u"「"_s + name
                                + u"」という名前のセットはすでにあります。新しいのと入れかえますか。"_s))
         return;
-    Ans = name;
-    SaveColorSet();
+    SaveColorSet(name);
 }
 
-void App::MLoadCSetAction(int index)
+void MLoadCSetAction(int index)
 {
-    const QAction *item = Menu::instance()->item(u"MLoadCSet", index);
-    if (!item)
-        return;
-    Ans = nameOfMenuText(item->text());
-    LoadColorSet();
-    Ans.clear();
+    if (const QAction *item = Menu::instance()->item(u"MLoadCSet", index))
+        LoadColorSet(nameOfMenuText(item->text()));
 }
 
-void App::MSaveCSetAction()
+void MSaveCSetAction()
 {
     SaveCSD();
 }
 
-void App::MCSListAction()
+void MCSListAction()
 {
-    Ans = QString::fromUtf16(kSnapshotSetName);
-    SaveColorSet();
-    Ans.clear();
+    SaveColorSet(QString::fromUtf16(kSnapshotSetName));
     openColorsetDialog();
+}
+
+void registerColourSetHandlers(MenuHandlerTable &handlers)
+{
+    handlers.add(u"MLoadCSet"_s, [](int index) {
+        MLoadCSetAction(index);
+        return false;
+    });
+    handlers.add(u"MSaveCSet"_s, [](int) {
+        MSaveCSetAction();
+        return false;
+    });
+    handlers.add(u"MCSList"_s, [](int) {
+        MCSListAction();
+        return false;
+    });
 }

@@ -312,3 +312,20 @@ std::optional<QPoint> colourPalettePosition()
 {
     return selcolpalette()->geometry().topLeft();
 }
+
+void registerPaletteHandlers(TextWindow &, MenuHandlerTable &handlers)
+{
+    handlers.add(u"MCPlt"_s, [](int) {
+        toggleColourPalette();
+        return false;
+    });
+}
+
+void storeColourPalettePosition()
+{
+    if (const std::optional<QPoint> palette = colourPalettePosition()) {
+        App *a = app();
+        a->CPX = palette->x();
+        a->CPY = palette->y();
+    }
+}

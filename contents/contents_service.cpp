@@ -1,8 +1,10 @@
+#include "contents/contents_service.h"
+
 #include "app/app.h"
 #include "app/page_names.h"
+#include "contents/contents_follow.h"
 #include "contents/contents_list.h"
 #include "contents/contents_window.h"
-#include "contents/contents_follow.h"
 #include "diary/diary.h"
 #include "diary/the_diary.h"
 #include "menus/menu.h"
@@ -69,17 +71,17 @@ void openAllPages(const QString &title, bool markedOnly)
 
 } // namespace
 
-void App::Mokuji()
+void Mokuji()
 {
     openAllPages(u"もくじ（全ページ）"_s, false);
 }
 
-void App::MarkMokuji()
+void MarkMokuji()
 {
     openAllPages(u"もくじ（チェックマーク）"_s, true);
 }
 
-void App::HanniMokuji(const Date &from, const Date &to)
+void HanniMokuji(const Date &from, const Date &to)
 {
     if (!savePageShown())
         return;
@@ -87,7 +89,7 @@ void App::HanniMokuji(const Date &from, const Date &to)
              to, false);
 }
 
-void App::HMokuji()
+void HMokuji()
 {
     if (!savePageShown())
         return;
@@ -99,7 +101,7 @@ void App::HMokuji()
     list->activateWindow();
 }
 
-void App::MakeMokuTuki()
+void MakeMokuTuki()
 {
     const PageStore &store = theDiary().store();
     const std::optional<Date> first = store.GetFirstDate();
@@ -111,17 +113,18 @@ void App::MakeMokuTuki()
     static Menu *s_menu = nullptr;
     Menu *m = menu();
     const QAction *head = m ? m->item(u"MMokuTuki", 0) : nullptr;
-    if (m == s_menu && captions == s_shown && MCount == (first && last ? qint32(captions.size()) : 0) && head &&
+    if (m == s_menu && captions == s_shown &&
+        app()->MCount == (first && last ? qint32(captions.size()) : 0) && head &&
         head->text() == captions.constFirst())
         return;
     s_menu = m;
     s_shown = captions;
-    for (int i = MCount - 1; i >= 1; --i) {
+    for (int i = app()->MCount - 1; i >= 1; --i) {
         for (auto array : {u"MMokuTuki", u"MGoM"})
             if (QAction *item = m->item(array, i))
                 m->closeItem(item);
     }
-    MCount = 0;
+    app()->MCount = 0;
     for (int i = 0; i < captions.size(); ++i) {
         for (auto array : {u"MMokuTuki", u"MGoM"}) {
             QAction *item = i == 0 ? m->item(array, 0) : m->installClone(array);
@@ -130,7 +133,7 @@ void App::MakeMokuTuki()
         }
     }
     if (first && last)
-        MCount = qint32(captions.size());
+        app()->MCount = qint32(captions.size());
 }
 
 void followDiaryChanges(Diary &diary)
@@ -138,6 +141,26 @@ void followDiaryChanges(Diary &diary)
     QObject::connect(&diary, &Diary::changed, &diary, [&diary](const Date &date) {
         ContentsBuilder(diary.store()).DelListCash(date);
         // Rebuilt only when the span of written months changed.
-        app()->MakeMokuTuki();
+        MakeMokuTuki();
+    });
+}
+
+void registerContentsHandlers(MenuHandlerTable &handlers)
+{
+    auto plain = [](void (*command)()) {
+        return [command](int) {
+            command();
+            return false;
+        };
+    };
+    handlers.add(u"MMokuji"_s, plain(&Mokuji));
+    handlers.add(u"MHMokuji"_s, plain(&HMokuji));
+    handlers.add(u"MMarkMokuji"_s, plain(&MarkMokuji));
+    handlers.add(u"MMokuTuki"_s, [](int index) {
+        if (const QAction *item = menu()->item(u"MMokuTuki", index)) {
+            if (const auto range = rangeOfYearMonthCaption(item->text()))
+                HanniMokuji(range->from, range->to);
+        }
+        return false;
     });
 }

@@ -4,13 +4,12 @@
 
 #include "app/app.h"
 #include "diary/date_header_pane.h"
+#include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
 #include "diary/navigation.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
-#include "colours/palette_service.h"
-#include "find/find_service.h"
-#include "menus/diary_commands.h"
+#include "diary/window_links.h"
 #include "menus/menu.h"
 #include "menus/menu_marks.h"
 #include "platform/beep.h"
@@ -83,10 +82,6 @@ bool TextWindow::storeForQuit()
     a->TWS = m_yajiIdo;
     const FindChoice &find = m_diary.findChoice();
     a->FNH = (find.markFound ? 10 : 0) + find.scope;
-    if (const std::optional<QPoint> palette = colourPalettePosition()) {
-        a->CPX = palette->x();
-        a->CPY = palette->y();
-    }
     // Whatever the body holds, an emptied page included, is saved on the
     // way out.
     return NKaki();
@@ -252,28 +247,32 @@ void TextWindow::HidariYaji()
 
 void TextWindow::AnoWinOpen(int action)
 {
-    App *a = app();
+    const DiaryWindowLinks &open = diaryWindowLinks();
+    auto run = [](const std::function<void()> &link) {
+        if (link)
+            link();
+    };
     switch (action) {
     case 0:
-        a->Gekkan();
+        run(open.monthCalendar);
         break;
     case 1:
-        a->Nenkan(false);
+        run(open.yearCalendar);
         break;
     case 2:
-        a->Mokuji();
+        run(open.contents);
         break;
     case 3:
-        a->HMokuji();
+        run(open.contentsTree);
         break;
     case 4:
-        showFindDialog();
+        run(open.findDialog);
         break;
     case 5:
-        if (a->Kensakugo.isEmpty())
-            showFindDialog();
-        else
-            FindWordThisPage(m_diary.findChoice().scope);
+        if (app()->Kensakugo.isEmpty())
+            run(open.findDialog);
+        else if (open.findNext)
+            open.findNext(m_diary.findChoice().scope);
         break;
     case 6:
         GoToday();

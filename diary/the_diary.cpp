@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "diary/diary.h"
+#include "diary/text_window.h"
 
 #include <QList>
 #include <QPointer>
@@ -35,4 +36,12 @@ bool diaryOpen()
 void whenDiaryMade(DiaryFollower follower)
 {
     followers().append(std::move(follower));
+}
+
+void showDiaryWindow()
+{
+    TextWindow *window = textWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

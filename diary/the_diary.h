@@ -16,3 +16,6 @@ bool diaryOpen();
 // The program's wiring registers these once at start.
 using DiaryFollower = std::function<void(Diary &)>;
 void whenDiaryMade(DiaryFollower follower);
+
+// Brings the diary window to the front, making it when it is not there.
+void showDiaryWindow();

@@ -12,10 +12,12 @@
 #include "diary/text_window.h"
 #include "find/find_dialog.h"
 #include "find/page_search.h"
+#include "menus/menu_handlers.h"
 #include "platform/beep.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -162,4 +164,23 @@ void TikanWord()
     body->setTextCursor(cursor);
     w->update();
     FindWordThisPage(w->diary().findChoice().scope);
+}
+
+void registerFindHandlers(TextWindow &window, MenuHandlerTable &handlers)
+{
+    QPointer<TextWindow> w(&window);
+    handlers.add(u"MFind"_s, [](int) {
+        closeFindDialog();
+        showFindDialog();
+        return false;
+    });
+    handlers.add(u"MNextFind"_s, [w](int) {
+        if (w)
+            FindWordThisPage(w->diary().findChoice().scope);
+        return false;
+    });
+    handlers.add(u"MTikan"_s, [](int) {
+        TikanWord();
+        return false;
+    });
 }

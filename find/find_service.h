@@ -1,5 +1,8 @@
 #pragma once
 
+class MenuHandlerTable;
+class TextWindow;
+
 // The find operations of the diary window and the find dialog's openers.
 
 // Shows the find dialog, creating it from the stored settings when none is
@@ -26,3 +29,7 @@ void FindItiran();
 
 // Replaces the body's selection with the replacement word and finds on.
 void TikanWord();
+
+// The find items the diary window answers while it is in front: MFind,
+// MNextFind and MTikan.
+void registerFindHandlers(TextWindow &window, MenuHandlerTable &handlers);

@@ -1,9 +1,12 @@
+#include "maintenance/maintenance_commands.h"
+
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "diary/text_window.h"
 #include "maintenance/all_info_dialog.h"
 #include "maintenance/export_backup.h"
 #include "maintenance/save_target.h"
+#include "menus/menu_handlers.h"
 #include "platform/beep.h"
 #include "platform/date.h"
 
@@ -63,7 +66,7 @@ QString chooseSaveTarget(const QString &defaultName)
     return QFileDialog::getSaveFileName(nullptr, QString(), QDir::homePath() + u'/' + defaultName);
 }
 
-void App::AllInfo()
+void AllInfo()
 {
     if (TextWindow::exists())
         textWindow()->NKaki();
@@ -83,14 +86,14 @@ static bool savedFirst()
 }
 
 // The export writes the pages as they stand on disk.
-void App::MAllPageAction()
+void MAllPageAction()
 {
     if (!savedFirst())
         return;
     exportCommand(ExportKind::AllPages, u"日記帳全ページ.txt"_s, u"全ページ書き出し完了しました。"_s);
 }
 
-void App::MShioriPageAction()
+void MShioriPageAction()
 {
     if (!savedFirst())
         return;
@@ -98,12 +101,26 @@ void App::MShioriPageAction()
                   u"チェックマークのあるページ書き出し完了しました。"_s);
 }
 
-void App::MBackUpAction()
+void MBackUpAction()
 {
     if (!savedFirst())
         return;
     const QString target = chooseSaveTarget(backupDefaultName(Clock::today()));
     if (target.isEmpty())
         return;
-    tell(backupTree(GetFennelFolder(), target), u"バックアップ完了しました。"_s);
+    tell(backupTree(app()->GetFennelFolder(), target), u"バックアップ完了しました。"_s);
+}
+
+void registerMaintenanceHandlers(MenuHandlerTable &handlers)
+{
+    auto plain = [](void (*command)()) {
+        return [command](int) {
+            command();
+            return false;
+        };
+    };
+    handlers.add(u"MAllPage"_s, plain(&MAllPageAction));
+    handlers.add(u"MShioriPage"_s, plain(&MShioriPageAction));
+    handlers.add(u"MBackUp"_s, plain(&MBackUpAction));
+    handlers.add(u"MAllInfo"_s, plain(&AllInfo));
 }

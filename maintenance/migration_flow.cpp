@@ -1,3 +1,5 @@
+#include "maintenance/migration_flow.h"
+
 #include "app/app.h"
 #include "app/wait_dialog.h"
 #include "holidays/holidays_in_force.h"
@@ -24,13 +26,10 @@ QString listed(const QStringList &lines)
 
 } // namespace
 
-// The one-time migration from the predecessor, offered on the start that
-// creates the data root. Declined or stopped, the start goes on with an
-// empty diary; completed, the program quits so that the next start runs
-// on the migrated data. The predecessor's folders are only read.
-void App::fromFennelToMorrow()
+void fromFennelToMorrow()
 {
-    const QString name = GetAppName();
+    App *a = app();
+    const QString name = a->GetAppName();
     if (!MigrationPrompts::ask(u"Fennelbrook から"_s + name + u" へのデータ引き継ぎ処理を行います。"_s,
                                u"新規にスタートする場合は、「引き継がない」をクリックしてください。"_s,
                                u"引き継ぐ"_s, u"引き継がない"_s))
@@ -39,24 +38,24 @@ void App::fromFennelToMorrow()
     const auto chosen = MigrationPrompts::chooseItem(
         u"フォルダ選択"_s, u"引き継ぎ元のアプリケーション本体を選択してください。"_s, u"選択"_s);
     if (!chosen || chosen->isEmpty()) {
-        ShowAlert(u"処理を中止します。"_s);
+        a->ShowAlert(u"処理を中止します。"_s);
         return;
     }
     const QString predecessor = QFileInfo(QDir::cleanPath(QFileInfo(*chosen).absoluteFilePath())).path();
 
     switch (Migration::checkPredecessor(predecessor)) {
     case Migration::FolderCheck::NoData:
-        ShowAlert(u"Dataフォルダが存在しません。処理を中止します。"_s);
+        a->ShowAlert(u"Dataフォルダが存在しません。処理を中止します。"_s);
         return;
     case Migration::FolderCheck::NoDiary:
-        ShowAlert(u"Diaryフォルダが存在しません。処理を中止します。"_s);
+        a->ShowAlert(u"Diaryフォルダが存在しません。処理を中止します。"_s);
         return;
     case Migration::FolderCheck::Ok:
         break;
     }
     const QString oldData = QDir(predecessor).filePath(u"Data"_s);
 
-    const QString data = GetDataFolder();
+    const QString data = a->GetDataFolder();
     if (data.isEmpty())
         return; // the start-up tells about the data root itself
 
@@ -65,7 +64,7 @@ void App::fromFennelToMorrow()
 
     const Migration::StepResult password = Migration::migratePassword(oldData, data);
     if (!password.message.isEmpty())
-        ShowAlert(password.message);
+        a->ShowAlert(password.message);
     if (!password.ok)
         failures << u"PassW"_s;
 
@@ -77,10 +76,10 @@ void App::fromFennelToMorrow()
     if (!old.open() || old.items().isEmpty())
         return;
 
-    const QString diary = GetDiaryFolder();
+    const QString diary = a->GetDiaryFolder();
     if (diary.isEmpty())
         return;
-    Migration::PageConverter converter(old, diary, Migration::Options{BIkouTenki, BIkouTitle});
+    Migration::PageConverter converter(old, diary, Migration::Options{a->BIkouTenki, a->BIkouTitle});
     waitModule::initWait();
     waitModule::PMax = int(old.items().size());
     for (int i = 0; i < old.items().size(); ++i) {
@@ -93,7 +92,7 @@ void App::fromFennelToMorrow()
     problems << converter.problems();
 
     const QString oldPrefs = QDir(oldData).filePath(u"FNBK Prefs"_s);
-    if (!OldPrefYomi(oldPrefs))
+    if (!a->OldPrefYomi(oldPrefs))
         failures << u"Mrwlf Prefs：設定を保存できませんでした"_s;
 
     QString rulesError;
@@ -115,11 +114,13 @@ void App::fromFennelToMorrow()
     Migration::migrateColourSets(oldData, data, &failures);
 
     if (!failures.isEmpty()) {
-        ShowAlert(u"引き継ぎを完了できませんでした。次の項目を書き込めませんでした。\r"_s + listed(failures));
+        a->ShowAlert(u"引き継ぎを完了できませんでした。次の項目を書き込めませんでした。\r"_s +
+                     listed(failures));
         return;
     }
     if (!problems.isEmpty())
-        ShowAlert(u"次の項目は読めなかったため、引き継げなかった部分があります。\r"_s + listed(problems));
-    ShowAlert(u"移行処理完了しました。\r"_s + name + u"はいったん終了しますので、再度起動してください。"_s);
-    Quit();
+        a->ShowAlert(u"次の項目は読めなかったため、引き継げなかった部分があります。\r"_s + listed(problems));
+    a->ShowAlert(u"移行処理完了しました。\r"_s + name +
+                 u"はいったん終了しますので、再度起動してください。"_s);
+    a->Quit();
 }

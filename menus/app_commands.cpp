@@ -1,12 +1,8 @@
 #include "menus/app_commands.h"
 
-#include "app/app.h"
 #include "app/ok_dialog.h"
-#include "diary/text_window.h"
-#include "menus/enable_rules.h"
 #include "menus/menu.h"
 #include "menus/menu_marks.h"
-#include "settings/start_set_service.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,16 +24,6 @@ bool aboutDiary()
     return false;
 }
 
-bool yearOrMonthContents(int index)
-{
-    QAction *item = menu()->item(u"MMokuTuki", index);
-    if (!item)
-        return false;
-    if (const auto range = rangeOfYearMonthCaption(item->text()))
-        app()->HanniMokuji(range->from, range->to);
-    return false;
-}
-
 bool closeFrontWindow()
 {
     const QList<QWidget *> windows = windowList();
@@ -50,22 +36,6 @@ bool closeFrontWindow()
         target = windows.at(1);
     }
     target->close();
-    return false;
-}
-
-bool closeAllWindows()
-{
-    // Never reached from the menu; kept with the table for its name.
-    const QString diaryTitle = app()->TTL.isEmpty() ? u"Diary"_s : app()->TTL;
-    for (int guard = 0; guard < 100; ++guard) {
-        const QList<QWidget *> windows = windowList();
-        if (windows.size() <= 1)
-            break;
-        QWidget *target = windows.first()->windowTitle() == diaryTitle ? windows.at(1) : windows.first();
-        target->close();
-        if (app()->QOK == -1)
-            break;
-    }
     return false;
 }
 
@@ -88,44 +58,11 @@ QList<QWidget *> windowList()
     return out;
 }
 
-void ApplicationAddMenuHandlers()
+void registerGeneralHandlers(MenuHandlerTable &handlers)
 {
-    App *a = app();
-    MenuHandlerTable &t = menu()->appHandlers();
-    auto plain = [](auto fn) { return [fn](int) { fn(); return false; }; };
-    t.add(u"MMokuji"_s, plain([a] { a->Mokuji(); }));
-    t.add(u"MCalendar"_s, plain([a] { a->Gekkan(); }));
-    t.add(u"aboutDiary"_s, [](int) { return aboutDiary(); });
-    t.add(u"MYCalendar"_s, plain([a] { a->Nenkan(false); }));
-    t.add(u"MAllPage"_s, plain([a] { a->MAllPageAction(); }));
-    t.add(u"MNHyoji"_s, plain([a] { a->showDiaryWindow(); }));
-    t.add(u"MMarkMokuji"_s, plain([a] { a->MarkMokuji(); }));
-    t.add(u"MPass"_s, plain([a] { a->MPassAction(); }));
-    t.add(u"MStartSet"_s, plain([] {
-              closeStartSet();
-              showStartSet();
-          }));
-    t.add(u"MAllInfo"_s, plain([a] {
-              // The statistics count the page on screen as it stands.
-              if (TextWindow::exists())
-                  textWindow()->NKaki();
-              a->AllInfo();
-          }));
-    t.add(u"MShioriPage"_s, plain([a] { a->MShioriPageAction(); }));
-    t.add(u"MBackUp"_s, plain([a] { a->MBackUpAction(); }));
-    t.add(u"MMokuTuki"_s, [](int index) { return yearOrMonthContents(index); });
-    t.add(u"MHMokuji"_s, plain([a] { a->HMokuji(); }));
-    t.add(u"MLoadCSet"_s, [a](int index) {
-        a->MLoadCSetAction(index);
-        return false;
-    });
-    t.add(u"MSaveCSet"_s, plain([a] { a->MSaveCSetAction(); }));
-    t.add(u"MCSList"_s, plain([a] { a->MCSListAction(); }));
-    t.add(u"MClose"_s, [](int) { return closeFrontWindow(); });
-    t.add(u"MWin"_s, [](int) { return false; });
-    t.add(u"MWChange"_s, [](int) { return false; });
-    t.add(u"MAllClose"_s, [](int) { return closeAllWindows(); });
-    t.add(u"EditCut"_s, [](int) {
+    handlers.add(u"aboutDiary"_s, [](int) { return aboutDiary(); });
+    handlers.add(u"MClose"_s, [](int) { return closeFrontWindow(); });
+    handlers.add(u"EditCut"_s, [](int) {
         pasteMenuCheck();
         return false;
     });

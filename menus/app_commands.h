@@ -2,12 +2,14 @@
 
 #include <QList>
 
+class MenuHandlerTable;
 class QWidget;
 
-// Binds the application's 22 menu handlers by item name, in their order.
-// Runs once at start, after the application object and before the event
-// loop.
-void ApplicationAddMenuHandlers();
+// The application's items that belong to no subsystem: the about box,
+// closing the front window, and the paste caption a cut refreshes. The
+// subsystems above bind their own items (registerContentsHandlers and the
+// like); the program's wiring calls them all once at start.
+void registerGeneralHandlers(MenuHandlerTable &handlers);
 
 // The open top-level windows, front to back.
 QList<QWidget *> windowList();

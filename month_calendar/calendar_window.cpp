@@ -1,4 +1,5 @@
 #include "month_calendar/calendar_window.h"
+#include "month_calendar/month_calendar_service.h"
 
 #include "app/app.h"
 #include "diary/diary.h"
@@ -49,7 +50,7 @@ CalendarWindow::CalendarWindow(Diary &diary)
 
     MenuHandlerTable handlers;
     handlers.add(u"MYCalendar"_s, [](int) {
-        app()->Nenkan(true);
+        openYearCalendarFromMonthCalendar();
         return true;
     });
     Menu::instance()->registerWindow(this, std::move(handlers), [](EnabledItems &items) {

@@ -1,13 +1,16 @@
 #include "month_calendar/month_calendar_service.h"
 
-#include "app/app.h"
 #include "diary/diary.h"
 #include "diary/text_window.h"
 #include "diary/the_diary.h"
 #include "menus/menu.h"
 #include "month_calendar/calendar_window.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+std::function<void()> s_openYearCalendar;
 
 void showCalendar(CalendarWindow *cal)
 {
@@ -20,9 +23,7 @@ void showCalendar(CalendarWindow *cal)
 
 } // namespace
 
-// Opens the month calendar or brings it up again: on the diary's month when
-// the diary window is in front, else on the month shown last.
-void App::Gekkan()
+void Gekkan()
 {
     QWidget *front = Menu::instance()->frontWindow();
     CalendarWindow *cal = Calendar();
@@ -38,4 +39,23 @@ void openMonthCalendarOn(const Date &month)
     CalendarWindow *cal = Calendar();
     cal->setCtoday(month);
     showCalendar(cal);
+}
+
+void setYearCalendarOpener(std::function<void()> open)
+{
+    s_openYearCalendar = std::move(open);
+}
+
+void openYearCalendarFromMonthCalendar()
+{
+    if (s_openYearCalendar)
+        s_openYearCalendar();
+}
+
+void registerMonthCalendarHandlers(MenuHandlerTable &handlers)
+{
+    handlers.add(u"MCalendar"_s, [](int) {
+        Gekkan();
+        return false;
+    });
 }

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The folders include downward only; a cycle fails before anything is built.
+python3 scripts/check-layers.py
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -1,6 +1,9 @@
 #include "settings/start_set_service.h"
 
+#include "menus/menu_handlers.h"
 #include "settings/start_set.h"
+
+using namespace Qt::StringLiterals;
 
 void showStartSet()
 {
@@ -13,4 +16,13 @@ void closeStartSet()
 {
     if (StartSet *window = StartSet::existing())
         window->close();
+}
+
+void registerSettingsHandlers(MenuHandlerTable &handlers)
+{
+    handlers.add(u"MStartSet"_s, [](int) {
+        closeStartSet();
+        showStartSet();
+        return false;
+    });
 }

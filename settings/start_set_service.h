@@ -4,3 +4,8 @@
 // its edits dropped, then a fresh one is shown.
 void showStartSet();
 void closeStartSet();
+
+class MenuHandlerTable;
+
+// The application's 環境設定... item.
+void registerSettingsHandlers(MenuHandlerTable &handlers);

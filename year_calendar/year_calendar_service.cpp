@@ -1,12 +1,14 @@
-#include "app/app.h"
+#include "year_calendar/year_calendar_service.h"
+
 #include "diary/diary.h"
 #include "diary/the_diary.h"
+#include "menus/menu_handlers.h"
 #include "month_calendar/calendar_window.h"
 #include "year_calendar/yearly.h"
 
-// Opens the year calendar on the diary's year, or, when asked from the
-// month calendar, on the year of the month that calendar shows.
-void App::Nenkan(bool fromMonthCalendar)
+using namespace Qt::StringLiterals;
+
+void Nenkan(bool fromMonthCalendar)
 {
     Yearly *y = Yearly::instance();
     y->YToday = theDiary().shownDate();
@@ -22,4 +24,12 @@ void App::Nenkan(bool fromMonthCalendar)
     y->show();
     y->raise();
     y->activateWindow();
+}
+
+void registerYearCalendarHandlers(MenuHandlerTable &handlers)
+{
+    handlers.add(u"MYCalendar"_s, [](int) {
+        Nenkan(false);
+        return false;
+    });
 }

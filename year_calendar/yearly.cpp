@@ -3,15 +3,16 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "app/page_names.h"
+#include "contents/contents_service.h"
 #include "diary/diary.h"
 #include "diary/page_file.h"
 #include "diary/the_diary.h"
 #include "holidays/holidays_in_force.h"
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
+#include "month_calendar/month_calendar_service.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
-#include "month_calendar/month_calendar_service.h"
 #include "year_calendar/year_canvas.h"
 
 #include <QCloseEvent>
@@ -98,7 +99,7 @@ void Yearly::createControls()
     for (QWidget *w : {static_cast<QWidget *>(m_year), static_cast<QWidget *>(m_prev),
                        static_cast<QWidget *>(m_next)})
         w->installEventFilter(this);
-    connect(m_contents, &StaticText::pressed, app(), &App::Mokuji);
+    connect(m_contents, &StaticText::pressed, this, &Mokuji);
 
     m_list = new QListWidget(m_canvas);
     m_list->setGeometry(60, 8, 71, 300);
@@ -278,7 +279,7 @@ void Yearly::windowMouseDown()
         SelRect = i;
         m_canvas->update();
         if (wasMarked)
-            app()->showDiaryWindow();
+            showDiaryWindow();
         else
             raise();
     } else if (MPosi >= kHoverMonth && MPosi < kHoverMonth + 12) {
@@ -324,7 +325,7 @@ void Yearly::yearChosen(QListWidgetItem *item)
 void Yearly::windowKeyDown(int qtKey)
 {
     if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
-        app()->showDiaryWindow();
+        showDiaryWindow();
         return;
     }
     std::optional<Arrow> arrow;

@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/date.h"
+#include "program/wiring.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
 
@@ -53,6 +54,9 @@ protected:
         });
         MigrationPrompts::setQuestionHook(
             [](const QString &, const QString &, const QString &, const QString &) { return false; });
+        // The program's own start-up steps, with a plain widget standing in
+        // for the diary window.
+        wireProgram();
         App::setDiaryWindow([this]() -> QWidget * {
             if (!window) {
                 window = std::make_unique<QWidget>();

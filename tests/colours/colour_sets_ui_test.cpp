@@ -3,6 +3,7 @@
 #include "app/ok_dialog.h"
 #include "colours/colorset_dialog.h"
 #include "colours/colour_set_file.h"
+#include "colours/colour_set_service.h"
 #include "menus/menu.h"
 #include "support/temp_home.h"
 #include "support/ui_events.h"
@@ -40,7 +41,7 @@ protected:
         OKDialog::Close();
         AnsDialog::Close();
         app.SCount = 0;
-        app.MakeColorSet(); // leaves the shared menu as a fresh start has it
+        MakeColorSet(); // leaves the shared menu as a fresh start has it
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QString setFolder() { return app.GetDataFolder() + u"/Colorset"_s; }
@@ -78,11 +79,11 @@ protected:
 TEST_F(ColourSets, makeColorSet_firstStart_listsTheBuiltInSets)
 {
     app.SCount = 0;
-    app.MakeColorSet();
+    MakeColorSet();
     EXPECT_EQ(submenu(), (QStringList{u"01 春"_s, u"02 夏その１"_s, u"03 夏その２"_s, u"04 秋"_s,
                                       u"05 冬その１"_s, u"06 冬その２"_s}));
     EXPECT_EQ(app.SCount, 6);
-    app.MakeColorSet(); // a rebuild does not pile up items
+    MakeColorSet(); // a rebuild does not pile up items
     EXPECT_EQ(submenu().size(), 6);
 }
 
@@ -92,15 +93,15 @@ TEST_F(ColourSets, makeColorSet_emptyOrHiddenOnly_showsNone)
     QFile hidden(setFolder() + u"/.hidden"_s);
     ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
     hidden.close();
-    app.MakeColorSet();
+    MakeColorSet();
     EXPECT_EQ(submenu(), QStringList{u"なし"_s});
     EXPECT_EQ(app.SCount, 0);
 }
 
 TEST_F(ColourSets, chooseSet_loadsAllTwelveRoles_andEmptiesAns)
 {
-    app.MakeColorSet();
-    app.MLoadCSetAction(2); // "03 夏その２"
+    MakeColorSet();
+    MLoadCSetAction(2); // "03 夏その２"
     EXPECT_EQ(colorSetOf(app), builtInColorSets()[2].colours);
     EXPECT_EQ(app.BMC, (HsvColor{0, 0, 0.043}));
     EXPECT_TRUE(app.Ans.isEmpty());
@@ -108,18 +109,18 @@ TEST_F(ColourSets, chooseSet_loadsAllTwelveRoles_andEmptiesAns)
 
 TEST_F(ColourSets, chooseDeletedSet_changesNothing)
 {
-    app.MakeColorSet();
+    MakeColorSet();
     ASSERT_TRUE(QFile::remove(setFolder() + u"/04 秋"_s));
     const ColorSet before = colorSetOf(app);
-    app.MLoadCSetAction(3);
+    MLoadCSetAction(3);
     EXPECT_EQ(colorSetOf(app), before);
 }
 
 TEST_F(ColourSets, saveCSD_newName_savesAndListsInNameOrder)
 {
-    app.MakeColorSet();
+    MakeColorSet();
     answerName(u"03a mine"_s);
-    app.MSaveCSetAction();
+    MSaveCSetAction();
     EXPECT_EQ(submenu().at(3), u"03a mine"_s);
     EXPECT_EQ(app.SCount, 7);
     EXPECT_EQ(app.Ans, u"03a mine"_s);
@@ -128,36 +129,36 @@ TEST_F(ColourSets, saveCSD_newName_savesAndListsInNameOrder)
 
 TEST_F(ColourSets, saveCSD_existingName_asksOnce_cancelKeepsTheFile)
 {
-    app.MakeColorSet();
+    MakeColorSet();
     const QString name = u"04 秋"_s;
     int asked = 0;
     QString question;
     answerName(name);
     answerOK(false, &asked, &question);
-    app.SaveCSD();
+    SaveCSD();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(question, u"「04 秋」という名前のセットはすでにあります。新しいのと入れかえますか。"_s);
     EXPECT_EQ(ColorSetStore(app.GetDataFolder()).load(name), builtInColorSets()[3].colours);
 
     answerOK(true);
-    app.SaveCSD();
+    SaveCSD();
     EXPECT_EQ(ColorSetStore(app.GetDataFolder()).load(name), colorSetOf(app));
 }
 
 TEST_F(ColourSets, saveCSD_cancelAtPrompt_onlyRecreatesTheFolder)
 {
     AnsDialog::setModalHook([](AnsDialog &d) { d.CancelAction(); });
-    app.SaveCSD();
+    SaveCSD();
     EXPECT_EQ(ColorSetStore(app.GetDataFolder()).names().size(), 6);
 }
 
 TEST_F(ColourSets, saveCSD_nameLeavingTheFolder_isRefusedWithAMessage)
 {
-    app.MakeColorSet();
+    MakeColorSet();
     QString shown;
     answerName(u"../Mrwlf Prefs"_s);
     OKDialog::setModalHook([&](OKDialog &d) { shown = d.QField->text(); });
-    app.SaveCSD();
+    SaveCSD();
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(app.GetDataFolder() + u"/Mrwlf Prefs"_s));
     EXPECT_EQ(app.SCount, 6);
@@ -165,19 +166,19 @@ TEST_F(ColourSets, saveCSD_nameLeavingTheFolder_isRefusedWithAMessage)
 
 TEST_F(ColourSets, setNameWithAmpersand_roundTripsThroughTheMenu)
 {
-    app.MakeColorSet();
+    MakeColorSet();
     answerName(u"A&B"_s);
-    app.SaveCSD();
+    SaveCSD();
     app.TxtColor = {0.9, 0.9, 0.9};
     ASSERT_EQ(submenu().at(6), u"A&&B"_s); // shown as "A&B", not as a mnemonic
-    app.MLoadCSetAction(6);
+    MLoadCSetAction(6);
     EXPECT_EQ(app.TxtColor, (HsvColor{0, 0.2, 0.3}));
 }
 
 TEST_F(ColourSets, organizer_listsWithoutSnapshot_andClosingDeletesIt)
 {
-    app.MakeColorSet();
-    app.MCSListAction();
+    MakeColorSet();
+    MCSListAction();
     ASSERT_TRUE(ColorsetDialog::exists());
     EXPECT_TRUE(QFileInfo::exists(setFolder() + u"/hcashcs"_s));
     EXPECT_EQ(app.SCount, 7);
@@ -195,8 +196,8 @@ TEST_F(ColourSets, organizer_listsWithoutSnapshot_andClosingDeletesIt)
 
 TEST_F(ColourSets, organizer_escapeInTheList_closesItLikeItsButton)
 {
-    app.MakeColorSet();
-    app.MCSListAction();
+    MakeColorSet();
+    MCSListAction();
     ColorsetDialog *dialog = colorsetDialog();
     dialog->show();
     dialog->SetLB->setFocus();
@@ -207,7 +208,7 @@ TEST_F(ColourSets, organizer_escapeInTheList_closesItLikeItsButton)
 
 TEST_F(ColourSets, organizer_selectingARow_appliesTheSet_andEnablesDelete)
 {
-    app.MCSListAction();
+    MCSListAction();
     ColorsetDialog *dialog = colorsetDialog();
     dialog->SetLB->setCurrentRow(4);
     EXPECT_EQ(colorSetOf(app), builtInColorSets()[4].colours);
@@ -219,7 +220,7 @@ TEST_F(ColourSets, organizer_selectingARow_appliesTheSet_andEnablesDelete)
 
 TEST_F(ColourSets, organizer_delete_cancelKeeps_okRemovesAndKeepsColours)
 {
-    app.MCSListAction();
+    MCSListAction();
     ColorsetDialog *dialog = colorsetDialog();
     dialog->SetLB->setCurrentRow(3); // "04 秋", now in use
     QString question;
@@ -241,7 +242,7 @@ TEST_F(ColourSets, organizer_delete_cancelKeeps_okRemovesAndKeepsColours)
 TEST_F(ColourSets, organizer_neverDeletesASubfolder)
 {
     ASSERT_TRUE(QDir().mkpath(setFolder() + u"/folder"_s));
-    app.MCSListAction();
+    MCSListAction();
     ColorsetDialog *dialog = colorsetDialog();
     EXPECT_EQ(dialog->SetLB->count(), 0); // the folder existed: no built-in sets, no subfolder
     EXPECT_TRUE(QFileInfo(setFolder() + u"/folder"_s).isDir());

@@ -2,6 +2,7 @@
 #include "app/page_names.h"
 #include "contents/contents_list.h"
 #include "contents/contents_parts.h"
+#include "contents/contents_service.h"
 #include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
@@ -126,9 +127,9 @@ TEST_F(ContentsWindowTest, allPagesOpensOneWindowWithCountAndReplacesOnlyItsOwnT
     writePage(2005, 1, 3, "一月");
     writePage(2005, 2, 1, "二月");
     textWindow();
-    app.Mokuji();
-    app.HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 12, 31));
-    app.Mokuji();
+    Mokuji();
+    HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 12, 31));
+    Mokuji();
     QApplication::processEvents();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
@@ -147,7 +148,7 @@ TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
     writePage(2005, 1, 3, "一月");
     writePage(2005, 2, 1, "二月");
     TextWindow *w = textWindow();
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     all->itiran->setCurrentItem(all->itiran->topLevelItem(1));
@@ -159,7 +160,7 @@ TEST_F(ContentsWindowTest, aCheckBoxShowsTheStoredMarkAndDropsTheMonthCache)
 {
     writePage(2005, 1, 3, "一月");
     textWindow();
-    app.Mokuji();
+    Mokuji();
     const QString cache = QDir(home.dataRoot()).filePath(u"Data/List/200501"_s);
     ASSERT_TRUE(QFile::exists(cache));
     List *all = titled(u"もくじ（全ページ）"_s);
@@ -176,7 +177,7 @@ TEST_F(ContentsWindowTest, treeShowsFoldersAndExpandsToDays)
     writePage(2005, 1, 15, "十五日");
     writePage(2005, 2, 1, "二月");
     textWindow();
-    app.HMokuji();
+    HMokuji();
     List *tree = titled(u"もくじ（階層）"_s);
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->STCount->text(), u"- / 2"_s);
@@ -194,17 +195,17 @@ TEST_F(ContentsWindowTest, submenusFollowTheFirstAndLastPage)
 {
     textWindow();
     app.MCount = 0;
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(menu()->item(u"MMokuTuki", 0)->text(), u"なし"_s);
     EXPECT_EQ(app.MCount, 0);
     writePage(2002, 3, 1, "a");
     writePage(2005, 5, 1, "b");
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(app.MCount, 19);
     EXPECT_EQ(menu()->elements(u"MGoM").size(), 19);
     EXPECT_EQ(menu()->item(u"MGoM", 18)->text(), u"2005/5"_s);
     QFile::remove(pageFile(2002, 3, 1));
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(app.MCount, 1);
     EXPECT_EQ(menu()->elements(u"MMokuTuki").size(), 1);
     EXPECT_EQ(menu()->item(u"MMokuTuki", 0)->text(), u"2005/5"_s);
@@ -221,7 +222,7 @@ TEST_F(ContentsWindowTest, selectAll_selectsEveryRowAndLeavesTheCountAndTheDiary
     QTextCursor cursor = w->honbun()->textCursor();
     cursor.setPosition(1);
     w->honbun()->setTextCursor(cursor);
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     toFront(all);
@@ -235,7 +236,7 @@ TEST_F(ContentsWindowTest, selectAll_selectsEveryRowAndLeavesTheCountAndTheDiary
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
 
     // The tree has nothing to select all in: the item stays off there.
-    app.HMokuji();
+    HMokuji();
     List *tree = titled(u"もくじ（階層）"_s);
     ASSERT_TRUE(tree);
     toFront(tree);
@@ -250,7 +251,7 @@ TEST_F(ContentsWindowTest, collapsingAFolderWhileOneOfItsDaysIsChosenClosesIt)
     writePage(2005, 1, 3, "三日");
     writePage(2005, 1, 15, "十五日");
     TextWindow *w = textWindow();
-    app.HMokuji();
+    HMokuji();
     List *tree = titled(u"もくじ（階層）"_s);
     ASSERT_TRUE(tree);
     toFront(tree);
@@ -281,8 +282,8 @@ TEST_F(ContentsWindowTest, columnsHaveTheirLaidOutWidths)
 {
     writePage(2005, 1, 3, "一月");
     textWindow();
-    app.Mokuji();
-    app.HMokuji();
+    Mokuji();
+    HMokuji();
     const struct
     {
         QString title;
@@ -311,7 +312,7 @@ TEST_F(ContentsWindowTest, commandsListThePageBeingTypedAfterSavingIt)
     TextWindow *w = textWindow();
     w->honbun()->selectAll();
     QTest::keyClicks(w->honbun(), u"new text"_s);
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     ASSERT_EQ(all->itiran->topLevelItemCount(), 1);
@@ -328,10 +329,10 @@ TEST_F(ContentsWindowTest, aPageThatCannotBeSavedStopsEveryContentsCommand)
     QTest::keyClicks(w->honbun(), u"typed"_s);
     // A folder where the page file should go: the page cannot be written.
     QDir().mkpath(pageFile(2024, 3, 5));
-    app.Mokuji();
-    app.MarkMokuji();
-    app.HMokuji();
-    app.HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 1, 31));
+    Mokuji();
+    MarkMokuji();
+    HMokuji();
+    HanniMokuji(Date::fromYmd(2005, 1, 1), Date::fromYmd(2005, 1, 31));
     EXPECT_TRUE(lists().isEmpty());
     EXPECT_FALSE(w->statusLine().isEmpty());
     EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
@@ -343,7 +344,7 @@ TEST_F(ContentsWindowTest, theWindowIsAtLeast400WideAndItsGripResizesIt)
     textWindow();
     app.LMW = 500;
     app.LMH = 300;
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     toFront(all);
@@ -381,7 +382,7 @@ TEST_F(ContentsWindowTest, rowsTakeANewColourSetAtTheNextPaintWithDottedBordersO
     writePage(2005, 1, 3, "一月");
     writePage(2005, 1, 4, "二日");
     textWindow();
-    app.Mokuji();
+    Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     QTreeWidget *list = all->itiran;
@@ -406,7 +407,7 @@ TEST_F(ContentsWindowTest, rowsTakeANewColourSetAtTheNextPaintWithDottedBordersO
     EXPECT_LT(inked, day.height());
 
     // Rows read back from the month list carry none.
-    app.Mokuji();
+    Mokuji();
     all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
     list = all->itiran;

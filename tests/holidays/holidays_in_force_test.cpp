@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "holidays/holidays_in_force.h"
+#include "program/wiring.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ TEST_F(RulesInForce, startUp_putsTheUsersRulesInForceBeforeTheDiaryWindowShows)
 
     QString seenWhenShown;
     QWidget window;
+    wireProgram();
     App::setDiaryWindow([&]() -> QWidget * {
         seenWhenShown = PHCheck(Date::fromYmd(2020, 7, 7)) + u"|"_s + PHCheck(Date::fromYmd(2020, 1, 1));
         return &window;

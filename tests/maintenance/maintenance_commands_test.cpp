@@ -1,12 +1,14 @@
-#include "app/app.h"
 #include "app/ans_dialog.h"
+#include "app/app.h"
 #include "app/ok_dialog.h"
-#include "maintenance/pass_file.h"
 #include "maintenance/all_info_dialog.h"
+#include "maintenance/maintenance_commands.h"
+#include "maintenance/pass_file.h"
+#include "maintenance/pass_toggle.h"
 #include "maintenance/save_target.h"
-#include "menus/app_commands.h"
 #include "menus/menu.h"
 #include "platform/date.h"
+#include "program/wiring.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
@@ -44,7 +46,7 @@ protected:
             offeredNames << name;
             return answer;
         });
-        ApplicationAddMenuHandlers();
+        wireProgram();
     }
     void TearDown() override
     {
@@ -119,7 +121,7 @@ TEST_F(MaintenanceCommands, backup_intoTheDataRoot_isRefusedWithoutTheCompletion
 
 TEST_F(MaintenanceCommands, statistics_emptyDiary_keepsTheLayoutText)
 {
-    app.AllInfo();
+    AllInfo();
     AllInfoDialog *w = AllInfoDialog::existing();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), u"Infomation"_s);
@@ -130,12 +132,12 @@ TEST_F(MaintenanceCommands, statistics_emptyDiary_keepsTheLayoutText)
 TEST_F(MaintenanceCommands, statistics_showTitleAuthorAndFiguresAndAreComputedAfresh)
 {
     page(u"20240301"_s, "abcde");
-    app.AllInfo();
+    AllInfo();
     AllInfoDialog *first = AllInfoDialog::existing();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->infoText().startsWith(u"わたしの日記\rあなた\r2024/03/01\r2024/03/01\r5\r"_s));
     page(u"20240302"_s, "abc");
-    app.AllInfo();
+    AllInfo();
     AllInfoDialog *second = AllInfoDialog::existing();
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->infoText().endsWith(u"20 ％（2日/10日中）\r"_s)) << second->infoText().toStdString();
@@ -144,7 +146,7 @@ TEST_F(MaintenanceCommands, statistics_showTitleAuthorAndFiguresAndAreComputedAf
 TEST_F(MaintenanceCommands, statistics_keepItsSizeAndShowEveryMenuTitle)
 {
     page(u"20240301"_s, "abcde");
-    app.AllInfo();
+    AllInfo();
     AllInfoDialog *w = AllInfoDialog::existing();
     ASSERT_TRUE(w);
     QCoreApplication::processEvents();
@@ -164,11 +166,11 @@ TEST_F(MaintenanceCommands, passwordCommand_removesTheLockOnlyForTheRightPasswor
     const QString data = app.GetDataFolder();
     ASSERT_TRUE(PassFile::write(data, u"Secret1"_s));
     typed = u"secret1"_s;
-    app.MPassAction();
+    togglePasswordLock();
     EXPECT_TRUE(PassFile::exists(data));
     EXPECT_EQ(messages, QStringList{u"パスワードが違います..."_s});
     typed = u"Secret1"_s;
-    app.MPassAction();
+    togglePasswordLock();
     EXPECT_FALSE(PassFile::exists(data));
     EXPECT_EQ(messages.last(), u"パスワードを解除しました。"_s);
 }

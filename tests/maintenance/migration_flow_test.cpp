@@ -8,6 +8,7 @@
 #include "maintenance/pass_file.h"
 #include "platform/date.h"
 #include "platform/file_label.h"
+#include "program/wiring.h"
 #include "support/predecessor_fixture.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
@@ -70,6 +71,9 @@ protected:
             typeText(d.PassField, typedPassword);
             QTest::keyClick(d.PassField, Qt::Key_Return);
         });
+        // The program's own start-up steps, with a plain widget standing in
+        // for the diary window.
+        wireProgram();
         App::setDiaryWindow([this]() -> QWidget * {
             if (!window) {
                 window = std::make_unique<QWidget>();

@@ -1,4 +1,5 @@
 #include "menus/app_commands.h"
+#include "program/wiring.h"
 
 #include "app/app.h"
 #include "menus/menu.h"
@@ -21,22 +22,12 @@ protected:
     void SetUp() override
     {
         m = Menu::instance();
-        ApplicationAddMenuHandlers();
+        wireProgram();
     }
     void TearDown() override { delete Menu::instance(); }
     App application;
     Menu *m = nullptr;
 };
-
-TEST_F(AppCommands, theApplicationAnswersItsTwentyTwoNamesInOrder)
-{
-    EXPECT_EQ(m->appHandlers().names(),
-              (QList<QString>{u"MMokuji"_s, u"MCalendar"_s, u"aboutDiary"_s, u"MYCalendar"_s, u"MAllPage"_s,
-                              u"MNHyoji"_s, u"MMarkMokuji"_s, u"MPass"_s, u"MStartSet"_s, u"MAllInfo"_s,
-                              u"MShioriPage"_s, u"MBackUp"_s, u"MMokuTuki"_s, u"MHMokuji"_s, u"MLoadCSet"_s,
-                              u"MSaveCSet"_s, u"MCSList"_s, u"MClose"_s, u"MWin"_s, u"MWChange"_s,
-                              u"MAllClose"_s, u"EditCut"_s}));
-}
 
 TEST_F(AppCommands, cutRefreshesThePasteCaptionAndLeavesTheCutToTheField)
 {

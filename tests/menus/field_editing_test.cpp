@@ -1,12 +1,12 @@
 // The editing items and their keys reach the text field that has the focus,
 // not only the diary body.
 #include "app/app.h"
+#include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "diary/when_go.h"
-#include "menus/app_commands.h"
-#include "menus/diary_commands.h"
 #include "menus/menu.h"
+#include "program/wiring.h"
 #include "settings/start_set.h"
 #include "settings/user_page.h"
 #include "support/temp_home.h"
@@ -34,7 +34,7 @@ protected:
         app.TWP = u"ze0"_s;
         app.TTL = u"Diary"_s;
         QDir().mkpath(QDir(home.dataRoot()).filePath(u"Diary"_s));
-        ApplicationAddMenuHandlers();
+        wireProgram();
         TextWindow *w = textWindow();
         registerDiaryMenuHandlers(w);
         w->show();

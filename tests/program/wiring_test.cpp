@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/page_names.h"
+#include "contents/contents_service.h"
 #include "contents/contents_window.h"
 #include "diary/diary.h"
 #include "diary/diary_shapes.h"
@@ -7,10 +8,13 @@
 #include "diary/the_diary.h"
 #include "find/find_service.h"
 #include "menus/menu.h"
+#include "menus/menu_table.h"
 #include "month_calendar/calendar_canvas.h"
 #include "month_calendar/calendar_window.h"
+#include "month_calendar/month_calendar_service.h"
 #include "program/wiring.h"
 #include "support/temp_home.h"
+#include "year_calendar/year_calendar_service.h"
 #include "year_calendar/year_canvas.h"
 #include "year_calendar/year_grid.h"
 #include "year_calendar/yearly.h"
@@ -24,6 +28,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +83,7 @@ protected:
 
 TEST_F(ProgramWiring, yearCalendarMonthHeader_opensThatMonthAndADayClickedThereIsWrittenThere)
 {
-    app.Nenkan(false);
+    Nenkan(false);
     Yearly *year = Yearly::instance();
     ASSERT_EQ(year->shownYear(), 2026);
     // Back to 2015 with the year list, as a user would.
@@ -112,7 +118,7 @@ TEST_F(ProgramWiring, yearCalendarMonthHeader_opensThatMonthAndADayClickedThereI
 
 TEST_F(ProgramWiring, yearCalendarItem_withTheMonthCalendarInFront_opensTheCalendarsYear)
 {
-    app.Gekkan();
+    Gekkan();
     CalendarWindow *month = CalendarWindow::existing();
     ASSERT_NE(month, nullptr);
     for (int i = 0; i < 12 * 11 + 5; ++i) // back to July 2015
@@ -135,12 +141,12 @@ TEST_F(ProgramWiring, contentsCalendarsAndFind_readThroughTheOneDiary)
     const int stores = PageStore::liveCount();
     ASSERT_EQ(stores, 1);
 
-    app.Mokuji();
-    app.HMokuji();
-    app.MarkMokuji();
-    app.Gekkan();
-    app.Nenkan(false);
-    app.MakeMokuTuki();
+    Mokuji();
+    HMokuji();
+    MarkMokuji();
+    Gekkan();
+    Nenkan(false);
+    MakeMokuTuki();
     app.Kensakugo = u"日"_s;
     FindItiran();
     FindWordNextPage();
@@ -151,7 +157,7 @@ TEST_F(ProgramWiring, contentsCalendarsAndFind_readThroughTheOneDiary)
 TEST_F(ProgramWiring, aSaveDropsItsMonthListCacheAndMakesTheSubmenusAnew)
 {
     writePage(Date::fromYmd(2026, 11, 3), "三日");
-    app.MakeMokuTuki();
+    MakeMokuTuki();
     EXPECT_EQ(Menu::instance()->item(u"MMokuTuki", 0)->text(), u"2026/11"_s);
     const QString cache = QDir(home.dataRoot()).filePath(u"Data/List/202612"_s);
     QDir().mkpath(QFileInfo(cache).path());
@@ -163,6 +169,56 @@ TEST_F(ProgramWiring, aSaveDropsItsMonthListCacheAndMakesTheSubmenusAnew)
     ASSERT_TRUE(textWindow()->NKaki());
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_EQ(Menu::instance()->item(u"MMokuTuki", 1)->text(), u"2026/12"_s);
+}
+
+// The windows that answer items themselves, open, with the application:
+// every table of handlers the running program has.
+QList<const MenuHandlerTable *> everyHandlerTable()
+{
+    Mokuji();
+    Gekkan();
+    QList<const MenuHandlerTable *> tables{&Menu::instance()->appHandlers()};
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (const MenuHandlerTable *own = Menu::instance()->handlersOf(w); own && !own->isEmpty())
+            tables << own;
+    }
+    return tables;
+}
+
+// Items no handler answers: the focused field's own editing, and quitting,
+// which the menu runs as the item's standard behaviour.
+const QStringList kInertItems{u"EditCopy"_s, u"EditPaste"_s, u"EditClear"_s, u"FileQuit"_s};
+
+TEST_F(ProgramWiring, everyHandlerAnswersAnItemOfTheMenu)
+{
+    const QList<const MenuHandlerTable *> tables = everyHandlerTable();
+    ASSERT_EQ(tables.size(), 4); // the application, the diary, contents, month calendar
+    for (const MenuHandlerTable *table : tables) {
+        for (const QString &name : table->names()) {
+            const bool isItem = std::any_of(menuTable().begin(), menuTable().end(), [&](const MenuRow &row) {
+                return row.itemName().compare(name, Qt::CaseInsensitive) == 0;
+            });
+            EXPECT_TRUE(isItem) << name.toStdString() << " is bound but no item bears that name";
+        }
+    }
+}
+
+TEST_F(ProgramWiring, everyItemHasAHandlerOrIsListedAsInert)
+{
+    const QList<const MenuHandlerTable *> tables = everyHandlerTable();
+    const auto rows = menuTable();
+    for (const MenuRow &row : rows) {
+        const bool opensASubmenu = std::any_of(rows.begin(), rows.end(), [&](const MenuRow &child) {
+            return child.parentName() == row.itemName();
+        });
+        if (opensASubmenu || row.itemName().startsWith(u"UntitledMenu"))
+            continue; // a menu title or a separator line
+        const QString name = row.itemName().toString();
+        const bool handled = std::any_of(tables.begin(), tables.end(),
+                                         [&](const MenuHandlerTable *t) { return t->has(name); });
+        EXPECT_NE(handled, kInertItems.contains(name))
+            << name.toStdString() << (handled ? " is listed as inert but has a handler" : " has no handler");
+    }
 }
 
 } // namespace

@@ -10,11 +10,11 @@
 #include "holidays/little_arrows.h"
 #include "maintenance/pass_file.h"
 #include "maintenance/pass_set_dialog.h"
-#include "menus/app_commands.h"
 #include "menus/menu.h"
 #include "platform/atomic_file.h"
 #include "platform/date.h"
 #include "platform/qcolor_bridge.h"
+#include "program/wiring.h"
 #include "settings/colour_picker.h"
 #include "settings/main_page.h"
 #include "settings/user_page.h"
@@ -87,7 +87,7 @@ protected:
             prompt.OKAction();
         });
         App::setAlertHook([this](const QString &text) { alerts << text; });
-        ApplicationAddMenuHandlers();
+        wireProgram();
     }
 
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "diary/text_window.h"
 #include "month_calendar/calendar_window.h"
 #include "support/temp_home.h"
+#include "year_calendar/year_calendar_service.h"
 #include "year_calendar/year_canvas.h"
 #include "year_calendar/yearly.h"
 
@@ -53,7 +54,7 @@ protected:
     static Yearly *opened()
     {
         textWindow(); // the program makes the diary window first
-        App::instance()->Nenkan(false);
+        Nenkan(false);
         return Yearly::instance();
     }
     static void click(Yearly *y, int code)

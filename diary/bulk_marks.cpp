@@ -1,4 +1,4 @@
-#include "menus/bulk_marks.h"
+#include "diary/bulk_marks.h"
 
 #include "app/page_names.h"
 #include "diary/page_store.h"

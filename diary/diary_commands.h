@@ -11,7 +11,7 @@ class QColor;
 class QWidget;
 class TextWindow;
 
-// The diary window's menu commands: its 40 handlers, bound by item name
+// The diary window's menu commands: its handlers, bound by item name
 // while the window is in front, and its enabling rule. Registered once,
 // when the window is created.
 void registerDiaryMenuHandlers(TextWindow *window);

@@ -1,16 +1,15 @@
-#include "menus/diary_commands.h"
+#include "diary/diary_commands.h"
 
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/wait_dialog.h"
-#include "colours/palette_service.h"
+#include "diary/bulk_marks.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
 #include "diary/text_window.h"
 #include "diary/when_go.h"
-#include "find/find_service.h"
-#include "menus/bulk_marks.h"
+#include "diary/window_links.h"
 #include "menus/menu.h"
 #include "menus/menu_marks.h"
 #include "menus/text_import.h"
@@ -322,29 +321,17 @@ void registerDiaryMenuHandlers(TextWindow *window)
     MenuHandlerTable t;
     auto plain = [](auto fn) { return [fn](int) { fn(); return false; }; };
     auto indexed = [](auto fn) { return [fn](int index) { fn(index); return false; }; };
-    auto nothing = [](int) { return false; };
 
     t.add(u"FontFontName"_s, indexed([w, a](int i) {
               a->FntNo = i;
               FontMenuCheck();
               w->SetFont();
           }));
-    t.add(u"Mjoho"_s, nothing);
-    t.add(u"MFind"_s, plain([] {
-              closeFindDialog();
-              showFindDialog();
-          }));
-    t.add(u"MNextFind"_s, plain([w] { FindWordThisPage(w->diary().findChoice().scope); }));
-    t.add(u"MTikan"_s, plain([] { TikanWord(); }));
     t.add(u"MGoToday"_s, plain([w] { w->GoToday(); }));
     t.add(u"MGoFirstPage"_s, plain([w] { w->GoFirstPage(); }));
-    t.add(u"MGoPrevPage"_s, plain([w] { w->GoPrevPage(); }));
-    t.add(u"MGoNextPage"_s, plain([w] { w->GoNextPage(); }));
     t.add(u"MGoLastPage"_s, plain([w] { w->GoLastPage(); }));
     t.add(u"MGoPreVDay"_s, plain([w] { w->HidariYaji(); }));
     t.add(u"MGoNextDay"_s, plain([w] { w->MigiYaji(); }));
-    // Export of the page alone: no item reaches it.
-    t.add(u"MThisPage"_s, nothing);
     t.add(u"MInText"_s, plain([w] { importText(w); }));
     t.add(u"EditSelectAll"_s, plain([w] { w->honbun()->selectAll(); }));
     t.add(u"EditUndo"_s, plain([w] { editUndo(w); }));
@@ -362,21 +349,14 @@ void registerDiaryMenuHandlers(TextWindow *window)
               insertIntoBody(w, QLocale::system().toString(Clock::now(), QLocale::LongFormat));
           }));
     t.add(u"MGoWhen"_s, plain([] { WhenGo::showDialog(); }));
-    t.add(u"MBtns"_s, plain([w, a] {
-              a->TWB = a->TWB == 1 ? 0 : 1;
-              w->DoSimple();
-          }));
     t.add(u"MDefort"_s, plain([w, a] {
               a->TBL = a->TIT = a->TUL = false;
               StyleMenuCheck();
               w->session()->setTxtC(true);
               w->SetFont();
           }));
-    // Styled output and printing: no item reaches them.
-    t.add(u"MOutStyled"_s, nothing);
     t.add(u"MNKaki"_s, plain([w] { explicitSave(w); }));
     t.add(u"MShiori"_s, plain([w] { w->toggleMark(); }));
-    t.add(u"MCPlt"_s, plain([] { toggleColourPalette(); }));
     t.add(u"MGoM"_s, indexed([w](int i) { openYearOrMonth(w, i); }));
     t.add(u"MSHazusu"_s, plain([w] { bulkMarks(w, false); }));
     t.add(u"MSHanten"_s, plain([w] { bulkMarks(w, true); }));
@@ -405,14 +385,16 @@ void registerDiaryMenuHandlers(TextWindow *window)
               a->Kensakugo = selectedText(w);
               w->diary().findNext().clear();
           }));
-    t.add(u"mPrintSetting"_s, nothing);
-    t.add(u"mPrintDo"_s, nothing);
     t.add(u"msoroe"_s, indexed([w, a](int i) {
               a->txtAlignment = i;
               StyleMenuCheck();
               w->SetFont();
           }));
     t.add(u"MFontColor"_s, plain([w] { pickTextColour(w); }));
+    // The items of the folders above (find, the palette) that the window
+    // answers while it is in front.
+    for (const DiaryWindowLinks::Handlers &more : diaryWindowLinks().menuHandlers)
+        more(*w, t);
 
     // Undo belongs to the page it was made on: another page starts afresh.
     QObject::connect(w->session(), &PageSession::pageTurned, w, [] {

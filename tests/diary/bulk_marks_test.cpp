@@ -1,4 +1,4 @@
-#include "menus/bulk_marks.h"
+#include "diary/bulk_marks.h"
 
 #include "diary/diary_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "menus/diary_commands.h"
+#include "diary/diary_commands.h"
 
 #include "app/app.h"
 #include "app/controls.h"
@@ -334,22 +334,6 @@ TEST_F(DiaryCommands, stockPhraseAndFindWordComeFromTheSelection)
     choose(u"MShomeiP");
     EXPECT_EQ(body(), u"晴れは晴れ"_s);
     EXPECT_TRUE(textWindow()->session()->TxtC());
-}
-
-TEST_F(DiaryCommands, theWindowAnswersItsFortyNamesInOrder)
-{
-    window();
-    const MenuHandlerTable *table = menu()->handlersOf(textWindow());
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->names(),
-              (QList<QString>{u"FontFontName"_s, u"Mjoho"_s, u"MFind"_s, u"MNextFind"_s, u"MTikan"_s,
-                              u"MGoToday"_s, u"MGoFirstPage"_s, u"MGoPrevPage"_s, u"MGoNextPage"_s,
-                              u"MGoLastPage"_s, u"MGoPreVDay"_s, u"MGoNextDay"_s, u"MThisPage"_s, u"MInText"_s,
-                              u"EditSelectAll"_s, u"EditUndo"_s, u"MShomeiT"_s, u"MShomeiP"_s, u"MDateP"_s,
-                              u"MTimeP"_s, u"MGoWhen"_s, u"MBtns"_s, u"MDefort"_s, u"MOutStyled"_s, u"MNKaki"_s,
-                              u"MShiori"_s, u"MCPlt"_s, u"MGoM"_s, u"MSHazusu"_s, u"MSHanten"_s,
-                              u"MGoNextShiori"_s, u"MGoPrevShiori"_s, u"MSize"_s, u"MKirikae"_s, u"MStyle"_s,
-                              u"MSenFind"_s, u"mPrintSetting"_s, u"mPrintDo"_s, u"msoroe"_s, u"MFontColor"_s}));
 }
 
 TEST_F(DiaryCommands, backupNeedsAnythingAtAllInThePageFolder)
