@@ -44,7 +44,7 @@ void loadPage(TextWindow *w, const Date &date)
 void showFindDialog()
 {
     FindIn *dialog = FindIn::instance();
-    dialog->setBackColor(app()->TBC);
+    dialog->setBackColor(settings().TBC);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -59,7 +59,7 @@ void closeFindDialog()
 void makeFindNextLB()
 {
     TextWindow *w = textWindow();
-    const QString word = app()->Kensakugo;
+    const QString word = settings().Kensakugo;
     FindNextList &list = w->diary().findNext();
     const int scope = w->diary().findChoice().scope;
     list.pages = makeFindNextList(w->diary().store(), word, findScopeFromInt(scope));
@@ -69,7 +69,7 @@ void makeFindNextLB()
 
 void FindWordThisPage(int scope)
 {
-    const QString word = app()->Kensakugo;
+    const QString word = settings().Kensakugo;
     if (word.isEmpty())
         return;
     TextWindow *w = textWindow();
@@ -99,7 +99,7 @@ void FindWordThisPage(int scope)
 void FindWordNextPage()
 {
     TextWindow *w = textWindow();
-    const QString word = app()->Kensakugo;
+    const QString word = settings().Kensakugo;
     if (!w->diary().findNext().madeFor(word, w->diary().findChoice().scope))
         makeFindNextLB();
     const std::optional<Date> next = chooseNextPage(w->diary().findNext().pages, w->Today());
@@ -160,7 +160,7 @@ void TikanWord()
     TextWindow *w = textWindow();
     BodyEdit *body = w->honbun();
     QTextCursor cursor = body->textCursor();
-    cursor.insertText(app()->Tikango);
+    cursor.insertText(settings().Tikango);
     body->setTextCursor(cursor);
     w->update();
     FindWordThisPage(w->diary().findChoice().scope);
