@@ -85,12 +85,12 @@ bool BOKFIleName(const QString &name)
 
 Date PageRangeFirst()
 {
-    return Date::fromYmd(1950, 1, 1);
+    return Date::fromYmd(kPageFirstYear, 1, 1);
 }
 
 Date PageRangeLast()
 {
-    return Date::fromYmd(2039, 12, 31);
+    return Date::fromYmd(kPageLastYear, 12, 31);
 }
 
 Date ClampToPageRange(const Date &date)

@@ -37,9 +37,14 @@ inline qint64 DayNumber(const Date &date)
     return date.dayNumber();
 }
 
+// The years of the page range: the diary window, both calendars, the
+// contents tree and the holiday rules all keep inside them.
+inline constexpr int kPageFirstYear = 1950;
+inline constexpr int kPageLastYear = 2039;
+
 // The first and last day the diary window shows and steps to.
-Date PageRangeFirst(); // 1950-01-01
-Date PageRangeLast();  // 2039-12-31
+Date PageRangeFirst(); // 1 January of kPageFirstYear
+Date PageRangeLast();  // 31 December of kPageLastYear
 // The date moved to the nearer end of the page range when it lies outside.
 Date ClampToPageRange(const Date &date);
 

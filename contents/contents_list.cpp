@@ -6,6 +6,7 @@
 #include "diary/page_folder.h"
 #include "diary/page_store.h"
 #include "platform/atomic_file.h"
+#include "platform/damaged_file.h"
 #include "platform/file_label.h"
 #include "platform/logging.h"
 
@@ -115,50 +116,76 @@ ContentsRow rowOfPage(const PageFolder &folder, int number, const QString &year,
     return row;
 }
 
-// The rows of a month's cache file; nothing for a missing or unreadable
-// one. One decode of the file; the month's year and month cells are shared
-// by its rows and the day numbers come from a table.
-std::optional<QList<ContentsRow>> readCacheFile(const QString &path)
+// A month's cache file as read: missing (or unreadable), whole, or not
+// as the diary writes it. A damaged one is kept aside before it is
+// written again, since it may be all that is left of some page's words.
+struct CacheFile
 {
-    bool ok = false;
-    const QByteArray bytes = readRegularFile(path, &ok);
-    if (!ok)
-        return std::nullopt;
-    const QString text = QString::fromUtf8(bytes);
+    enum class State
+    {
+        Missing,
+        Whole,
+        Damaged
+    };
+    State state = State::Missing;
     QList<ContentsRow> rows;
+    QByteArray bytes;
+};
+
+// One decode of the file; the month's year and month cells are shared by
+// its rows and the day numbers come from a table. Every record must be
+// seven CR-ended lines: a mark of 0 or 1, the file's own year and month, a
+// day, a count and an empty last line.
+CacheFile readCacheFile(const QString &path, int year, int month)
+{
+    CacheFile file;
+    bool ok = false;
+    file.bytes = readRegularFile(path, &ok);
+    if (!ok)
+        return file;
+    file.state = CacheFile::State::Whole;
+    const auto damaged = [&file] {
+        file.state = CacheFile::State::Damaged;
+        file.rows.clear();
+        return file;
+    };
+    if (!QByteArrayView(file.bytes).isValidUtf8() || (!file.bytes.isEmpty() && !file.bytes.endsWith('\r')))
+        return damaged();
+    const QString text = QString::fromUtf8(file.bytes);
+    const QString yearText = QString::number(year);
+    const QString &monthText = smallNumber(month);
+    QList<ContentsRow> &rows = file.rows;
     rows.reserve(31);
-    QString year, month;
     const QStringView all(text);
     qsizetype at = 0;
     const qsizetype end = text.size();
     while (at < end) {
         QStringView cells[7];
-        int k = 0;
-        for (; k < 7 && at < end; ++k) {
-            qsizetype cr = text.indexOf(QChar(13), at);
-            if (cr < 0)
-                cr = end;
+        for (int k = 0; k < 7; ++k) {
+            if (at >= end)
+                return damaged(); // a record cut short
+            const qsizetype cr = text.indexOf(QChar(13), at);
             cells[k] = all.mid(at, cr - at);
             at = cr + 1;
         }
-        if (cells[2].isEmpty())
-            continue;
-        ContentsRow row;
-        row.marked = cells[0] == u"1";
-        if (cells[1] != year)
-            year = cells[1].toString();
-        if (cells[2] != month)
-            month = cells[2].toString();
-        row.year = year;
-        row.month = month;
         bool isDay = false;
         const int day = cells[3].toInt(&isDay);
-        row.day = isDay && day >= 0 && day <= 31 && cells[3] == smallNumber(day) ? smallNumber(day) : cells[3].toString();
+        bool isCount = false;
+        const qlonglong count = cells[4].toLongLong(&isCount);
+        if ((cells[0] != u"0" && cells[0] != u"1") || cells[1] != yearText || cells[2] != monthText ||
+            !isDay || day < 1 || day > 31 || cells[3] != smallNumber(day) || !isCount || count < 0 ||
+            !cells[6].isEmpty())
+            return damaged();
+        ContentsRow row;
+        row.marked = cells[0] == u"1";
+        row.year = yearText;
+        row.month = monthText;
+        row.day = smallNumber(day);
         row.count = cells[4].toString();
         row.excerpt = cells[5].toString();
         rows.append(std::move(row));
     }
-    return rows;
+    return file;
 }
 
 } // namespace
@@ -304,15 +331,23 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         const QString name = ListCash::fileName(month / 100, month % 100);
         const QString path = QDir(cache).filePath(name);
         QList<ContentsRow> monthRows;
-        const std::optional<QList<ContentsRow>> cached =
-            name.isEmpty() || !cacheUsable ? std::nullopt : readCacheFile(path);
-        if (cached && cached->size() == monthEnd - monthBegin) {
-            monthRows = *cached;
+        const CacheFile cached =
+            name.isEmpty() || !cacheUsable ? CacheFile{} : readCacheFile(path, month / 100, month % 100);
+        if (cached.state == CacheFile::State::Whole && cached.rows.size() == monthEnd - monthBegin) {
+            monthRows = cached.rows;
         } else {
             const QString year = QString::number(month / 100);
             for (auto page = monthBegin; page != monthEnd; ++page)
                 monthRows.append(rowOfPage(folder, *page, year, buffer));
-            if (!name.isEmpty() && cacheUsable) {
+            bool writable = !name.isEmpty() && cacheUsable;
+            if (writable && cached.state == CacheFile::State::Damaged) {
+                const DamagedFile::Outcome aside =
+                    DamagedFile::keepAside(m_store.dataFolder(), u"List "_s + name, cached.bytes);
+                // Never written over before it is kept: the rows are listed
+                // from the pages all the same.
+                writable = aside.reason.isEmpty();
+            }
+            if (writable) {
                 // Rebuildable: no sync of its own, a cache lost in a power
                 // cut is simply built again.
                 const AtomicFile::Result written = AtomicFile::write(
@@ -368,7 +403,7 @@ QList<ContentsBuilder::Day> ContentsBuilder::treeDays(const QString &year, const
 {
     QList<Day> days;
     const int y = year.toInt();
-    if (y < 1950 || y > 2039)
+    if (y < kPageFirstYear || y > kPageLastYear)
         return days;
     const int m = month.toInt();
     const std::vector<int> &numbers = m_store.pageNumbers();

@@ -33,8 +33,7 @@ bool savePageShown()
 void closeEarlier(const QString &title)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->property(List::kindProperty()).toString() == List::kindName(List::Kind::Contents) &&
-            w->windowTitle() == title && w->isVisible()) {
+        if (windowKind(w) == WindowKind::Contents && w->windowTitle() == title && w->isVisible()) {
             w->close();
             return;
         }

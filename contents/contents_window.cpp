@@ -1,6 +1,7 @@
 #include "contents/contents_window.h"
 
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "app/page_names.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_list.h"
@@ -53,15 +54,11 @@ int dragged(int c, int low, int high)
 
 } // namespace
 
-QString List::kindName(Kind kind)
-{
-    return kind == Kind::FindResult ? u"findResult"_s : u"contents"_s;
-}
-
-List::List(Diary &diary, Kind kind, const QString &findWord) : m_diary(diary), m_kind(kind), m_findWord(findWord)
+List::List(Diary &diary, WindowKind kind, const QString &findWord)
+    : m_diary(diary), m_kind(kind), m_findWord(findWord)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty(kindProperty(), kindName(kind));
+    setWindowKind(this, kind);
     setMinimumSize(400, 120);
     setMaximumSize(1016, 720);
 
@@ -211,6 +208,8 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
     m_filling = false;
     waitModule::finishWait();
     itiran->show();
+    // A damaged month cache was kept aside while the rows were built.
+    showDamagedFileNotices();
 }
 
 void List::HieListHyoji()
@@ -317,7 +316,7 @@ void List::itiranChanged()
     // The turn saves the page shown first; a page that cannot be saved stays.
     if (!date.isValid() || !m_diary.openDay(date))
         return;
-    if (m_kind != Kind::FindResult || !TextWindow::exists())
+    if (m_kind != WindowKind::FindResult || !TextWindow::exists())
         return;
     // The hit's place, as long as the word this list was built for.
     BodyEdit *body = textWindow()->honbun();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window_kind.h"
 #include "platform/date.h"
 
 #include <QWidget>
@@ -18,25 +19,17 @@ struct ContentsRow;
 // A contents window: the flat list `itiran` (all pages, marked pages, a
 // range, or the hits of a find-all) or the year-month tree `Hitiran`, the
 // count label and a three-part grip. A new one for every list; closing
-// deletes it. Its kind is the window property "contentsKind", so commands
-// never guess it from a title; a find result keeps the word it was built
-// for.
+// deletes it. Its kind (contents or find result) is the window's kind
+// property, so commands never guess it from a title; a find result keeps
+// the word it was built for.
 class List : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Kind
-    {
-        Contents,
-        FindResult
-    };
-
-    explicit List(Diary &diary, Kind kind = Kind::Contents, const QString &findWord = {});
+    explicit List(Diary &diary, WindowKind kind = WindowKind::Contents, const QString &findWord = {});
     ~List() override;
 
-    static const char *kindProperty() { return "contentsKind"; }
-    static QString kindName(Kind kind);
-    Kind kind() const { return m_kind; }
+    WindowKind kind() const { return m_kind; }
     QString findWord() const { return m_findWord; }
 
     QTreeWidget *itiran = nullptr;
@@ -93,7 +86,7 @@ private:
     PageStore *store() const;
 
     Diary &m_diary;
-    Kind m_kind;
+    WindowKind m_kind;
     QString m_findWord;
     ContentsListView *m_flat = nullptr;
     ContentsListView *m_tree = nullptr;

@@ -32,22 +32,22 @@ std::optional<Date> arrowStepTarget(int yajiIdo, const Date &today, bool forward
     const int m = today.month();
     const int d = today.day();
     // Each test lets a step through exactly when its target stays inside
-    // 1950-01-01 … 2039-12-31.
+    // the page range.
     switch (yajiIdo) {
     case StepYear:
-        if (forward ? y < 2039 : y > 1950)
+        if (forward ? y < kPageLastYear : y > kPageFirstYear)
             return today.addYears(forward ? 1 : -1);
         break;
     case StepMonth:
-        if (forward ? (y < 2039 || m != 12) : (y > 1950 || m != 1))
+        if (forward ? (y < kPageLastYear || m != 12) : (y > kPageFirstYear || m != 1))
             return today.addMonths(forward ? 1 : -1);
         break;
     case StepDay:
-        if (forward ? (y < 2039 || m != 12 || d != 31) : (y > 1950 || m != 1 || d != 1))
+        if (forward ? (y < kPageLastYear || m != 12 || d != 31) : (y > kPageFirstYear || m != 1 || d != 1))
             return today.addDays(forward ? 1 : -1);
         break;
     case StepWeek:
-        if (forward ? (y < 2039 || m != 12 || d < 25) : (y > 1950 || m != 1 || d > 7))
+        if (forward ? (y < kPageLastYear || m != 12 || d < 25) : (y > kPageFirstYear || m != 1 || d > 7))
             return today.addDays(forward ? 7 : -7);
         break;
     default:

@@ -122,12 +122,18 @@ StoreResult PageStore::keepOriginalAside(const Date &date) const
     return {};
 }
 
+DiaryOpenCall &diaryOpenCall()
+{
+    static DiaryOpenCall call = [](const char *path) { return ::opendir(path); };
+    return call;
+}
+
 bool PageStore::diaryUnreadable() const
 {
     struct stat info;
     if (::lstat(QFile::encodeName(m_diary).constData(), &info) != 0)
         return false; // no folder yet: an empty diary
-    DIR *dir = opendir(QFile::encodeName(m_diary).constData());
+    DIR *dir = diaryOpenCall()(QFile::encodeName(m_diary).constData());
     if (!dir) {
         qCWarning(lcDiary) << "cannot list the diary folder" << m_diary << errnoText(errno);
         return true;

@@ -6,7 +6,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+#include <dirent.h>
+
+// The opendir(3) with which the store asks whether the diary folder can be
+// listed, replaceable by tests so that an unreadable Diary can be had as
+// root too. Restore it with DiaryOpenCallGuard.
+using DiaryOpenCall = std::function<DIR *(const char *path)>;
+DiaryOpenCall &diaryOpenCall();
+
+class DiaryOpenCallGuard
+{
+public:
+    DiaryOpenCallGuard() : m_saved(diaryOpenCall()) {}
+    ~DiaryOpenCallGuard() { diaryOpenCall() = m_saved; }
+    DiaryOpenCallGuard(const DiaryOpenCallGuard &) = delete;
+    DiaryOpenCallGuard &operator=(const DiaryOpenCallGuard &) = delete;
+
+private:
+    DiaryOpenCall m_saved;
+};
 
 // The outcome of a change to the diary on disk. A failure leaves the old
 // file as it was; reason says why, in words the status line can show.

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "app/window_kind.h"
 #include "diary/diary.h"
 #include "diary/diary_shapes.h"
 #include "diary/the_diary.h"
@@ -64,7 +65,7 @@ FindIn *FindIn::instance()
 FindIn::FindIn()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty("morrowleafKind", u"find"_s);
+    setWindowKind(this, WindowKind::Find);
     setWindowTitle(u"検索"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setMenuBar(Menu::instance()->createMenuBar(this));

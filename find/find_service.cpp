@@ -137,7 +137,7 @@ void FindItiran()
     loadPage(w, reference);
     // The hits go into a contents window of their own kind, which keeps the
     // word: a later search does not change what its rows select.
-    auto *window = new List(w->diary(), List::Kind::FindResult, word);
+    auto *window = new List(w->diary(), WindowKind::FindResult, word);
     window->DefoCell();
     for (const FindHit &hit : result.hits)
         window->addFindRow(hit.date, hit.marked, hit.position, hit.context, options.markFound);

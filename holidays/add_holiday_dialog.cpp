@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "app/page_names.h"
 #include "holidays/holiday_page.h"
 #include "holidays/layout_controls.h"
 #include "holidays/little_arrows.h"
@@ -107,7 +108,8 @@ AddShukuYobi::AddShukuYobi(HolidayPage *page) : QDialog(page ? page->window() : 
     UpAndDown->setGeometry(260, 20, 13, 23);
 
     const QRect fieldPlaces[4] = {{24, 23, 18, 18}, {66, 23, 36, 18}, {148, 23, 36, 18}, {202, 23, 36, 18}};
-    const QString fieldTexts[4] = {u"1"_s, u"第一日"_s, u"1950"_s, u"2039"_s};
+    const QString fieldTexts[4] = {u"1"_s, u"第一日"_s, QString::number(kPageFirstYear),
+                                   QString::number(kPageLastYear)};
     for (int i = 0; i < 4; ++i) {
         SNyu[i] = makeLabel(this, fieldPlaces[i], fieldTexts[i], kOsaka, 10, false, Qt::AlignHCenter, kBrown);
         connect(SNyu[i], &StaticText::pressed, this, [this, i] { SNyu_MouseDown(i); });

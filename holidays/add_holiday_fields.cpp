@@ -1,11 +1,13 @@
 #include "holidays/add_holiday_fields.h"
 
+#include "app/page_names.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kFirstYear = 1950;
-constexpr int kLastYear = 2039;
+constexpr int kFirstYear = kPageFirstYear;
+constexpr int kLastYear = kPageLastYear;
 
 QString twoDigits(int value)
 {

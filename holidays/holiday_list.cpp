@@ -1,13 +1,15 @@
 #include "holidays/holiday_list.h"
 
+#include "app/page_names.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kFirstEquinoxYear = 1950;
-constexpr int kLastEquinoxYear = 2039;
+constexpr int kFirstEquinoxYear = kPageFirstYear;
+constexpr int kLastEquinoxYear = kPageLastYear;
 
 QString spacedDay(int day)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/page_names.h"
 #include "holidays/holiday_rules.h"
 
 #include <QList>
@@ -75,8 +76,8 @@ void commitRows(QList<ShukuHiRow> &rows, HolidayRules &rules);
 struct EquinoxFields
 {
     bool on = true;
-    QString firstYear = QStringLiteral("1950");
-    QString lastYear = QStringLiteral("2039");
+    QString firstYear = QString::number(kPageFirstYear);
+    QString lastYear = QString::number(kPageLastYear);
 
     // "00…" switches off, anything else on; empty years become 1950 and 2039.
     static EquinoxFields fromHSS(QStringView hss);

@@ -66,23 +66,24 @@ QString chooseSaveTarget(const QString &defaultName)
     return QFileDialog::getSaveFileName(nullptr, QString(), QDir::homePath() + u'/' + defaultName);
 }
 
-void AllInfo()
-{
-    if (TextWindow::exists())
-        textWindow()->NKaki();
-    if (AllInfoDialog *old = AllInfoDialog::existing())
-        old->close();
-    AllInfoDialog *window = allInfoDialog();
-    window->GetDInfo();
-    window->show();
-}
-
 // The page shown is saved before anything is carried out, so what the user
 // sees is what is written; a page that cannot be saved stops the command
 // with the save's reason on the status line (and the text stays on screen).
 static bool savedFirst()
 {
     return !TextWindow::exists() || textWindow()->NKaki();
+}
+
+// The statistics count the page on screen as it stands.
+void AllInfo()
+{
+    if (!savedFirst())
+        return;
+    if (AllInfoDialog *old = AllInfoDialog::existing())
+        old->close();
+    AllInfoDialog *window = allInfoDialog();
+    window->GetDInfo();
+    window->show();
 }
 
 // The export writes the pages as they stand on disk.

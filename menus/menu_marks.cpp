@@ -112,9 +112,6 @@ void makeFontMenu(const QStringList &families, const Settings &settings)
     if (families.isEmpty())
         return;
     Menu *m = menu();
-    // Built once a run: a second call finds the submenu filled.
-    if (m->elements(u"FontFontName").size() > 1 || !m->item(u"FontFontName", 0)->text().isEmpty())
-        return;
     auto fill = [&](QAction *item, int i) {
         item->setText(families.at(i));
         const QString help = u"テキストフォントを"_s + item->text() + u"に変更します。"_s;

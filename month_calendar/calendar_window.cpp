@@ -84,18 +84,21 @@ void CalendarWindow::setContentSize(int w, int h)
     m_canvas->update();
 }
 
-void CalendarWindow::CLhyoji()
+bool CalendarWindow::CLhyoji()
 {
     if (!m_ctoday)
         m_ctoday = Clock::today();
-    if (m_diary.session().TxtC())
-        m_diary.saveShownPage();
+    // The days are marked from the files on disk: the page shown goes there
+    // first (nothing is written when it did not change).
+    if (!m_diary.saveShownPage().ok)
+        return false;
     m_grid.draw(*m_ctoday, m_diary.shownDate());
     m_canvas->takeAllCellColours();
     // The month shown stands on its last day, clamped into the range.
     m_ctoday = m_grid.lastDay();
     SetColors();
     m_canvas->update();
+    return true;
 }
 
 void CalendarWindow::SetColors()
@@ -144,38 +147,41 @@ void CalendarWindow::YajiSel()
     m_canvas->update();
 }
 
+void CalendarWindow::showMonthOf(const Date &day)
+{
+    // A month that could not be drawn is not the month shown: the arrows
+    // step on from the one still on screen.
+    const std::optional<Date> before = m_ctoday;
+    m_ctoday = day;
+    if (!CLhyoji())
+        m_ctoday = before;
+}
+
 void CalendarWindow::Zengetu()
 {
-    m_ctoday = stepMonth(m_ctoday.value_or(Clock::today()), -1);
-    CLhyoji();
+    showMonthOf(stepMonth(m_ctoday.value_or(Clock::today()), -1));
 }
 
 void CalendarWindow::YokuGetu()
 {
-    m_ctoday = stepMonth(m_ctoday.value_or(Clock::today()), 1);
-    CLhyoji();
+    showMonthOf(stepMonth(m_ctoday.value_or(Clock::today()), 1));
 }
 
 void CalendarWindow::Zennen()
 {
-    if (const auto d = stepYear(m_ctoday.value_or(Clock::today()), -1)) {
-        m_ctoday = d;
-        CLhyoji();
-    }
+    if (const auto d = stepYear(m_ctoday.value_or(Clock::today()), -1))
+        showMonthOf(*d);
 }
 
 void CalendarWindow::YokuNen()
 {
-    if (const auto d = stepYear(m_ctoday.value_or(Clock::today()), 1)) {
-        m_ctoday = d;
-        CLhyoji();
-    }
+    if (const auto d = stepYear(m_ctoday.value_or(Clock::today()), 1))
+        showMonthOf(*d);
 }
 
 void CalendarWindow::showThisMonth()
 {
-    m_ctoday = Clock::today();
-    CLhyoji();
+    showMonthOf(Clock::today());
 }
 
 void CalendarWindow::CHgatu_MouseDown()

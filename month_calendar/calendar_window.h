@@ -27,9 +27,10 @@ public:
     std::optional<Date> Ctoday() const { return m_ctoday; }
     void setCtoday(const Date &date) { m_ctoday = date; }
 
-    // Draws the month of Ctoday: clamps it to 1950…2039, saves a changed
-    // diary page first, fills all 42 cells and selects the diary's day.
-    void CLhyoji();
+    // Draws the month of Ctoday: clamps it to the page range, saves a
+    // changed diary page first, fills all 42 cells and selects the diary's
+    // day. When that save fails nothing is drawn and the answer is false.
+    bool CLhyoji();
     void SetColors();
     void YajiSel();
 
@@ -67,6 +68,7 @@ private:
     explicit CalendarWindow(Diary &diary);
     void storeSettings();
     void setContentSize(int w, int h);
+    void showMonthOf(const Date &day);
 
     friend class CalendarCanvas;
     Diary &m_diary;

@@ -15,16 +15,27 @@ std::function<void()> s_openYearCalendar;
 void showCalendar(CalendarWindow *cal)
 {
     cal->SetColors();
-    cal->CLhyoji();
+    if (!cal->CLhyoji())
+        return;
     cal->show();
     cal->raise();
     cal->activateWindow();
+}
+
+// The calendar marks written days from the files on disk; a page that
+// cannot be saved stops the command before a window opens on the old text
+// (the diary has said why).
+bool savedFirst()
+{
+    return theDiary().saveShownPage().ok;
 }
 
 } // namespace
 
 void Gekkan()
 {
+    if (!savedFirst())
+        return;
     QWidget *front = Menu::instance()->frontWindow();
     CalendarWindow *cal = Calendar();
     if (!cal->Ctoday())
@@ -36,6 +47,8 @@ void Gekkan()
 
 void openMonthCalendarOn(const Date &month)
 {
+    if (!savedFirst())
+        return;
     CalendarWindow *cal = Calendar();
     cal->setCtoday(month);
     showCalendar(cal);

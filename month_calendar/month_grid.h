@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/page_names.h"
 #include "platform/date.h"
 
 #include <QString>
@@ -42,8 +43,8 @@ class MonthGrid
 {
 public:
     static constexpr int kCells = 42;
-    static constexpr int kFirstYear = 1950;
-    static constexpr int kLastYear = 2039;
+    static constexpr int kFirstYear = kPageFirstYear;
+    static constexpr int kLastYear = kPageLastYear;
 
     // The day's holiday names ("" for none) and the day's page text (nothing
     // when the day has no page).

@@ -36,13 +36,8 @@ App::StartupSteps startupSteps()
     App::StartupSteps steps;
     steps.menusBeforePrefs = [] { makeFontMenu(); };
     steps.firstStart = &fromFennelToMorrow;
-    steps.menuStyles = [] {
-        applyStartupMenuStyles();
-        // Items 5 to 8 of the style menu show the style they stand for.
-        static const int shownStyles[][2] = {{5, 8}, {6, 16}, {7, 32}, {8, 64}};
-        for (const auto &[item, bits] : shownStyles)
-            SetMenuStyle(9, item, true, bits);
-    };
+    // Items 5 to 8 of the style menu show the style they stand for.
+    steps.menuStyles = &applyStartupMenuStyles;
     steps.checkDiaryFolder = [](const QString &diary, const QString &data) {
         if (PageStore(diary, data).diaryUnreadable())
             OKDialog::notice(

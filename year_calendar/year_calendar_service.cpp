@@ -10,6 +10,10 @@ using namespace Qt::StringLiterals;
 
 void Nenkan(bool fromMonthCalendar)
 {
+    // The grid is read from disk; a page that cannot be saved stops here,
+    // before a window opens on the old text (the diary has said why).
+    if (!theDiary().saveShownPage().ok)
+        return;
     Yearly *y = Yearly::instance();
     y->YToday = theDiary().shownDate();
     if (fromMonthCalendar) {
@@ -20,7 +24,8 @@ void Nenkan(bool fromMonthCalendar)
         // window the user opened: the year calendar does not leave it open.
         month->close();
     }
-    y->YearlyHyoji();
+    if (!y->YearlyHyoji())
+        return;
     y->show();
     y->raise();
     y->activateWindow();

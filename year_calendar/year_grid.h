@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/page_names.h"
 #include "platform/date.h"
 #include "platform/hsv_color.h"
 
@@ -16,8 +17,8 @@
 namespace yeargrid {
 
 constexpr int kCells = 372;
-constexpr int kFirstYear = 1950;
-constexpr int kLastYear = 2039;
+constexpr int kFirstYear = kPageFirstYear;
+constexpr int kLastYear = kPageLastYear;
 
 constexpr int cellOf(int month, int day) { return (month - 1) * 31 + (day - 1); }
 constexpr int monthOf(int cell) { return cell / 31 + 1; }
@@ -84,7 +85,7 @@ constexpr int kHoverPrevYear = 385;
 constexpr int kHoverYear = 386;
 
 // The year list's rows: 1950..2037, one year each.
-constexpr int kListFirstYear = 1950;
+constexpr int kListFirstYear = kPageFirstYear;
 constexpr int kListRows = 88;
 // The row of a year; nothing for 2038 and 2039, which have no row.
 std::optional<int> listRowOf(int year);

@@ -150,15 +150,15 @@ bool Yearly::pageExists(const Date &date) const
     return m_diary.store().exists(date);
 }
 
-void Yearly::YearlyHyoji()
+bool Yearly::YearlyHyoji()
 {
     SunC = paleOf(settings().AbtnColor);
     SatC = paleOf(settings().CBtnColor);
     WekC = paleOf(settings().BBtnColor);
     if (!isShownYear(YToday.year()))
-        return;
-    // The grid reads the pages from disk: the page shown goes there first.
-    m_diary.saveShownPage();
+        return true;
+    if (!m_diary.saveShownPage().ok)
+        return false;
     const PageStore &store = m_diary.store();
     const auto pages = [&](const Date &date) -> std::optional<QString> {
         if (!store.exists(date))
@@ -178,6 +178,7 @@ void Yearly::YearlyHyoji()
     m_next->setTextColor(toQColor(m_nextColor));
     SelectRectOnToday();
     m_canvas->update();
+    return true;
 }
 
 HsvColor Yearly::cellFill(int cell) const
@@ -297,8 +298,19 @@ void Yearly::windowMouseDown()
 
 void Yearly::setYearShownPlusAndDraw(int delta)
 {
-    YToday = Date::fromYmd(shownYear() + delta, YToday.month(), YToday.day());
-    YearlyHyoji();
+    showYearOf(Date::fromYmd(shownYear() + delta, YToday.month(), YToday.day()));
+}
+
+bool Yearly::showYearOf(const Date &day)
+{
+    // A year that could not be drawn is not the year shown: the grid, the
+    // arrows and the selection all stay on the one still on screen.
+    const Date before = YToday;
+    YToday = day;
+    if (YearlyHyoji())
+        return true;
+    YToday = before;
+    return false;
 }
 
 void Yearly::showYearList()
@@ -317,9 +329,8 @@ void Yearly::yearChosen(QListWidgetItem *item)
 {
     if (!m_list->isVisible() || !item)
         return;
-    YToday = Date::fromYmd(item->text().toInt(), YToday.month(), YToday.day());
-    YearlyHyoji();
-    m_list->hide();
+    if (showYearOf(Date::fromYmd(item->text().toInt(), YToday.month(), YToday.day())))
+        m_list->hide();
 }
 
 void Yearly::windowKeyDown(int qtKey)
@@ -351,11 +362,9 @@ void Yearly::windowKeyDown(int qtKey)
     const auto target = arrowTarget(SelRect, shownYear(), *arrow);
     if (!target)
         return;
+    if (target->year != shownYear() && !showYearOf(Date::fromYmd(target->year, YToday.month(), YToday.day())))
+        return;
     UnSelectRect();
-    if (target->year != shownYear()) {
-        YToday = Date::fromYmd(target->year, YToday.month(), YToday.day());
-        YearlyHyoji();
-    }
     openDay(target->cell);
     SelRect = target->cell;
     HelpHyoji(target->cell);

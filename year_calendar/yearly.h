@@ -35,7 +35,10 @@ public:
     int MPosi = yeargrid::kHoverNone;
 
     // Draws the year of YToday; nothing outside 1950..2039 but the colours.
-    void YearlyHyoji();
+    // The grid reads the pages from disk, so the page shown is saved first;
+    // when that save fails nothing is drawn (the diary has said why) and
+    // the answer is false.
+    bool YearlyHyoji();
     void HelpHyoji(int cell);
     void SelectRectOnToday();
     void UnSelectRect();
@@ -76,6 +79,7 @@ private:
     void showYearList();
     void yearChosen(QListWidgetItem *item);
     void setYearShownPlusAndDraw(int delta);
+    bool showYearOf(const Date &day);
 
     Diary &m_diary;
     YearCanvas *m_canvas = nullptr;

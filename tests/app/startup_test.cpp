@@ -2,16 +2,20 @@
 #include "app/ok_dialog.h"
 #include "app/prefs_codec.h"
 #include "app/startup_files.h"
+#include "diary/page_store.h"
 #include "maintenance/migration_prompts.h"
 #include "maintenance/pass_dialog.h"
 #include "maintenance/pass_file.h"
+#include "menus/menu.h"
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/date.h"
+#include "platform/fonts.h"
 #include "program/wiring.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDateTime>
@@ -75,6 +79,7 @@ protected:
         PassDialog::setModalHook(nullptr);
         PassDialog::Close();
         MigrationPrompts::setQuestionHook(nullptr);
+        delete Menu::instance(); // each start gets the menu bar of a new run
         Clock::unpin();
     }
 
@@ -126,6 +131,17 @@ TEST_F(Startup, emptyHomeCreatesTheDataRootAndShowsTheDiaryWindow)
     EXPECT_TRUE(window->isVisible());
     // Left and top below 1 are moved into view.
     EXPECT_EQ(window->geometry().topLeft(), QPoint(20, 100));
+}
+
+TEST_F(Startup, theFontMenuIsMadeOnceWithOneItemPerFamily)
+{
+    App app;
+    ASSERT_TRUE(app.Open());
+    const QStringList families = installedFontFamilies();
+    const QList<QAction *> items = Menu::instance()->elements(u"FontFontName");
+    ASSERT_EQ(items.size(), std::max<qsizetype>(1, families.size()));
+    for (qsizetype i = 0; i < families.size(); ++i)
+        EXPECT_EQ(items.at(i)->text(), families.at(i));
 }
 
 TEST_F(Startup, secondStartIsNoFirstStartAndReadsWhatTheFirstWrote)
@@ -257,6 +273,27 @@ TEST_F(Startup, leftoversOfAnInterruptedWriteGoAtStart)
     ASSERT_TRUE(app.Open());
     EXPECT_EQ(QDir(diary()).entryList(QDir::Files | QDir::Hidden), QStringList{u".notes"_s});
     EXPECT_TRUE(QDir(data()).entryList({u".*mwtmp*"_s, u".PHData-*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(Startup, aDiaryFolderThatCannotBeListedIsToldAtStart)
+{
+    touch(QDir(diary()).filePath(u"20240301"_s), "a page");
+    DiaryOpenCallGuard restore;
+    const QByteArray diaryPath = QFile::encodeName(diary());
+    const DiaryOpenCall real = diaryOpenCall();
+    diaryOpenCall() = [&](const char *path) -> DIR * {
+        if (diaryPath == path) {
+            errno = EACCES;
+            return nullptr;
+        }
+        return real(path);
+    };
+    App app;
+    ASSERT_TRUE(app.Open());
+    EXPECT_EQ(messages,
+              QStringList{u"日記フォルダ（Diary）を読み込めません。ページを表示できず、保存もできません。"_s});
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Startup, damagedHolidayRulesAreKeptAsideAndTold)

@@ -2,6 +2,7 @@
 
 #include "app/page_names.h"
 #include "diary/page_store.h"
+#include "platform/damaged_file.h"
 #include "platform/file_label.h"
 
 #include <QBuffer>
@@ -152,6 +153,70 @@ TEST_F(ContentsFixture, aStaleCacheIsUsedUntilDeletedAndAWrongCountIsRebuilt)
     // A page that appeared behind the cache's back makes its month rebuilt.
     page(2005, 3, 20, u"二"_s);
     EXPECT_EQ(all().size(), 2);
+}
+
+TEST_F(ContentsFixture, aDamagedCacheIsKeptAsideOnceAndRebuiltFromThePages)
+{
+    // Each is one record per page of March 2005 (two pages), but not as the
+    // diary writes it: the count alone would take it as it is.
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut inside the last record", "0\r2005\r3\r7\r1\r　一\r\r0\r2005\r3\r9\r"},
+        {"the last record a line short", "0\r2005\r3\r7\r1\r　一\r\r0\r2005\r3\r9\r1\r　二\r"},
+        {"not UTF-8", "0\r2005\r3\r7\r1\r\xff\xfe\r\r0\r2005\r3\r9\r1\r　二\r\r"},
+        {"another month's rows", "0\r2005\r4\r7\r1\r　一\r\r0\r2005\r4\r9\r1\r　二\r\r"},
+        {"a mark that is no mark", "x\r2005\r3\r7\r1\r　一\r\r0\r2005\r3\r9\r1\r　二\r\r"},
+        {"a day that is no day", "0\r2005\r3\r07\r1\r　一\r\r0\r2005\r3\r9\r1\r　二\r\r"},
+        {"a count that is no number", "0\r2005\r3\r7\rone\r　一\r\r0\r2005\r3\r9\r1\r　二\r\r"},
+    };
+    page(2005, 3, 7, u"一"_s, 1);
+    page(2005, 3, 9, u"二"_s);
+    const QStringList fromPages{u"1 2005-3-7 1 　一"_s, u"0 2005-3-9 1 　二"_s};
+    ASSERT_EQ(shown(all()), fromPages);
+    const QByteArray whole = [&] {
+        QFile f(cachePath(u"200503"_s));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    DamagedFile::takeNotices();
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile cache(cachePath(u"200503"_s));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cache.write(c.bytes);
+        cache.close();
+
+        EXPECT_EQ(shown(all()), fromPages);
+        const QString copy = DamagedFile::copyName(u"List 200503"_s, c.bytes);
+        QFile kept(QDir(store.dataFolder()).filePath(copy));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+        EXPECT_EQ(cache.readAll(), whole);
+        cache.close();
+        EXPECT_EQ(DamagedFile::takeNotices(), QStringList{DamagedFile::notice(u"List 200503"_s, copy)});
+
+        // The rebuilt cache is whole: the next list takes it, told nothing.
+        const QList<ContentsRow> again = all();
+        EXPECT_EQ(shown(again), fromPages);
+        EXPECT_FALSE(again.at(0).fromPage);
+        EXPECT_TRUE(DamagedFile::takeNotices().isEmpty());
+    }
+}
+
+TEST_F(ContentsFixture, aWholeCacheOfAnotherCountIsRebuiltWithoutACopy)
+{
+    page(2005, 3, 7, u"一"_s);
+    all();
+    page(2005, 3, 9, u"二"_s);
+    DamagedFile::takeNotices();
+    EXPECT_EQ(all().size(), 2);
+    EXPECT_TRUE(DamagedFile::takeNotices().isEmpty());
+    for (const QString &name : QDir(store.dataFolder()).entryList(QDir::Files))
+        EXPECT_FALSE(DamagedFile::isDamagedCopy(name)) << name.toStdString();
 }
 
 TEST_F(ContentsFixture, markedListTakesOnlyLabelOneAndLeavesTheCachesAlone)

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "app/page_names.h"
 #include "contents/contents_list.h"
 #include "contents/contents_parts.h"
@@ -7,6 +8,7 @@
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "menus/menu.h"
+#include "platform/damaged_file.h"
 #include "platform/file_label.h"
 #include "platform/qcolor_bridge.h"
 #include "program/wiring.h"
@@ -140,7 +142,7 @@ TEST_F(ContentsWindowTest, allPagesOpensOneWindowWithCountAndReplacesOnlyItsOwnT
     EXPECT_EQ(all->STCount->text(), u"- / 2"_s);
     EXPECT_EQ(all->itiran->topLevelItem(1)->text(5), u"　二月"_s);
     EXPECT_TRUE(titled(u"もくじ（2005.1.1〜2005.12.31）"_s));
-    EXPECT_EQ(all->property(List::kindProperty()).toString(), u"contents"_s);
+    EXPECT_EQ(windowKind(all), WindowKind::Contents);
 }
 
 TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
@@ -154,6 +156,41 @@ TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
     all->itiran->setCurrentItem(all->itiran->topLevelItem(1));
     EXPECT_EQ(all->STCount->text(), u"2 / 2"_s);
     EXPECT_EQ(w->Today(), Date::fromYmd(2005, 2, 1));
+}
+
+TEST_F(ContentsWindowTest, aDamagedMonthCacheIsToldOnceAndTheListComesFromThePages)
+{
+    writePage(2005, 1, 3, "三日");
+    QDir().mkpath(QFileInfo(cacheFile(u"200501"_s)).path());
+    const QByteArray garbled("0\r2005\r1\r3\r2\r\xe4\xb8\r\r"); // a character cut in two
+    QFile cache(cacheFile(u"200501"_s));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write(garbled);
+    cache.close();
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notices << box.QField->text();
+        box.hide();
+    });
+    toFront(textWindow());
+    QTest::keyClick(textWindow()->honbun(), Qt::Key_J, Qt::ControlModifier);
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->itiran->topLevelItemCount(), 1);
+    EXPECT_EQ(all->itiran->topLevelItem(0)->text(5), u"　三日"_s);
+    ASSERT_EQ(notices.size(), 1);
+    const QString copy = u"List 200501.damaged-"_s;
+    EXPECT_TRUE(notices.at(0).contains(copy)) << notices.at(0).toStdString();
+    QFile kept(QDir(home.dataRoot()).filePath(u"Data/"_s + DamagedFile::copyName(u"List 200501"_s, garbled)));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbled);
+
+    all->close();
+    toFront(textWindow());
+    QTest::keyClick(textWindow()->honbun(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_TRUE(titled(u"もくじ（全ページ）"_s));
+    EXPECT_EQ(notices.size(), 1);
+    OKDialog::setModalHook(nullptr);
 }
 
 TEST_F(ContentsWindowTest, aCheckBoxShowsTheStoredMarkAndDropsTheMonthCache)

@@ -84,7 +84,7 @@ protected:
     static List *resultWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *l = qobject_cast<List *>(w); l && l->kind() == List::Kind::FindResult && l->isVisible())
+            if (auto *l = qobject_cast<List *>(w); l && l->kind() == WindowKind::FindResult && l->isVisible())
                 return l;
         return nullptr;
     }
@@ -218,7 +218,7 @@ TEST_F(FindTest, findAll_opensAResultWindowWithOneRowPerOccurrence_andMarks)
     List *result = resultWindow();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->windowTitle(), u"検索結果 : aa"_s);
-    EXPECT_EQ(result->property(List::kindProperty()).toString(), List::kindName(List::Kind::FindResult));
+    EXPECT_EQ(windowKind(result), WindowKind::FindResult);
     ASSERT_EQ(result->itiran->topLevelItemCount(), 2);
     EXPECT_EQ(result->itiran->topLevelItem(1)->text(4), u"3"_s);
     EXPECT_EQ(result->itiran->topLevelItem(0)->text(0), u" ■  "_s);

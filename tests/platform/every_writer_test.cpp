@@ -61,6 +61,10 @@ struct Writer
     bool syncs = true;
     // Its caller is told of a failure (the month lists only log it).
     bool reports = true;
+    // What the file held before. A month list must be one the diary could
+    // have written (here one of other days): a damaged one is first kept
+    // aside, which is a writer of its own.
+    QByteArray old = "old content of the file";
 };
 
 Answer fromResult(const AtomicFile::Result &r)
@@ -110,7 +114,7 @@ const std::vector<Writer> &writers()
              ContentsBuilder(store).flatList(kDay, kDay, false);
              return Answer{true, QString()};
          },
-         true, false, false},
+         true, false, false, "0\r2024\r3\r1\r3\r　old\r\r0\r2024\r3\r5\r3\r　old\r\r"},
     };
     return table;
 }
@@ -165,7 +169,7 @@ TEST_P(EveryWriter, oldFileStaysWholeAndTheReasonComesBack)
     // The month list is built from a page of its month.
     put(f.diary() + u"/20240302"_s, "a page");
     const QString target = f.root.filePath(QString::fromUtf16(w.file));
-    const QByteArray old("old content of the file");
+    const QByteArray old = w.old;
     QTemporaryDir outside;
     const QString victim = outside.filePath(u"victim"_s);
     put(victim, "must stay");
