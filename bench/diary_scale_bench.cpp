@@ -11,6 +11,8 @@
 // of pages; save + turn under 2 ms on a quiet disk). Run it with
 // --pages=1000 and --pages=40000 to see the growth. The machine is shared:
 // repeat (--benchmark_repetitions) and read the ratios, not the times.
+#include "generated_diary.h"
+
 #include "app/page_names.h"
 #include "contents/contents_list.h"
 #include "diary/date_header.h"
@@ -21,6 +23,7 @@
 #include "maintenance/diary_stats.h"
 #include "maintenance/export_backup.h"
 #include "platform/atomic_file.h"
+#include "platform/file_label.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +38,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -43,71 +47,9 @@ namespace {
 
 int g_pages = 11000;
 
-class GeneratedDiary
-{
-public:
-    GeneratedDiary()
-    {
-        const QString base = qEnvironmentVariable("MORROWLEAF_BENCH_DIR", QDir::tempPath());
-        m_root = std::make_unique<QTemporaryDir>(base + u"/morrowleaf-bench-XXXXXX"_s);
-        QDir(m_root->path()).mkpath(u"Main/Diary"_s);
-        QDir(m_root->path()).mkpath(u"Main/Data/List"_s);
-        QDir(m_root->path()).mkpath(u"Main/Data/Colorset"_s);
-        const QString text = u"今日は朝から雨が降っていた。仕事の帰りに本屋へ寄って、古い旅行記を一冊買った。"
-                             u"夕方には晴れ間が出て、川沿いを少し歩いた。夜は日記を書いて早めに寝る。\r"_s;
-        const QByteArray unit = text.toUtf8();
-        std::mt19937 random(19960101);
-        std::uniform_int_distribution<int> length(200, 1500);
-        Date day = Date::fromYmd(1996, 1, 1);
-        for (int i = 0; i < g_pages; ++i, day = day.addDays(1)) {
-            if (i % 29 == 28)
-                day = day.addDays(1); // a day left out now and then
-            QByteArray bytes;
-            const int want = length(random);
-            while (bytes.size() < want)
-                bytes += unit;
-            // Cut on a character boundary.
-            qsizetype cut = want;
-            while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
-                --cut;
-            bytes.truncate(cut);
-            if (i % 997 == 500)
-                bytes += QString(u"桜の花"_s).toUtf8(); // the rare word
-            writeFile(diary() + u'/' + GetDate8Keta(day), bytes);
-            m_last = day;
-        }
-        writeFile(data() + u"/Mrwlf Prefs"_s, QByteArray(900, 'p'));
-        writeFile(data() + u"/PHData"_s, QByteArray(400, 'h'));
-        writeFile(data() + u"/colorpallette"_s, QByteArray(3100, 'c'));
-        writeFile(data() + u"/Colorset/春"_s, QByteArray(290, 's'));
-        // Settle: the folder's change stamp is no longer fresh when the
-        // benchmarks start.
-        ::usleep(200000);
-    }
-
-    QString root() const { return m_root->filePath(u"Main"_s); }
-    QString diary() const { return root() + u"/Diary"_s; }
-    QString data() const { return root() + u"/Data"_s; }
-    QString scratch() const { return m_root->path(); }
-    Date last() const { return m_last; }
-    // A written day in the middle of the diary, whatever its size.
-    Date middle() const { return Date::fromYmd(1996, 1, 1).addDays(g_pages / 2); }
-
-private:
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-    }
-
-    std::unique_ptr<QTemporaryDir> m_root;
-    Date m_last;
-};
-
 GeneratedDiary &diary()
 {
-    static GeneratedDiary generated;
+    static GeneratedDiary generated(g_pages);
     return generated;
 }
 
@@ -180,6 +122,30 @@ void BM_Floor_Copy(benchmark::State &state)
     removeTree(target);
 }
 BENCHMARK(BM_Floor_Copy)->Unit(benchmark::kMillisecond);
+
+// The backup's floor: the system's own archive copy (`cp -a`), which keeps
+// modes, times and extended attributes as the backup keeps its check marks.
+// The process start (about a millisecond) is part of it.
+void BM_Floor_CpA(benchmark::State &state)
+{
+    const QByteArray source = QFile::encodeName(diary().root());
+    const QByteArray target = QFile::encodeName(diary().scratch() + u"/cpcopy"_s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeTree(QFile::decodeName(target));
+        state.ResumeTiming();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/bin/cp", "cp", "-a", source.constData(), target.constData(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("cp -a failed");
+    }
+    removeTree(QFile::decodeName(target));
+}
+BENCHMARK(BM_Floor_CpA)->Unit(benchmark::kMillisecond);
 
 // --- page turns -----------------------------------------------------------
 

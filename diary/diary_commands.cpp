@@ -87,10 +87,14 @@ public:
         m_first = store->GetFirstDate();
         m_last = store->GetLastDate();
         // Anything at all in the page folder is worth a backup; a file
-        // standing where the folder should be lists nothing.
-        QDirIterator entries(store->diaryFolder(), QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                       QDir::NoDotAndDotDot);
-        m_hasEntry = entries.hasNext();
+        // standing where the folder should be lists nothing. A page known to
+        // the store answers that without opening the folder after every save.
+        m_hasEntry = m_first.has_value();
+        if (!m_hasEntry) {
+            QDirIterator entries(store->diaryFolder(), QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                           QDir::NoDotAndDotDot);
+            m_hasEntry = entries.hasNext();
+        }
         m_fresh = true;
     }
     void invalidate() { m_fresh = false; }

@@ -2,17 +2,21 @@
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "diary/date_header_pane.h"
 #include "diary/diary_shapes.h"
+#include "diary/layout_control.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
+#include "diary/page_strip.h"
 #include "diary/the_diary.h"
+#include "diary/when_go.h"
 #include "diary/window_paint.h"
 #include "menus/menu.h"
-#include "platform/fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +58,7 @@ TextWindow::TextWindow(Diary &diary) : m_diary(diary), m_session(&diary.session(
     WindowPaint::setBackground(m_canvas, QColor(0xFF, 0xD0, 0x72));
     setCentralWidget(m_canvas);
     createControls();
+    connectPanes();
     resize(kDesignWidth, kDesignHeight);
 }
 
@@ -65,19 +70,14 @@ TextWindow::~TextWindow()
         m_diary.setPageView(nullptr);
 }
 
-QLabel *TextWindow::label(Ctl id) const
-{
-    return qobject_cast<QLabel *>(control(id));
-}
-
 FilledRect *TextWindow::rect(Ctl id) const
 {
     return qobject_cast<FilledRect *>(control(id));
 }
 
-LineShape *TextWindow::line(Ctl id) const
+PageStrip *TextWindow::strip(Ctl id) const
 {
-    return qobject_cast<LineShape *>(control(id));
+    return qobject_cast<PageStrip *>(control(id));
 }
 
 BodyEdit *TextWindow::honbun() const
@@ -85,94 +85,110 @@ BodyEdit *TextWindow::honbun() const
     return static_cast<BodyEdit *>(control(Ctl::honbun));
 }
 
+QString TextWindow::bodyText() const
+{
+    return honbun()->toPlainText();
+}
+
+qsizetype TextWindow::searchPosition() const
+{
+    return honbun()->textCursor().selectionEnd();
+}
+
+void TextWindow::showFoundWord(qsizetype start, qsizetype length)
+{
+    BodyEdit *body = honbun();
+    const qsizetype last = body->document()->characterCount() - 1;
+    const qsizetype from = qBound(qsizetype(0), start, last);
+    QTextCursor cursor = body->textCursor();
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(qMin(last, from + length)), QTextCursor::KeepAnchor);
+    body->setTextCursor(cursor);
+}
+
+void TextWindow::searchFromTop()
+{
+    showFoundWord(0, 0);
+}
+
+void TextWindow::replaceSelection(const QString &text)
+{
+    BodyEdit *body = honbun();
+    QTextCursor cursor = body->textCursor();
+    cursor.insertText(text);
+    body->setTextCursor(cursor);
+}
+
+void TextWindow::showStoredPage(const Date &date)
+{
+    m_session->setToday(date);
+    NYomi();
+}
+
 QString TextWindow::statusLine() const
 {
-    return label(Ctl::NanNoHi)->text();
+    return m_header->statusLine();
 }
 
 void TextWindow::showStatus(const QString &text)
 {
-    label(Ctl::NanNoHi)->setText(text);
-    label(Ctl::NanNoHi)->setToolTip(QString());
+    m_header->showStatus(text);
 }
 
 void TextWindow::createControls()
 {
     for (int i = 0; i < kControlCount; ++i) {
         const ControlLayout &row = controlLayout(static_cast<Ctl>(i));
-        QWidget *w = nullptr;
-        switch (row.kind) {
-        case ControlKind::Rect:
-        case ControlKind::Grip: {
-            auto *r = new FilledRect(m_canvas);
-            // The strips, the grip and the mark box answer the pointer.
-            r->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-            r->setFill(QColor::fromRgb(row.colour));
-            r->setBorder(row.border, QColor::fromRgb(row.topLeft), QColor::fromRgb(row.bottomRight));
-            w = r;
-            break;
+        if (DateHeaderPane::holds(row.id))
+            continue;
+        QWidget *w = makeLayoutControl(row, m_canvas);
+        // The frame and the grip answer the pointer through the window; the
+        // strips report on their own.
+        if (row.kind == ControlKind::Rect || row.kind == ControlKind::Grip) {
+            if (!qobject_cast<PageStrip *>(w))
+                w->installEventFilter(this);
         }
-        case ControlKind::Label: {
-            auto *l = new QLabel(QString::fromUtf16(row.text), m_canvas);
-            l->setFont(layoutFont(QString::fromUtf16(row.font), row.pixelSize, row.bold));
-            l->setAlignment(Qt::Alignment(row.align));
-            WindowPaint::setTextColor(l, QColor::fromRgb(row.colour));
-            w = l;
-            break;
-        }
-        case ControlKind::Body: {
-            auto *b = new BodyEdit(m_canvas);
-            b->setFont(layoutFont(QString::fromUtf16(row.font), row.pixelSize, row.bold));
-            WindowPaint::setTextColor(b, QColor::fromRgb(row.colour));
-            WindowPaint::setBackground(b->viewport(), QColor::fromRgb(row.topLeft));
-            w = b;
-            break;
-        }
-        case ControlKind::Line: {
-            auto *l = new LineShape(m_canvas);
-            l->setPen(row.border, QColor::fromRgb(row.colour));
-            l->setLine(QLine(row.left, row.top, row.width, row.height));
-            w = l;
-            break;
-        }
-        }
-        w->setObjectName(QString::fromUtf16(row.name));
-        if (row.kind != ControlKind::Line)
-            w->setGeometry(row.left, row.top, row.width, row.height);
-        if (row.kind != ControlKind::Body && row.kind != ControlKind::Line) {
-            w->setMouseTracking(true);
-            w->installEventFilter(this);
-        }
-        w->setVisible(row.shown);
         m_controls[i] = w;
     }
+    // The header lies over nothing else of the window: it ends where the
+    // page frame begins.
+    m_header = new DateHeaderPane(m_canvas);
+}
+
+void TextWindow::connectPanes()
+{
+    connect(m_header, &DateHeaderPane::pointerEntered, this, &TextWindow::headerItemEntered);
+    connect(m_header, &DateHeaderPane::pointerLeft, this, &TextWindow::headerItemLeft);
+    connect(m_header, &DateHeaderPane::dateRowPressed, this, [this](Qt::KeyboardModifiers modifiers) {
+        if (modifiers & Qt::ShiftModifier)
+            GoToday();
+        else
+            WhenGo::showDialog();
+    });
+
+    PageStrip *bottom = strip(Ctl::SimpleMekuriBottom);
+    connect(bottom, &PageStrip::pressedAt, this, &TextWindow::bottomStripPress);
+    // The release names the turn a press there would make from the new page.
+    connect(bottom, &PageStrip::releasedAt, this, &TextWindow::bottomStripHint);
+    connect(bottom, &PageStrip::pointerAt, this, &TextWindow::bottomStripHint);
+    PageStrip *right = strip(Ctl::SimpleMekuriRight);
+    connect(right, &PageStrip::pressedAt, this, &TextWindow::GoNextPage);
+    connect(right, &PageStrip::pointerAt, this, [this] { showStatus(u"次の記入済みページを開きます。"_s); });
+    PageStrip *left = strip(Ctl::SimpleMekuriLeft);
+    connect(left, &PageStrip::pressedAt, this, &TextWindow::GoPrevPage);
+    connect(left, &PageStrip::pointerAt, this, [this] { showStatus(u"前の記入済みページを開きます。"_s); });
+    for (PageStrip *each : {bottom, right, left})
+        connect(each, &PageStrip::pointerLeft, this, [this] { showStatus(QString()); });
 }
 
 void TextWindow::anchorControls(QSize from, QSize to)
 {
-    const int dx = to.width() - from.width();
-    const int dy = to.height() - from.height();
-    if (dx == 0 && dy == 0)
+    m_header->follow(from, to);
+    if (from == to)
         return;
-    for (int i = 0; i < kControlCount; ++i) {
-        const ControlLayout &row = controlLayout(static_cast<Ctl>(i));
-        if (row.kind == ControlKind::Line)
-            continue;
-        QRect g = m_controls[i]->geometry();
-        if (row.anchors & AnchorRight) {
-            if (row.anchors & AnchorLeft)
-                g.setWidth(g.width() + dx);
-            else
-                g.moveLeft(g.left() + dx);
-        }
-        if (row.anchors & AnchorBottom) {
-            if (row.anchors & AnchorTop)
-                g.setHeight(g.height() + dy);
-            else
-                g.moveTop(g.top() + dy);
-        }
-        m_controls[i]->setGeometry(g);
-    }
+    for (int i = 0; i < kControlCount; ++i)
+        if (m_controls[i])
+            anchorLayoutControl(m_controls[i], controlLayout(static_cast<Ctl>(i)), from, to);
 }
 
 void TextWindow::canvasResized()

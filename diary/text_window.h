@@ -12,13 +12,14 @@
 #include <memory>
 
 class BodyEdit;
+class DateHeaderPane;
 class FilledRect;
-class LineShape;
-class QLabel;
+class PageStrip;
 
-// The diary window: one day's page under its date header. It keeps the
-// state of the page shown, answers the pointer on its header, strips and
-// grip, and takes its look from the application's settings.
+// The diary window: one day's page under its date header. It lays out its
+// panes (the date header, the page-turning strips, the page frame with the
+// body, the resize grip), routes what the user does on them to the page
+// session, and takes its look from the application's settings.
 //
 // There is one diary window for the whole run, reached through
 // textWindow(); closing it stores the window's settings, writes the
@@ -41,8 +42,24 @@ public:
     PageSession *session() const { return &m_diary.session(); }
     Diary &diary() const { return m_diary; }
     Date Today() const;
-    // The body field.
+    // The body field, for the window's own menu commands.
     BodyEdit *honbun() const;
+
+    // --- The body, for find and the lists of found pages ------------------
+    // The text as it stands on screen.
+    QString bodyText() const;
+    // Where the next search in the body begins: the end of the selection.
+    qsizetype searchPosition() const;
+    // Selects a found word, as far as the body reaches.
+    void showFoundWord(qsizetype start, qsizetype length);
+    // The next search in the body begins at its top.
+    void searchFromTop();
+    // The replacement takes the selection's place.
+    void replaceSelection(const QString &text);
+    // Shows the day's page as it is stored, without saving the page shown:
+    // the caller has saved it (find next on its way to the next page, find
+    // all after marking the pages it found).
+    void showStoredPage(const Date &date);
 
     // --- The header's status line ---------------------------------------
     QString statusLine() const;
@@ -112,11 +129,13 @@ private:
     bool openDay(const Date &date) override;
     void bringToFront() override;
 
+    // The window's own controls: the strips, the page frame, the body and
+    // the grip; the header's items belong to the header pane.
     QWidget *control(Ctl id) const { return m_controls[static_cast<int>(id)]; }
-    QLabel *label(Ctl id) const;
     FilledRect *rect(Ctl id) const;
-    LineShape *line(Ctl id) const;
+    PageStrip *strip(Ctl id) const;
     void createControls();
+    void connectPanes();
     void anchorControls(QSize from, QSize to);
     void canvasResized();
 
@@ -127,16 +146,16 @@ private:
     static void setMenuText(QStringView item, const QString &text);
     void setFrameWidth(int width);
 
-    // The pointer: hover codes, the window's own press handler (canvas
-    // coordinates; true when it took the press), drags after it, and the
-    // bottom strip at x along it.
-    void hoverEnter(Ctl id);
-    void hoverExit(Ctl id);
+    // The pointer: the hints of the header items, the window's own press
+    // handler (canvas coordinates; true when it took the press; it acts on
+    // the header item the pointer rests on), drags after it, and the bottom
+    // strip at x along it.
+    void headerItemEntered(int hoverCode);
+    void headerItemLeft(int hoverCode);
     bool windowMouseDown(int x, int y);
     void windowMouseDrag(int x, int y);
     void bottomStripPress(int x);
     void bottomStripHint(int x);
-    void setArrowHelps(const QString &prev, const QString &next);
     Ctl controlOf(QObject *object) const;
 
     void showPage(const LoadedPage &page);
@@ -146,13 +165,13 @@ private:
     Diary &m_diary;
     PageSession *m_session = nullptr;
     QWidget *m_canvas = nullptr;
+    DateHeaderPane *m_header = nullptr;
     std::array<QWidget *, kControlCount> m_controls{};
     QSize m_laidOutSize{kDesignWidth, kDesignHeight};
 
     int m_yajiIdo = 0;       // the arrows' step, as arrowStep()
     int m_minW = 0;          // the narrowest the grip and the header allow
     bool m_overGrip = false; // the pointer is over the resize grip
-    int m_mPosi = -1;        // hover code of the header item under the pointer
     // Where a resize by the grip started, and the pointer's distance from
     // the window's right and bottom edges then.
     QPoint m_gripPress;

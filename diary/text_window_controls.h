@@ -3,11 +3,10 @@
 #include <QRgb>
 #include <QtGlobal>
 
-// The controls of the diary window, in the order the window creates them;
-// a control created later lies above the ones before it (the date numbers
-// on their boxes, the tick on the check-mark box). The three tables the
-// window carries (the holiday rules in force and the find-next page list)
-// are plain data of the window and have no widget.
+// The controls of the diary window, in the order they are created; a
+// control created later lies above the ones before it (the date numbers on
+// their boxes, the tick on the check-mark box). The date header's items
+// belong to its pane, the rest to the window itself.
 enum class Ctl : int {
     SimpleMekuriBottom,
     SimpleMekuriRight,

@@ -3,6 +3,7 @@
 #include "diary/text_window.h"
 
 #include "app/app.h"
+#include "diary/date_header_pane.h"
 #include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
 #include "diary/navigation.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QTextCursor>
 
 #include "app/wait_cursor.h"
@@ -62,7 +62,6 @@ void TextWindow::Open()
     FontMenuCheck();
     SizeMenuCheck();
     StyleMenuCheck();
-    m_mPosi = -1;
     honbun()->setFocus();
     update();
 }
@@ -76,8 +75,10 @@ bool TextWindow::storeForQuit()
     a->TWW = g.width();
     a->TWH = g.height();
     if (a->TWP.left(2).compare(u"pg"_s, Qt::CaseInsensitive) == 0)
-        a->TWP = u"pg"_s + label(Ctl::nen)->text() + u'.' + label(Ctl::gatu)->text() + u'.'
-                 + label(Ctl::niti)->text();
+    {
+        const DateHeader &shown = m_header->shownDate();
+        a->TWP = u"pg"_s + shown.nen + u'.' + shown.gatu + u'.' + shown.niti;
+    }
     a->TWS = m_yajiIdo;
     const FindChoice &find = m_diary.findChoice();
     a->FNH = (find.markFound ? 10 : 0) + find.scope;
@@ -115,11 +116,9 @@ bool TextWindow::reportSave(const SaveResult &result)
         return true;
     // The text stays on screen; the next save tries again.
     beep();
-    const QString why = result.reason.isEmpty() ? u"ページを保存できませんでした。"_s : result.reason;
-    showStatus(why);
     // The header line is narrow; the whole reason stays readable under the
     // pointer until the next message replaces it.
-    label(Ctl::NanNoHi)->setToolTip(why);
+    m_header->showNotice(result.reason.isEmpty() ? u"ページを保存できませんでした。"_s : result.reason);
     return false;
 }
 
@@ -168,8 +167,7 @@ void TextWindow::showPage(const LoadedPage &page)
     MarkCheck();
     if (!page.notice.isEmpty()) {
         beep();
-        showStatus(page.notice);
-        label(Ctl::NanNoHi)->setToolTip(page.notice);
+        m_header->showNotice(page.notice);
     }
 }
 

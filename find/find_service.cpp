@@ -7,7 +7,6 @@
 #include "app/wait_cursor.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_window.h"
-#include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "find/find_dialog.h"
@@ -18,26 +17,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QTextCursor>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void selectInBody(BodyEdit *body, qsizetype start, qsizetype length)
-{
-    QTextCursor cursor = body->textCursor();
-    cursor.setPosition(static_cast<int>(start));
-    cursor.setPosition(static_cast<int>(start + length), QTextCursor::KeepAnchor);
-    body->setTextCursor(cursor);
-}
-
-void loadPage(TextWindow *w, const Date &date)
-{
-    w->session()->setToday(date);
-    w->NYomi();
-}
 
 } // namespace
 
@@ -79,12 +63,11 @@ void FindWordThisPage(int scope)
     // page that cannot be saved stays on screen and the search stops.
     if (!w->NKaki())
         return;
-    BodyEdit *body = w->honbun();
-    const QString text = body->toPlainText();
+    const QString text = w->bodyText();
     if (!text.isEmpty() && (w->session()->Shiori() || scope != 2)) {
-        const qsizetype hit = findWord(text, word, body->textCursor().selectionEnd());
+        const qsizetype hit = findWord(text, word, w->searchPosition());
         if (hit >= 0) {
-            selectInBody(body, hit, word.size());
+            w->showFoundWord(hit, word.size());
             return;
         }
     }
@@ -107,8 +90,8 @@ void FindWordNextPage()
         OKDialog::notice(u"「"_s + word + u"」は見つかりませんでした。"_s);
         return;
     }
-    loadPage(w, *next);
-    selectInBody(w->honbun(), 0, 0);
+    w->showStoredPage(*next);
+    w->searchFromTop();
     FindWordThisPage(1);
 }
 
@@ -134,7 +117,7 @@ void FindItiran()
     for (const Date &date : result.markedPages)
         w->diary().tellChanged(date);
     // The page shown may have been given its mark: read it again.
-    loadPage(w, reference);
+    w->showStoredPage(reference);
     // The hits go into a contents window of their own kind, which keeps the
     // word: a later search does not change what its rows select.
     auto *window = new List(w->diary(), WindowKind::FindResult, word);
@@ -158,10 +141,7 @@ void FindItiran()
 void TikanWord()
 {
     TextWindow *w = textWindow();
-    BodyEdit *body = w->honbun();
-    QTextCursor cursor = body->textCursor();
-    cursor.insertText(settings().Tikango);
-    body->setTextCursor(cursor);
+    w->replaceSelection(settings().Tikango);
     w->update();
     FindWordThisPage(w->diary().findChoice().scope);
 }

@@ -148,20 +148,25 @@ public:
         return fd;
     }
 
-    void copyFile(int from, int to, const char *name, const QString &shown)
+    // The path shown in a failure, made only when something failed.
+    static QString itemPath(const QString &folder, const char *name) { return folder + u'/' + QFile::decodeName(name); }
+
+    void copyFile(int from, int to, const char *name, const QString &folderShown)
     {
         Fd source(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
         if (source.get() < 0 || !readAll(source.get(), m_buffer)) {
-            failed(shown, errnoText(errno));
+            const int error = errno;
+            failed(itemPath(folderShown, name), errnoText(error));
             return;
         }
         AtomicFile::Options options;
         options.mode = 0600;
         options.sync = false;
         options.label = labelOf(source.get());
-        const AtomicFile::Result result = AtomicFile::writeAt(to, QByteArray(name), m_buffer, options);
+        const AtomicFile::Result result =
+            AtomicFile::writeAt(to, QByteArray::fromRawData(name, qsizetype(std::strlen(name))), m_buffer, options);
         if (!result.ok || result.labelLost)
-            failed(shown, result.reason);
+            failed(itemPath(folderShown, name), result.reason);
     }
 
     void copyFolder(int from, int to, const QString &shown)
@@ -179,17 +184,18 @@ public:
             if ((name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) ||
                 isWritersLeftover(name))
                 continue;
-            const QString itemShown = shown + u'/' + QFile::decodeName(name);
             unsigned char type = entry->d_type;
             if (type == DT_UNKNOWN) {
                 struct stat info;
                 if (::fstatat(from, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                    failed(itemShown, errnoText(errno));
+                    const int error = errno;
+                    failed(itemPath(shown, name), errnoText(error));
                     continue;
                 }
                 type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
             }
             if (type == DT_DIR) {
+                const QString itemShown = itemPath(shown, name);
                 Fd sub(::openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
                 if (sub.get() < 0) {
                     failed(itemShown, errnoText(errno));
@@ -199,7 +205,7 @@ public:
                 if (target.get() >= 0)
                     copyFolder(sub.get(), target.get(), itemShown);
             } else if (type == DT_REG) {
-                copyFile(from, to, name, itemShown);
+                copyFile(from, to, name, shown);
             }
             // Links, sockets and the like are neither followed nor copied.
         }

@@ -66,12 +66,9 @@ void appEnableRule(int yearMonthCount, int colourSetCount, EnabledItems &e)
     e.enable(u"aboutDiary");
     e.enable(u"MOutText");
     e.enable(u"MAllPage");
-    for (int i = 0; i < yearMonthCount; ++i)
-        e.enable(u"MMokuTuki", i);
-    for (int i = 0; i < yearMonthCount; ++i)
-        e.enable(u"MGoM", i);
-    for (int i = 0; i < colourSetCount; ++i)
-        e.enable(u"MLoadCSet", i);
+    e.enableFirst(u"MMokuTuki", yearMonthCount);
+    e.enableFirst(u"MGoM", yearMonthCount);
+    e.enableFirst(u"MLoadCSet", colourSetCount);
     e.enable(u"MSaveCSet");
 }
 

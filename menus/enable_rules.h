@@ -2,10 +2,12 @@
 
 #include "platform/date.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <optional>
 
 // The items an enabling pass turns on. Every item starts out disabled; the
@@ -14,23 +16,38 @@
 class EnabledItems
 {
 public:
-    void enable(QStringView name) { m_on.insert(key(name, -1)); }
-    void enable(QStringView name, int index) { m_on.insert(key(name, index)); }
-    void disable(QStringView name) { m_off.insert(key(name, -1)); }
-
-    bool isEnabled(QStringView name, int index = -1) const
+    void enable(QStringView name) { m_on.insert({name.toString(), -1}); }
+    void enable(QStringView name, int index) { m_on.insert({name.toString(), index}); }
+    // Elements 0 … count-1 of an item array (the year/month submenus hold
+    // hundreds in a diary of decades: one entry, not one per element).
+    void enableFirst(QStringView name, int count)
     {
-        const QString k = key(name, index);
-        return m_on.contains(k) && !m_off.contains(k);
+        int &n = m_firstOf[name.toString()];
+        n = std::max(n, count);
+    }
+    void disable(QStringView name) { m_off.insert({name.toString(), -1}); }
+
+    bool isEnabled(QStringView name, int index = -1) const { return isEnabled(name.toString(), index); }
+    // The menu asks for every item on each pass with the names it holds:
+    // looked up without building a key string.
+    bool isEnabled(const QString &name, int index = -1) const
+    {
+        const Key k{name, index};
+        const bool on = m_on.contains(k) || (index >= 0 && m_firstOf.value(name, 0) > index);
+        return on && !m_off.contains(k);
     }
 
 private:
-    static QString key(QStringView name, int index)
+    struct Key
     {
-        return index < 0 ? name.toString() : name.toString() + u'#' + QString::number(index);
-    }
-    QSet<QString> m_on;
-    QSet<QString> m_off;
+        QString name;
+        int index;
+        bool operator==(const Key &other) const { return index == other.index && name == other.name; }
+        friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.name, key.index); }
+    };
+    QSet<Key> m_on;
+    QSet<Key> m_off;
+    QHash<QString, int> m_firstOf;
 };
 
 // What the diary window's rule looks at. Collected once per pass from the

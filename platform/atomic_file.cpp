@@ -211,19 +211,27 @@ Result write(const QString &path, const std::function<bool(QIODevice &)> &produc
 
 Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, const Options &options)
 {
-    const QString shown = QFile::decodeName(name);
+    // The name is decoded for a message only: a copy of thousands of files
+    // pays nothing for it while every write succeeds.
+    const auto shown = [&name] { return QFile::decodeName(name); };
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
-        return Result::failure(failureText(shown, u"ファイル名がありません"_s));
-    struct stat info;
+        return Result::failure(failureText(shown(), u"ファイル名がありません"_s));
     int label = options.label;
-    if (::fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return Result::failure(failureText(shown, u"同じ名前のフォルダがあります"_s));
-        if (label < 0 && S_ISREG(info.st_mode)) {
-            Fd old(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-            char value[8];
-            const ssize_t n = old.get() < 0 ? -1 : ::fgetxattr(old.get(), fileLabelAttribute().constData(), value, sizeof value);
-            label = n == 1 && value[0] >= '0' && value[0] <= '7' ? value[0] - '0' : 0;
+    if (label < 0) {
+        // Carrying the old label over needs the old file; a caller that names
+        // the label saves this look-up (the rename below still refuses to put
+        // a file over a folder).
+        struct stat info;
+        if (::fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(info.st_mode))
+                return Result::failure(failureText(shown(), u"同じ名前のフォルダがあります"_s));
+            if (S_ISREG(info.st_mode)) {
+                Fd old(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+                char value[8];
+                const ssize_t n =
+                    old.get() < 0 ? -1 : ::fgetxattr(old.get(), fileLabelAttribute().constData(), value, sizeof value);
+                label = n == 1 && value[0] >= '0' && value[0] <= '7' ? value[0] - '0' : 0;
+            }
         }
     }
 
@@ -238,14 +246,16 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
     }
     if (file.get() < 0) {
         const int error = errno;
-        qCWarning(lcPlatform) << "cannot create a temporary file for" << shown << errnoText(error);
-        return Result::failure(failureText(shown, errnoText(error)));
+        qCWarning(lcPlatform) << "cannot create a temporary file for" << shown() << errnoText(error);
+        return Result::failure(failureText(shown(), errnoText(error)));
     }
     auto fail = [&](int error) {
         file.reset();
         ::unlinkat(folderFd, tempName.constData(), 0);
-        qCWarning(lcPlatform) << "writing" << shown << "failed:" << errnoText(error);
-        return Result::failure(failureText(shown, errnoText(error)));
+        qCWarning(lcPlatform) << "writing" << shown() << "failed:" << errnoText(error);
+        if (error == EISDIR || error == ENOTEMPTY)
+            return Result::failure(failureText(shown(), u"同じ名前のフォルダがあります"_s));
+        return Result::failure(failureText(shown(), errnoText(error)));
     };
     int error = 0;
     if ((options.mode != 0600 && ::fchmod(file.get(), options.mode) != 0))
@@ -261,7 +271,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
             const int labelError = errno;
             result.labelLost = true;
             result.reason = u"チェックマークを保存できませんでした（"_s + errnoText(labelError) + u"）。"_s;
-            qCWarning(lcPlatform) << "label lost on" << shown << errnoText(labelError);
+            qCWarning(lcPlatform) << "label lost on" << shown() << errnoText(labelError);
         }
     }
     if (::close(file.release()) != 0)
@@ -270,8 +280,8 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
         return fail(errno);
     if (options.sync && systemCalls().fsyncFolder(folderFd) != 0) {
         const int syncError = errno;
-        qCWarning(lcPlatform) << "folder sync failed after writing" << shown << errnoText(syncError);
-        return Result::failure(failureText(shown, errnoText(syncError)));
+        qCWarning(lcPlatform) << "folder sync failed after writing" << shown() << errnoText(syncError);
+        return Result::failure(failureText(shown(), errnoText(syncError)));
     }
     return result;
 }

@@ -257,9 +257,9 @@ void Yearly::hoverTo(int code)
         HelpHyoji(code);
 }
 
-void Yearly::openDay(int cell)
+bool Yearly::openDay(int cell)
 {
-    m_diary.openDay(Date::fromYmd(shownYear(), monthOf(cell), dayOf(cell)));
+    return m_diary.openDay(Date::fromYmd(shownYear(), monthOf(cell), dayOf(cell)));
 }
 
 void Yearly::windowMouseDown()
@@ -274,7 +274,10 @@ void Yearly::windowMouseDown()
             return;
         const bool wasMarked = SelRect == i;
         const int old = SelRect;
-        openDay(i);
+        // The mark stands on the diary's day: a page that stayed (its save
+        // failed) keeps it where it was.
+        if (!openDay(i))
+            return;
         if (old >= 0 && old != i)
             UnSelectRect();
         SelRect = i;
@@ -365,7 +368,8 @@ void Yearly::windowKeyDown(int qtKey)
     if (target->year != shownYear() && !showYearOf(Date::fromYmd(target->year, YToday.month(), YToday.day())))
         return;
     UnSelectRect();
-    openDay(target->cell);
+    if (!openDay(target->cell))
+        return;
     SelRect = target->cell;
     HelpHyoji(target->cell);
     m_canvas->update();

@@ -74,7 +74,7 @@ private:
     void createControls();
     void Activate();
     void storePosition();
-    void openDay(int cell);
+    bool openDay(int cell);
     bool pageExists(const Date &date) const;
     void showYearList();
     void yearChosen(QListWidgetItem *item);

@@ -301,21 +301,28 @@ TEST_F(TextWindowTest, markBox_togglesTheMarkAndTheTick)
 
 TEST_F(TextWindowTest, pressOnADatePart_choosesTheArrowStepAndItsHelp)
 {
-    struct Case { Ctl part; int step; const char16_t *back; const char16_t *forward; const char16_t *menu; };
+    // Ctl::Count: the bare window, left of the page frame (canvas) or
+    // between the header's items (header).
+    struct Case { Ctl part; bool inHeader; int step; const char16_t *back; const char16_t *forward; const char16_t *menu; };
     const Case cases[] = {
-        {Ctl::nen, 1, u"一年前を開きます。", u"一年後を開きます。", u"翌年"},
-        {Ctl::gatu, 2, u"一カ月前を開きます。", u"一カ月後を開きます。", u"翌月"},
-        {Ctl::niti, 3, u"前日を開きます。", u"翌日を開きます。", u"翌日"},
-        {Ctl::yobi, 4, u"一週間前を開きます。", u"一週間後を開きます。", u"翌週"},
-        // The bare window, left of the page frame.
-        {Ctl::Count, 0, u"前の執筆ページを開きます。", u"次の執筆ページを開きます。", u"次ページ"},
+        {Ctl::nen, true, 1, u"一年前を開きます。", u"一年後を開きます。", u"翌年"},
+        {Ctl::gatu, true, 2, u"一カ月前を開きます。", u"一カ月後を開きます。", u"翌月"},
+        {Ctl::niti, true, 3, u"前日を開きます。", u"翌日を開きます。", u"翌日"},
+        {Ctl::yobi, true, 4, u"一週間前を開きます。", u"一週間後を開きます。", u"翌週"},
+        {Ctl::Count, false, 0, u"前の執筆ページを開きます。", u"次の執筆ページを開きます。", u"次ページ"},
+        {Ctl::nen, true, 1, u"一年前を開きます。", u"一年後を開きます。", u"翌年"},
+        {Ctl::Count, true, 0, u"前の執筆ページを開きます。", u"次の執筆ページを開きます。", u"次ページ"},
     };
     TextWindow *w = textWindow();
+    QWidget *header = w->findChild<QWidget *>(u"dateHeader"_s);
+    ASSERT_TRUE(header);
     for (const auto &c : cases) {
-        if (c.part == Ctl::Count)
-            clickOn(w->centralWidget(), QPoint(8, 200));
-        else
+        if (c.part != Ctl::Count)
             chooseStep(c.part);
+        else if (c.inHeader)
+            clickOn(header, QPoint(200, 3));
+        else
+            clickOn(w->centralWidget(), QPoint(8, 200));
         EXPECT_EQ(w->arrowStep(), c.step) << c.step;
         EXPECT_EQ(part(Ctl::PrevPage)->toolTip(), QString::fromUtf16(c.back));
         EXPECT_EQ(part(Ctl::NextPage)->toolTip(), QString::fromUtf16(c.forward));
@@ -633,8 +640,12 @@ TEST_F(TextWindowTest, pressesOnTheStrips_turnThePageThroughTheirHandlers)
                        mods);
         QApplication::sendEvent(target, &up);
     };
+    pointAt(part(Ctl::SimpleMekuriLeft), {5, 50});
+    EXPECT_EQ(status(), u"前の記入済みページを開きます。"_s);
     press(part(Ctl::SimpleMekuriLeft), {5, 50});
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 1));
+    pointAt(part(Ctl::SimpleMekuriRight), {5, 50});
+    EXPECT_EQ(status(), u"次の記入済みページを開きます。"_s);
     press(part(Ctl::SimpleMekuriRight), {5, 50});
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 9));
     QWidget *bottom = part(Ctl::SimpleMekuriBottom);

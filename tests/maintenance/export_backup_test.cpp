@@ -313,6 +313,19 @@ TEST_F(MaintenanceFiles, backup_anItemThatCannotBeCopied_isReportedNotHidden)
     EXPECT_TRUE(r.message.contains(u"Diary"_s));
 }
 
+TEST_F(MaintenanceFiles, backup_aFolderWhereAFileGoes_isReportedAndKept)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    put(u"backup/Diary/20240301/inside"_s, "the user's own file");
+    const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
+    EXPECT_EQ(r.status, MaintenanceResult::Failed);
+    EXPECT_TRUE(r.message.contains(u"20240301"_s)) << r.message.toStdString();
+    EXPECT_EQ(get(u"backup/Diary/20240301/inside"_s), QByteArray("the user's own file"));
+    EXPECT_EQ(QDir(at(u"backup/Diary"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"20240301"_s})
+        << "no temporary file is left beside it";
+}
+
 TEST(BackupName, isBackupAndThePageNameOfTheDayInAsciiParentheses)
 {
     EXPECT_EQ(backupDefaultName(Date::fromYmd(2026, 3, 7)), u"バックアップ(20260307)"_s);

@@ -12,6 +12,7 @@
 #include "support/temp_home.h"
 #include "support/ui_events.h"
 #include "year_calendar/year_canvas.h"
+#include "year_calendar/year_grid.h"
 #include "year_calendar/yearly.h"
 
 #include <QAction>
@@ -194,6 +195,11 @@ TEST_F(SaveFirst, aCalendarStepStaysOnTheMonthOrYearShownWhenTheSaveFails)
     stepBack();
     EXPECT_EQ(month->Ctoday()->month(), 11);
     EXPECT_EQ(year->shownYear(), 2025);
+    // A day clicked in the year calendar: the page stays, and so does the
+    // mark on the diary's day.
+    const int marked = year->SelRect;
+    clickThroughWindow(yearCanvas, YearCanvas::cellRect(yeargrid::cellOf(3, 10)).center());
+    EXPECT_EQ(year->SelRect, marked);
     expectTheSaveReasonShownAndTheTextKept();
 }
 

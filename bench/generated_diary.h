@@ -1,0 +1,98 @@
+#pragma once
+
+// The diary the benchmarks run on: `pages` pages of Japanese text, 200 to
+// 1,500 bytes each (about thirty years at 11,000), every seventh one checked,
+// plus the data files a used diary holds. It lives in a temporary folder
+// (under MORROWLEAF_BENCH_DIR when set) that goes with the object.
+#include "app/page_names.h"
+#include "platform/date.h"
+#include "platform/file_label.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <random>
+#include <unistd.h>
+
+class GeneratedDiary
+{
+public:
+    // The data root is `rootPath` inside the temporary folder: "Main" for
+    // the core benchmarks, "Library/Morrowleaf/Main" where the temporary
+    // folder stands for HOME.
+    // `dataFiles` adds stand-ins of the data files (preferences, holiday
+    // rules, palette, a colour set) for the commands that copy them; the
+    // program itself would read them as damaged.
+    explicit GeneratedDiary(int pages, const QString &rootPath = QStringLiteral("Main"), bool dataFiles = true)
+        : m_pages(pages)
+    {
+        using namespace Qt::StringLiterals;
+        const QString base = qEnvironmentVariable("MORROWLEAF_BENCH_DIR", QDir::tempPath());
+        m_dir = std::make_unique<QTemporaryDir>(base + u"/morrowleaf-bench-XXXXXX"_s);
+        m_root = m_dir->filePath(rootPath);
+        QDir().mkpath(diary());
+        QDir().mkpath(data() + u"/List"_s);
+        QDir().mkpath(data() + u"/Colorset"_s);
+        const QString text = u"今日は朝から雨が降っていた。仕事の帰りに本屋へ寄って、古い旅行記を一冊買った。"
+                             u"夕方には晴れ間が出て、川沿いを少し歩いた。夜は日記を書いて早めに寝る。\r"_s;
+        const QByteArray unit = text.toUtf8();
+        std::mt19937 random(19960101);
+        std::uniform_int_distribution<int> length(200, 1500);
+        Date day = first();
+        for (int i = 0; i < pages; ++i, day = day.addDays(1)) {
+            if (i % 29 == 28)
+                day = day.addDays(1); // a day left out now and then
+            QByteArray bytes;
+            const int want = length(random);
+            while (bytes.size() < want)
+                bytes += unit;
+            // Cut on a character boundary.
+            qsizetype cut = want;
+            while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
+                --cut;
+            bytes.truncate(cut);
+            if (i % 997 == 500)
+                bytes += QString(u"桜の花"_s).toUtf8(); // the rare word
+            const QString page = diary() + u'/' + GetDate8Keta(day);
+            writeFile(page, bytes);
+            if (i % 7 == 3)
+                SetFileLabel(page, 2);
+            m_last = day;
+        }
+        if (dataFiles) {
+            writeFile(data() + u"/Mrwlf Prefs"_s, QByteArray(900, 'p'));
+            writeFile(data() + u"/PHData"_s, QByteArray(400, 'h'));
+            writeFile(data() + u"/colorpallette"_s, QByteArray(3100, 'c'));
+            writeFile(data() + u"/Colorset/春"_s, QByteArray(290, 's'));
+        }
+        // Settle: the folder's change stamp is no longer fresh when the
+        // benchmarks start.
+        ::usleep(200000);
+    }
+
+    // The temporary folder itself (HOME for the window benchmarks).
+    QString home() const { return m_dir->path(); }
+    QString root() const { return m_root; }
+    QString diary() const { return m_root + QStringLiteral("/Diary"); }
+    QString data() const { return m_root + QStringLiteral("/Data"); }
+    QString scratch() const { return m_dir->path(); }
+    static Date first() { return Date::fromYmd(1996, 1, 1); }
+    Date last() const { return m_last; }
+    // A written day in the middle of the diary, whatever its size.
+    Date middle() const { return first().addDays(m_pages / 2); }
+
+private:
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+
+    int m_pages;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root;
+    Date m_last;
+};
