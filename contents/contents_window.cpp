@@ -7,7 +7,6 @@
 #include "contents/contents_list.h"
 #include "contents/contents_parts.h"
 #include "diary/diary.h"
-#include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
 #include "diary/text_window.h"
@@ -21,7 +20,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -319,13 +317,7 @@ void List::itiranChanged()
     if (m_kind != WindowKind::FindResult || !TextWindow::exists())
         return;
     // The hit's place, as long as the word this list was built for.
-    BodyEdit *body = textWindow()->honbun();
-    const int last = body->document()->characterCount() - 1;
-    const int start = qBound(0, selected.first()->text(4).toInt() - 1, last);
-    QTextCursor cursor = body->textCursor();
-    cursor.setPosition(start);
-    cursor.setPosition(qMin(last, start + int(m_findWord.size())), QTextCursor::KeepAnchor);
-    body->setTextCursor(cursor);
+    textWindow()->showFoundWord(selected.first()->text(4).toInt() - 1, m_findWord.size());
 }
 
 void List::HitiranChanged()

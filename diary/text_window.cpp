@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +83,46 @@ PageStrip *TextWindow::strip(Ctl id) const
 BodyEdit *TextWindow::honbun() const
 {
     return static_cast<BodyEdit *>(control(Ctl::honbun));
+}
+
+QString TextWindow::bodyText() const
+{
+    return honbun()->toPlainText();
+}
+
+qsizetype TextWindow::searchPosition() const
+{
+    return honbun()->textCursor().selectionEnd();
+}
+
+void TextWindow::showFoundWord(qsizetype start, qsizetype length)
+{
+    BodyEdit *body = honbun();
+    const qsizetype last = body->document()->characterCount() - 1;
+    const qsizetype from = qBound(qsizetype(0), start, last);
+    QTextCursor cursor = body->textCursor();
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(qMin(last, from + length)), QTextCursor::KeepAnchor);
+    body->setTextCursor(cursor);
+}
+
+void TextWindow::searchFromTop()
+{
+    showFoundWord(0, 0);
+}
+
+void TextWindow::replaceSelection(const QString &text)
+{
+    BodyEdit *body = honbun();
+    QTextCursor cursor = body->textCursor();
+    cursor.insertText(text);
+    body->setTextCursor(cursor);
+}
+
+void TextWindow::showStoredPage(const Date &date)
+{
+    m_session->setToday(date);
+    NYomi();
 }
 
 QString TextWindow::statusLine() const

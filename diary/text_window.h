@@ -42,8 +42,24 @@ public:
     PageSession *session() const { return &m_diary.session(); }
     Diary &diary() const { return m_diary; }
     Date Today() const;
-    // The body field.
+    // The body field, for the window's own menu commands.
     BodyEdit *honbun() const;
+
+    // --- The body, for find and the lists of found pages ------------------
+    // The text as it stands on screen.
+    QString bodyText() const;
+    // Where the next search in the body begins: the end of the selection.
+    qsizetype searchPosition() const;
+    // Selects a found word, as far as the body reaches.
+    void showFoundWord(qsizetype start, qsizetype length);
+    // The next search in the body begins at its top.
+    void searchFromTop();
+    // The replacement takes the selection's place.
+    void replaceSelection(const QString &text);
+    // Shows the day's page as it is stored, without saving the page shown:
+    // the caller has saved it (find next on its way to the next page, find
+    // all after marking the pages it found).
+    void showStoredPage(const Date &date);
 
     // --- The header's status line ---------------------------------------
     QString statusLine() const;

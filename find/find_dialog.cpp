@@ -4,7 +4,6 @@
 #include "app/controls.h"
 #include "app/window_kind.h"
 #include "diary/diary.h"
-#include "diary/diary_shapes.h"
 #include "diary/the_diary.h"
 #include "diary/text_window.h"
 #include "find/find_service.h"
@@ -231,7 +230,7 @@ void FindIn::Open()
     SlipCB->setChecked(w->diary().findChoice().markFound);
     Word->setText(a->Kensakugo);
     TikanWord->setText(a->Tikango);
-    if (w->honbun()->toPlainText().isEmpty()) {
+    if (w->bodyText().isEmpty()) {
         TPRbtn->setEnabled(false);
         APRbtn->setChecked(true);
     } else {

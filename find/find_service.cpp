@@ -7,7 +7,6 @@
 #include "app/wait_cursor.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_window.h"
-#include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "find/find_dialog.h"
@@ -18,33 +17,18 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QTextCursor>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void selectInBody(BodyEdit *body, qsizetype start, qsizetype length)
-{
-    QTextCursor cursor = body->textCursor();
-    cursor.setPosition(static_cast<int>(start));
-    cursor.setPosition(static_cast<int>(start + length), QTextCursor::KeepAnchor);
-    body->setTextCursor(cursor);
-}
-
-void loadPage(TextWindow *w, const Date &date)
-{
-    w->session()->setToday(date);
-    w->NYomi();
-}
-
 } // namespace
 
 void showFindDialog()
 {
     FindIn *dialog = FindIn::instance();
-    dialog->setBackColor(app()->TBC);
+    dialog->setBackColor(settings().TBC);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -59,7 +43,7 @@ void closeFindDialog()
 void makeFindNextLB()
 {
     TextWindow *w = textWindow();
-    const QString word = app()->Kensakugo;
+    const QString word = settings().Kensakugo;
     FindNextList &list = w->diary().findNext();
     const int scope = w->diary().findChoice().scope;
     list.pages = makeFindNextList(w->diary().store(), word, findScopeFromInt(scope));
@@ -69,7 +53,7 @@ void makeFindNextLB()
 
 void FindWordThisPage(int scope)
 {
-    const QString word = app()->Kensakugo;
+    const QString word = settings().Kensakugo;
     if (word.isEmpty())
         return;
     TextWindow *w = textWindow();
@@ -79,12 +63,11 @@ void FindWordThisPage(int scope)
     // page that cannot be saved stays on screen and the search stops.
     if (!w->NKaki())
         return;
-    BodyEdit *body = w->honbun();
-    const QString text = body->toPlainText();
+    const QString text = w->bodyText();
     if (!text.isEmpty() && (w->session()->Shiori() || scope != 2)) {
-        const qsizetype hit = findWord(text, word, body->textCursor().selectionEnd());
+        const qsizetype hit = findWord(text, word, w->searchPosition());
         if (hit >= 0) {
-            selectInBody(body, hit, word.size());
+            w->showFoundWord(hit, word.size());
             return;
         }
     }
@@ -99,7 +82,7 @@ void FindWordThisPage(int scope)
 void FindWordNextPage()
 {
     TextWindow *w = textWindow();
-    const QString word = app()->Kensakugo;
+    const QString word = settings().Kensakugo;
     if (!w->diary().findNext().madeFor(word, w->diary().findChoice().scope))
         makeFindNextLB();
     const std::optional<Date> next = chooseNextPage(w->diary().findNext().pages, w->Today());
@@ -107,8 +90,8 @@ void FindWordNextPage()
         OKDialog::notice(u"「"_s + word + u"」は見つかりませんでした。"_s);
         return;
     }
-    loadPage(w, *next);
-    selectInBody(w->honbun(), 0, 0);
+    w->showStoredPage(*next);
+    w->searchFromTop();
     FindWordThisPage(1);
 }
 
@@ -134,7 +117,7 @@ void FindItiran()
     for (const Date &date : result.markedPages)
         w->diary().tellChanged(date);
     // The page shown may have been given its mark: read it again.
-    loadPage(w, reference);
+    w->showStoredPage(reference);
     // The hits go into a contents window of their own kind, which keeps the
     // word: a later search does not change what its rows select.
     auto *window = new List(w->diary(), WindowKind::FindResult, word);
@@ -158,10 +141,7 @@ void FindItiran()
 void TikanWord()
 {
     TextWindow *w = textWindow();
-    BodyEdit *body = w->honbun();
-    QTextCursor cursor = body->textCursor();
-    cursor.insertText(app()->Tikango);
-    body->setTextCursor(cursor);
+    w->replaceSelection(settings().Tikango);
     w->update();
     FindWordThisPage(w->diary().findChoice().scope);
 }

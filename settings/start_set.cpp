@@ -3,7 +3,6 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "app/ok_dialog.h"
-#include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "holidays/holiday_page.h"
 #include "holidays/layout_controls.h"
@@ -211,13 +210,9 @@ void StartSet::applyToDiaryWindow(const QString &title)
     diary->setWindowTitle(title);
     // The page is read again so that it shows under the new settings; a
     // page that cannot be saved first keeps its text on screen instead.
+    // Reading it places the caret with no selection.
     if (diary->NKaki()) {
         diary->NYomi();
-        if (BodyEdit *body = diary->honbun()) {
-            QTextCursor cursor = body->textCursor();
-            cursor.clearSelection();
-            body->setTextCursor(cursor);
-        }
     } else {
         const QString why = diary->statusLine();
         diary->hidukeHyoji();
