@@ -84,7 +84,6 @@ void AnsDialog::Open()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toQColor(a->TBC));
     setPalette(pal);
-    a->Ans = QString();
 }
 
 void AnsDialog::OKAction()
@@ -96,14 +95,27 @@ void AnsDialog::OKAction()
         return;
     }
     // Taken exactly as typed: a name of blanks is still a name.
-    app()->Ans = typed;
+    if (m_answerTo)
+        *m_answerTo = typed;
     closeShared();
 }
 
 void AnsDialog::CancelAction()
 {
-    app()->Ans = QString();
+    if (m_answerTo)
+        m_answerTo->clear();
     closeShared();
+}
+
+QString AnsDialog::ShowModalForAnswer()
+{
+    QString Ans;
+    QPointer<AnsDialog> self(this);
+    m_answerTo = &Ans;
+    ShowModal();
+    if (self)
+        m_answerTo = nullptr;
+    return Ans;
 }
 
 void AnsDialog::keyPressEvent(QKeyEvent *event)
@@ -129,6 +141,5 @@ QString AnsDialog::ask(const QString &question)
 {
     Close();
     ansDialog()->AnsQuestion->setText(question);
-    ansDialog()->ShowModal();
-    return app()->Ans;
+    return ansDialog()->ShowModalForAnswer();
 }

@@ -6,13 +6,14 @@
 #include <QDialog>
 #include <QLineEdit>
 
-// The shared text prompt: a question above a one-line field. What the user
-// typed is left in app()->Ans, "" after Cancel or any other way out.
+// The shared text prompt: a question above a one-line field. Its answer
+// (Ans) is what the user typed, "" after Cancel or any other way out, and
+// is returned to the caller that waits for it.
 //
 //     AnsDialog::Close();
 //     ansDialog()->AnsQuestion->setText(question);
-//     ansDialog()->ShowModal();
-//     if (!app()->Ans.isEmpty()) …
+//     const QString Ans = ansDialog()->ShowModalForAnswer();
+//     if (!Ans.isEmpty()) …
 class AnsDialog : public QDialog, public SharedDialog<AnsDialog>
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
     FilledRect *CancelBtn = nullptr;
     StaticText *CancelCaption = nullptr;
 
+    // ShowModal() that returns the answer: the typed text, "" for Cancel.
+    QString ShowModalForAnswer();
+
     // The whole protocol in one call: the typed text, "" for Cancel.
     static QString ask(const QString &question);
 
@@ -40,6 +44,9 @@ private:
     friend AnsDialog *ansDialog();
     friend class SharedDialog<AnsDialog>;
     void Open();
+
+    // Where a caller waiting in ShowModalForAnswer() takes the answer.
+    QString *m_answerTo = nullptr;
 };
 
 AnsDialog *ansDialog();

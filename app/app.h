@@ -128,8 +128,15 @@ private:
     std::unique_ptr<QLockFile> m_rootLock; // held while this copy runs
 };
 
-// The accessor every window and command uses.
+// The accessor of the start-up and quit code, the settings window, the
+// palette and the colour sets: the commands that change stored settings.
 inline App *app()
 {
     return App::instance();
+}
+
+// The stored settings as a window that only shows them sees them.
+inline const Settings &settings()
+{
+    return *App::instance();
 }

@@ -84,14 +84,24 @@ void OKDialog::Open()
     pal.setColor(QPalette::Window, toQColor(a->TFC));
     setPalette(pal);
     QField->setTextColor(toQColor(a->TxtColor));
-    a->QOK = 0;
 }
 
 void OKDialog::answer(int value)
 {
-    if (App *a = app())
-        a->QOK = value;
+    if (m_answerTo)
+        *m_answerTo = value;
     closeShared();
+}
+
+int OKDialog::ShowModalForAnswer()
+{
+    int QOK = 0;
+    QPointer<OKDialog> self(this);
+    m_answerTo = &QOK;
+    ShowModal();
+    if (self)
+        m_answerTo = nullptr;
+    return QOK;
 }
 
 void OKDialog::ShowAbout()
@@ -131,7 +141,7 @@ void OKDialog::keyPressEvent(QKeyEvent *event)
 
 void OKDialog::closeEvent(QCloseEvent *event)
 {
-    // No choice was made: QOK stays as Open left it.
+    // No choice was made: the answer stays 0.
     forgetOnClose(event);
 }
 
@@ -159,6 +169,5 @@ bool OKDialog::question(const QString &message)
 {
     Close();
     okDialog()->QField->setText(message);
-    okDialog()->ShowModal();
-    return app()->QOK == 1;
+    return okDialog()->ShowModalForAnswer() == 1;
 }

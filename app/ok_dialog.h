@@ -6,15 +6,15 @@
 #include <QDialog>
 
 // The shared message box: a notice (OK only) or a question (OK and
-// Cancel). Its answer is left in app()->QOK: 1 OK, 0 Cancel or no choice.
+// Cancel). Its answer (QOK) is 1 for OK, 0 for Cancel or no choice, and is
+// returned to the caller that waits for it.
 //
 // Callers always go through the same steps:
 //     OKDialog::Close();
 //     okDialog()->QField->setText(message);
 //     okDialog()->CancelCaption->hide();  // a notice: then
 //     okDialog()->CancelBtn->hide();      // both go
-//     okDialog()->ShowModal();
-//     if (app()->QOK == 1) …
+//     if (okDialog()->ShowModalForAnswer() == 1) …
 // notice() and question() below do exactly that.
 class OKDialog : public QDialog, public SharedDialog<OKDialog>
 {
@@ -36,6 +36,9 @@ public:
     FilledRect *ThirdBtn = nullptr;
     StaticText *ThirdCaption = nullptr;
 
+    // ShowModal() that returns the answer: 1 OK, 0 Cancel or no choice.
+    int ShowModalForAnswer();
+
     // Notice with OK only.
     static void notice(const QString &message);
     // Question with OK and Cancel; true for OK.
@@ -53,6 +56,9 @@ private:
 
     void Open();
     void answer(int value);
+
+    // Where a caller waiting in ShowModalForAnswer() takes the answer.
+    int *m_answerTo = nullptr;
 };
 
 // Shows, one by one, the notices of damaged files copied aside since the

@@ -76,8 +76,6 @@ struct Settings
     QString printset;
 
     // Run-time values, never stored.
-    qint32 QOK = 0;  // message box answer: 1 OK, 0 Cancel
-    QString Ans;     // text prompt answer; also the colour-set name to load or save
     bool BHajimete = false; // first start: the data root had to be created
     bool BPassNG = false;   // the start-up password was refused
     bool BIkouTenki = false, BIkouTitle = false; // migration options

@@ -26,7 +26,10 @@ bool isRealFolder(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int removeOldLeftovers(const QString &folder)
+// One pass over the folder for both kinds of leftover: the page folder of
+// a diary of decades holds tens of thousands of names, and the start pays
+// for every listing of it.
+int removeFolderLeftovers(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -38,7 +41,10 @@ int removeOldLeftovers(const QString &folder)
     }
     int removed = 0;
     while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.' || !isOldLeftover(QFile::decodeName(entry->d_name)))
+        if (entry->d_name[0] != '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!isOldLeftover(name) && !AtomicFile::isLeftover(name))
             continue;
         struct stat info;
         if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
@@ -70,8 +76,7 @@ int removeLeftovers(const QString &dataRoot)
          {dataRoot, data, dataRoot + u"/Diary"_s, data + u"/Colorset"_s, data + u"/List"_s}) {
         if (!isRealFolder(folder))
             continue;
-        removed += AtomicFile::removeLeftovers(folder);
-        removed += removeOldLeftovers(folder);
+        removed += removeFolderLeftovers(folder);
     }
     if (removed > 0)
         qCInfo(lcApp) << "removed" << removed << "temporary files left by an interrupted write";

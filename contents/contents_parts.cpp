@@ -21,13 +21,13 @@ constexpr int kDottedRole = Qt::UserRole + 1;
 // the settings exist (never in the running program) the layout's creams.
 HsvColor pageColour()
 {
-    const App *a = App::instance();
+    const Settings *a = &settings();
     return a ? a->TFC : HsvColor{0.122, 0.1, 1.0};
 }
 
 QColor textColour()
 {
-    const App *a = App::instance();
+    const Settings *a = &settings();
     return a ? toQColor(a->TxtColor) : QColor(0x3F, 0x15, 0x00);
 }
 

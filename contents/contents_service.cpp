@@ -118,18 +118,21 @@ void MakeMokuTuki()
         return;
     s_menu = m;
     s_shown = captions;
-    for (int i = app()->MCount - 1; i >= 1; --i) {
-        for (auto array : {u"MMokuTuki", u"MGoM"})
-            if (QAction *item = m->item(array, i))
-                m->closeItem(item);
+    // A diary of decades has hundreds of months: each array is walked once
+    // to take its old elements out and once to put the new ones in.
+    for (auto array : {u"MMokuTuki", u"MGoM"}) {
+        const QList<QAction *> old = m->elements(array);
+        for (auto it = old.crbegin(); it != old.crend(); ++it)
+            if (m->indexOf(*it) >= 1)
+                m->closeItem(*it);
     }
     app()->MCount = 0;
-    for (int i = 0; i < captions.size(); ++i) {
-        for (auto array : {u"MMokuTuki", u"MGoM"}) {
-            QAction *item = i == 0 ? m->item(array, 0) : m->installClone(array);
-            if (item)
-                item->setText(captions.at(i));
-        }
+    for (auto array : {u"MMokuTuki", u"MGoM"}) {
+        QList<QAction *> items{m->item(array, 0)};
+        items += m->installClones(array, int(captions.size()) - 1);
+        for (qsizetype i = 0; i < captions.size() && i < items.size(); ++i)
+            if (items.at(i))
+                items.at(i)->setText(captions.at(i));
     }
     if (first && last)
         app()->MCount = qint32(captions.size());

@@ -28,7 +28,7 @@ namespace {
 void showFindDialog()
 {
     FindIn *dialog = FindIn::instance();
-    dialog->setBackColor(app()->TBC);
+    dialog->setBackColor(settings().TBC);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -43,7 +43,7 @@ void closeFindDialog()
 void makeFindNextLB()
 {
     TextWindow *w = textWindow();
-    const QString word = app()->Kensakugo;
+    const QString word = settings().Kensakugo;
     FindNextList &list = w->diary().findNext();
     const int scope = w->diary().findChoice().scope;
     list.pages = makeFindNextList(w->diary().store(), word, findScopeFromInt(scope));
@@ -53,7 +53,7 @@ void makeFindNextLB()
 
 void FindWordThisPage(int scope)
 {
-    const QString word = app()->Kensakugo;
+    const QString word = settings().Kensakugo;
     if (word.isEmpty())
         return;
     TextWindow *w = textWindow();
@@ -82,7 +82,7 @@ void FindWordThisPage(int scope)
 void FindWordNextPage()
 {
     TextWindow *w = textWindow();
-    const QString word = app()->Kensakugo;
+    const QString word = settings().Kensakugo;
     if (!w->diary().findNext().madeFor(word, w->diary().findChoice().scope))
         makeFindNextLB();
     const std::optional<Date> next = chooseNextPage(w->diary().findNext().pages, w->Today());
@@ -141,7 +141,7 @@ void FindItiran()
 void TikanWord()
 {
     TextWindow *w = textWindow();
-    w->replaceSelection(app()->Tikango);
+    w->replaceSelection(settings().Tikango);
     w->update();
     FindWordThisPage(w->diary().findChoice().scope);
 }

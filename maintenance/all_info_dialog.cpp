@@ -123,11 +123,11 @@ void AllInfoDialog::setInfo(const QString &text)
 void AllInfoDialog::applyColours()
 {
     QPalette back = centralWidget()->palette();
-    back.setColor(QPalette::Window, toQColor(app()->TFC));
+    back.setColor(QPalette::Window, toQColor(settings().TFC));
     centralWidget()->setPalette(back);
     for (StaticText *label : {Komoku, InfoField}) {
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, toQColor(app()->TxtColor));
+        p.setColor(QPalette::WindowText, toQColor(settings().TxtColor));
         label->setPalette(p);
     }
 }
@@ -156,5 +156,5 @@ void AllInfoDialog::GetDInfo()
     if (waiting)
         waitModule::finishWait();
     if (stats)
-        setInfo(diaryStatsText(*stats, app()->TTL.isEmpty() ? u"Diary"_s : app()->TTL, app()->UNM));
+        setInfo(diaryStatsText(*stats, settings().TTL.isEmpty() ? u"Diary"_s : settings().TTL, settings().UNM));
 }

@@ -1,7 +1,6 @@
 #include "maintenance/pass_prompt.h"
 
 #include "app/ans_dialog.h"
-#include "app/app.h"
 
 QString askPassword(const QString &question)
 {
@@ -12,11 +11,11 @@ QString askPassword(const QString &question)
     dialog->AnsField->setAttribute(Qt::WA_InputMethodEnabled, false);
     dialog->AnsField->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
                                           Qt::ImhLatinOnly);
-    dialog->ShowModal();
+    // The password travels only in this return value, never through a
+    // field another window could read.
+    const QString typed = dialog->ShowModalForAnswer();
     // The prompt is shared; the next question must not inherit the mask.
     if (AnsDialog *still = AnsDialog::existing())
         still->AnsField->setEchoMode(QLineEdit::Normal);
-    const QString typed = app()->Ans;
-    app()->Ans.clear();
     return typed;
 }

@@ -180,33 +180,45 @@ QList<QAction *> Menu::elements(QStringView arrayName) const
 
 QAction *Menu::installClone(QStringView arrayName)
 {
-    if (!isGrowingArray(arrayName))
-        return nullptr;
+    return installClones(arrayName, 1).value(0);
+}
+
+QList<QAction *> Menu::installClones(QStringView arrayName, int count)
+{
+    QList<QAction *> made;
+    if (count <= 0 || !isGrowingArray(arrayName))
+        return made;
     const QList<QAction *> array = elements(arrayName);
     if (array.isEmpty())
-        return nullptr;
+        return made;
     QAction *last = array.last();
     int nextIndex = 0;
     for (QAction *a : array)
         nextIndex = std::max(nextIndex, m_entries[a].index + 1);
-    const Entry &lastEntry = m_entries[last];
-    Entry entry;
-    entry.name = arrayName.toString();
-    entry.index = nextIndex;
-    entry.parent = lastEntry.parent;
-
-    auto *action = new QAction(QString(), this);
-    QMenu *parent = lastEntry.parent;
+    QMenu *parent = m_entries[last].parent;
     const QList<QAction *> siblings = parent->actions();
     const qsizetype at = siblings.indexOf(last);
-    if (at >= 0 && at + 1 < siblings.size())
-        parent->insertAction(siblings.at(at + 1), action);
-    else
-        parent->addAction(action);
-    connect(action, &QAction::triggered, this, [this, action] { onTriggered(action); });
-    m_entries.insert(action, entry);
-    m_order.insert(m_order.indexOf(last) + 1, action);
-    return action;
+    QAction *before = at >= 0 && at + 1 < siblings.size() ? siblings.at(at + 1) : nullptr;
+    const QString name = arrayName.toString();
+    made.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Entry entry;
+        entry.name = name;
+        entry.index = nextIndex + i;
+        entry.parent = parent;
+        auto *action = new QAction(QString(), this);
+        if (before)
+            parent->insertAction(before, action);
+        else
+            parent->addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] { onTriggered(action); });
+        m_entries.insert(action, entry);
+        made.append(action);
+    }
+    const qsizetype orderAt = m_order.indexOf(last) + 1;
+    for (qsizetype i = 0; i < made.size(); ++i)
+        m_order.insert(orderAt + i, made.at(i));
+    return made;
 }
 
 bool Menu::closeItem(QAction *item)

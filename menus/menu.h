@@ -53,6 +53,9 @@ public:
     // MMokuTuki): empty caption, no shortcut, not auto-enabled, placed right
     // after the array's last element with the next free index.
     QAction *installClone(QStringView arrayName);
+    // `count` new elements at once, in order (the year/month submenus of a
+    // diary of decades take hundreds: one walk of the tree, not one each).
+    QList<QAction *> installClones(QStringView arrayName, int count);
     // Takes an element past 0 out of the tree. Element 0 and the items of
     // the fixed tree stay.
     bool closeItem(QAction *item);

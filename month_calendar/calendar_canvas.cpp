@@ -24,7 +24,7 @@ void drawBox(QPainter &p, const QRect &r, const QColor &fill, const QColor &bord
 
 QColor cellFill(CellFill fill)
 {
-    const App *a = app();
+    const Settings *a = &settings();
     switch (fill) {
     case CellFill::Blank:
         return Qt::white;
@@ -42,7 +42,7 @@ QColor cellFill(CellFill fill)
 
 QColor numberInk(NumberInk ink)
 {
-    const App *a = app();
+    const Settings *a = &settings();
     switch (ink) {
     case NumberInk::Sunday:
         return toQColor(a->AbtnColor);
@@ -61,7 +61,7 @@ void CalendarCanvas::takeCellColours(int cell)
     if (cell < 0 || cell >= MonthGrid::kCells)
         return;
     const MonthCell &c = m_window->grid().cell(cell);
-    m_cellInk[cell] = {cellFill(c.fill), numberInk(c.ink), toQColor(app()->TxtColor)};
+    m_cellInk[cell] = {cellFill(c.fill), numberInk(c.ink), toQColor(settings().TxtColor)};
     update(dayRect(cell));
 }
 
@@ -161,7 +161,7 @@ void CalendarCanvas::paintCells(QPainter &p)
 {
     const MonthGrid &grid = m_window->grid();
     const GridLayout g = gridLayout(width(), height());
-    const App *a = app();
+    const Settings *a = &settings();
     const QFont numberFont = layoutFont(a->TFN, g.detailed ? 13 : 10, true);
     const QFont smallFont = layoutFont(a->TFN, 10, false);
     for (int i = 0; i < MonthGrid::kCells; ++i) {

@@ -2,6 +2,7 @@
 #include "app/toolkit_setup.h"
 #include "diary/text_window.h"
 #include "platform/quit_signals.h"
+#include "program/quit_when_shown.h"
 #include "program/wiring.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     setUpToolkit(application);
+    quitWhenFirstShownIfAsked();
     App app;
     wireProgram();
     // A session ended by a signal quits like the quit command: the diary

@@ -81,20 +81,20 @@ void YearCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const Yearly &w = *m_window;
-    const QColor tfc = toQColor(app()->TFC);
+    const QColor tfc = toQColor(settings().TFC);
     drawBox(p, {13, 8, 42, 16}, tfc, tfc);
     drawBox(p, {5, 388, 275, 28}, tfc, kBorder);
-    const QColor text = toQColor(app()->TxtColor);
+    const QColor text = toQColor(settings().TxtColor);
     const QFont labelFont = layoutFont(u"Osaka"_s, 9, true);
     p.setFont(labelFont);
     for (int i = 0; i < 12; ++i) {
-        drawBox(p, monthHeaderRect(i), w.headerMarked(kHoverMonth + i) ? toQColor(app()->DateSelColor) : Qt::white,
+        drawBox(p, monthHeaderRect(i), w.headerMarked(kHoverMonth + i) ? toQColor(settings().DateSelColor) : Qt::white,
                 kBorder);
         p.setPen(text);
         p.drawText(QRect(kMonthLabelLeft[i], 26, 22, 14), Qt::AlignCenter, w.monthLabel(i));
     }
     for (int i = 0; i < 31; ++i) {
-        drawBox(p, dayHeaderRect(i), w.headerMarked(i) ? toQColor(app()->DateSelColor) : Qt::white, kBorder);
+        drawBox(p, dayHeaderRect(i), w.headerMarked(i) ? toQColor(settings().DateSelColor) : Qt::white, kBorder);
         p.setPen(text);
         p.drawText(QRect(10, 40 + 11 * i, 14, 12), Qt::AlignCenter, QString::number(i + 1));
     }

@@ -68,7 +68,7 @@ Yearly::Yearly(Diary &diary) : m_diary(diary)
     Menu::instance()->registerWindow(this, MenuWindowKind::YearCalendar);
     // Open: the place the window had last time.
     adjustSize();
-    setGeometry(QRect(QPoint(app()->YCX, app()->YCY), geometry().size()));
+    setGeometry(QRect(QPoint(settings().YCX, settings().YCY), geometry().size()));
     MPosi = kHoverNone;
 }
 
@@ -152,9 +152,9 @@ bool Yearly::pageExists(const Date &date) const
 
 bool Yearly::YearlyHyoji()
 {
-    SunC = paleOf(app()->AbtnColor);
-    SatC = paleOf(app()->CBtnColor);
-    WekC = paleOf(app()->BBtnColor);
+    SunC = paleOf(settings().AbtnColor);
+    SatC = paleOf(settings().CBtnColor);
+    WekC = paleOf(settings().BBtnColor);
     if (!isShownYear(YToday.year()))
         return true;
     if (!m_diary.saveShownPage().ok)
@@ -167,13 +167,13 @@ bool Yearly::YearlyHyoji()
     };
     m_drawing = drawYear(YToday.year(), PHCheck, pages);
     YToday = m_drawing->firstSaturday;
-    const QColor text = toQColor(app()->TxtColor);
+    const QColor text = toQColor(settings().TxtColor);
     for (StaticText *t : {m_year, m_written, m_comment})
         t->setTextColor(text);
     m_year->setText(QString::number(m_drawing->year));
     m_written->setText(m_drawing->writtenDaysText());
-    m_prevColor = m_drawing->year == kFirstYear ? kPaleArrow : app()->YajiColor;
-    m_nextColor = m_drawing->year == kLastYear ? kPaleArrow : app()->YajiColor;
+    m_prevColor = m_drawing->year == kFirstYear ? kPaleArrow : settings().YajiColor;
+    m_nextColor = m_drawing->year == kLastYear ? kPaleArrow : settings().YajiColor;
     m_prev->setTextColor(toQColor(m_prevColor));
     m_next->setTextColor(toQColor(m_nextColor));
     SelectRectOnToday();
@@ -186,10 +186,10 @@ HsvColor Yearly::cellFill(int cell) const
     if (!m_drawing || !m_drawing->cells[cell].day)
         return kWhite;
     if (cell == SelRect)
-        return app()->DateSelColor;
+        return settings().DateSelColor;
     const DayCell &c = m_drawing->cells[cell];
     if (c.written)
-        return app()->UFC;
+        return settings().UFC;
     switch (c.kind) {
     case DayKind::SundayOrHoliday:
         return SunC;
@@ -383,11 +383,11 @@ void Yearly::keyPressEvent(QKeyEvent *event)
 void Yearly::Activate()
 {
     QPalette pal = m_canvas->palette();
-    pal.setColor(QPalette::Window, toQColor(app()->TBC));
+    pal.setColor(QPalette::Window, toQColor(settings().TBC));
     m_canvas->setPalette(pal);
-    m_prev->setTextColor(toQColor(app()->YajiColor));
-    m_next->setTextColor(toQColor(app()->YajiColor));
-    m_contents->setTextColor(toQColor(app()->DBtnColor));
+    m_prev->setTextColor(toQColor(settings().YajiColor));
+    m_next->setTextColor(toQColor(settings().YajiColor));
+    m_contents->setTextColor(toQColor(settings().DBtnColor));
     const bool japaneseDate =
         QLocale::system().toString(Clock::today().toQDate(), QLocale::LongFormat).endsWith(u"日"_s);
     for (int i = 0; i < 12; ++i)

@@ -53,12 +53,13 @@ TEST_F(Dialogs, messageBoxHasItsLayout)
     EXPECT_EQ(box->OKBtn->borderTopLeft(), QColor(0xFF, 0xA9, 0x00));
 }
 
-TEST_F(Dialogs, openingTheBoxResetsTheAnswer)
+TEST_F(Dialogs, anEarlierAnswerNeverCarriesOverToTheNextQuestion)
 {
-    app.QOK = 1;
-    OKDialog::Close();
-    okDialog();
-    EXPECT_EQ(app.QOK, 0);
+    OKDialog::setModalHook([](OKDialog &box) { press(box.OKCaption); });
+    EXPECT_TRUE(OKDialog::question(u"消しますか？"_s));
+    // Left without a choice: Cancel, whatever the box answered before.
+    OKDialog::setModalHook([](OKDialog &box) { box.close(); });
+    EXPECT_FALSE(OKDialog::question(u"消しますか？"_s));
 }
 
 TEST_F(Dialogs, captionClickAnswersAndDiscardsTheBox)
@@ -72,13 +73,10 @@ TEST_F(Dialogs, captionClickAnswersAndDiscardsTheBox)
     const Case cases[] = {{"OK", &OKDialog::OKCaption, 1}, {"Cancel", &OKDialog::CancelCaption, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        app.QOK = -1;
-        OKDialog::setModalHook([&](OKDialog &box) {
-            EXPECT_EQ(app.QOK, 0);
-            press(box.*c.caption);
-        });
-        EXPECT_EQ(OKDialog::question(u"消しますか？"_s), c.expected == 1);
-        EXPECT_EQ(app.QOK, c.expected);
+        OKDialog::setModalHook([&](OKDialog &box) { press(box.*c.caption); });
+        OKDialog::Close();
+        okDialog()->QField->setText(u"消しますか？"_s);
+        EXPECT_EQ(okDialog()->ShowModalForAnswer(), c.expected);
         EXPECT_EQ(OKDialog::existing(), nullptr);
     }
 }
@@ -92,8 +90,11 @@ TEST_F(Dialogs, returnHidesANoticeWithoutAnswering)
         pressKey(&box, Qt::Key_Return);
         EXPECT_FALSE(box.isVisible());
     });
-    OKDialog::notice(u"一行目\r二行目"_s);
-    EXPECT_EQ(app.QOK, 0);
+    OKDialog::Close();
+    okDialog()->QField->setText(u"一行目\r二行目"_s);
+    okDialog()->CancelCaption->hide();
+    okDialog()->CancelBtn->hide();
+    EXPECT_EQ(okDialog()->ShowModalForAnswer(), 0);
     EXPECT_EQ(OKDialog::existing(), seen); // hidden, not closed
 }
 
@@ -145,16 +146,13 @@ TEST_F(Dialogs, modalLoopEndsWhenTheBoxIsHiddenOrAnswered)
 
     OKDialog::Close();
     QTimer::singleShot(0, [] { press(okDialog()->OKCaption); });
-    okDialog()->ShowModal();
-    EXPECT_EQ(app.QOK, 1);
+    EXPECT_EQ(okDialog()->ShowModalForAnswer(), 1);
 }
 
-TEST_F(Dialogs, promptHasItsLayoutAndResetsItsAnswer)
+TEST_F(Dialogs, promptHasItsLayout)
 {
-    app.Ans = u"old"_s;
     AnsDialog::Close();
     AnsDialog *prompt = ansDialog();
-    EXPECT_TRUE(app.Ans.isEmpty());
     EXPECT_EQ(prompt->size(), QSize(330, 165));
     EXPECT_EQ(prompt->AnsField->geometry(), QRect(29, 72, 270, 22));
     EXPECT_EQ(prompt->OKCaption->geometry(), QRect(227, 131, 72, 13));

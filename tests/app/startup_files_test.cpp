@@ -68,11 +68,12 @@ TEST(StartupFiles, removeLeftovers_takesOnlyRegularFilesAndNeverLooksThroughALin
     };
     touch(root.filePath(u"Diary/.20240301.Ab12Cd"_s));
     touch(root.filePath(u"Data/Colorset/.01 春.mwtmp-Ab12Cd"_s));
+    touch(root.filePath(u"Diary/.20240303.mwtmp-Zz9Zz9"_s)); // both kinds in one folder
     QDir(root.path()).mkpath(u"Diary/.20240302.Ab12Cd"_s); // a folder stays
     touch(outside.filePath(u".PHData-Ab12Cd"_s));
     ASSERT_TRUE(QFile::link(outside.path(), root.filePath(u"Data/List"_s)));
 
-    EXPECT_EQ(StartupFiles::removeLeftovers(root.path()), 2);
+    EXPECT_EQ(StartupFiles::removeLeftovers(root.path()), 3);
     EXPECT_TRUE(QFile::exists(outside.filePath(u".PHData-Ab12Cd"_s)));
     EXPECT_TRUE(QFileInfo(root.filePath(u"Diary/.20240302.Ab12Cd"_s)).isDir());
 }

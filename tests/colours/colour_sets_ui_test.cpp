@@ -98,13 +98,12 @@ TEST_F(ColourSets, makeColorSet_emptyOrHiddenOnly_showsNone)
     EXPECT_EQ(app.SCount, 0);
 }
 
-TEST_F(ColourSets, chooseSet_loadsAllTwelveRoles_andEmptiesAns)
+TEST_F(ColourSets, chooseSet_loadsAllTwelveRoles)
 {
     MakeColorSet();
     MLoadCSetAction(2); // "03 夏その２"
     EXPECT_EQ(colorSetOf(app), builtInColorSets()[2].colours);
     EXPECT_EQ(app.BMC, (HsvColor{0, 0, 0.043}));
-    EXPECT_TRUE(app.Ans.isEmpty());
 }
 
 TEST_F(ColourSets, chooseDeletedSet_changesNothing)
@@ -123,7 +122,6 @@ TEST_F(ColourSets, saveCSD_newName_savesAndListsInNameOrder)
     MSaveCSetAction();
     EXPECT_EQ(submenu().at(3), u"03a mine"_s);
     EXPECT_EQ(app.SCount, 7);
-    EXPECT_EQ(app.Ans, u"03a mine"_s);
     EXPECT_EQ(ColorSetStore(app.GetDataFolder()).load(u"03a mine"_s), colorSetOf(app));
 }
 
@@ -213,7 +211,6 @@ TEST_F(ColourSets, organizer_selectingARow_appliesTheSet_andEnablesDelete)
     dialog->SetLB->setCurrentRow(4);
     EXPECT_EQ(colorSetOf(app), builtInColorSets()[4].colours);
     EXPECT_TRUE(dialog->DeleteBtn->isEnabled());
-    EXPECT_TRUE(app.Ans.isEmpty());
     dialog->SetLB->clearSelection();
     EXPECT_FALSE(dialog->DeleteBtn->isEnabled());
 }
