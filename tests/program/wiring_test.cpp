@@ -1,11 +1,13 @@
 #include "app/app.h"
 #include "app/page_names.h"
+#include "colours/palette_window.h"
 #include "contents/contents_service.h"
 #include "contents/contents_window.h"
 #include "diary/diary.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "diary/the_diary.h"
+#include "find/find_dialog.h"
 #include "find/find_service.h"
 #include "menus/menu.h"
 #include "menus/menu_table.h"
@@ -169,6 +171,56 @@ TEST_F(ProgramWiring, aSaveDropsItsMonthListCacheAndMakesTheSubmenusAnew)
     ASSERT_TRUE(textWindow()->NKaki());
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_EQ(Menu::instance()->item(u"MMokuTuki", 1)->text(), u"2026/12"_s);
+}
+
+TEST_F(ProgramWiring, paletteItemOfTheDiaryWindow_showsThePalette_whosePlaceIsStoredAtEveryWayOut)
+{
+    Menu *m = Menu::instance();
+    m->dispatch(m->item(u"MCPlt"), textWindow());
+    ASSERT_TRUE(SelColPalette::exists());
+    EXPECT_TRUE(selcolpalette()->isVisible());
+    selcolpalette()->move(333, 222);
+    const QPoint placed = selcolpalette()->geometry().topLeft();
+
+    emit app.savingForQuit(); // what the quit command, the window manager and logout all pass through
+    EXPECT_EQ(QPoint(app.CPX, app.CPY), placed);
+
+    m->dispatch(m->item(u"MCPlt"), textWindow());
+    EXPECT_FALSE(SelColPalette::exists());
+}
+
+TEST_F(ProgramWiring, theDiaryWindowsHeaderButtons_openTheWindowsAboveIt)
+{
+    // The four header buttons as the settings bind them: month calendar,
+    // year calendar, contents tree, find.
+    app.MBA = 0;
+    app.MBB = 1;
+    app.MBC = 3;
+    app.MBD = 4;
+    auto press = [](Ctl id) {
+        auto *button = textWindow()->findChild<QWidget *>(QString::fromUtf16(controlLayout(id).name));
+        ASSERT_TRUE(button);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(button, &enter);
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &down);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+    };
+    auto shownTitled = [](const QString &title) {
+        const QList<QWidget *> all = QApplication::topLevelWidgets();
+        return std::any_of(all.begin(), all.end(),
+                           [&](QWidget *w) { return w->isVisible() && w->windowTitle() == title; });
+    };
+    press(Ctl::NenBtn);
+    EXPECT_TRUE(CalendarWindow::existing() && CalendarWindow::existing()->isVisible());
+    press(Ctl::MokujiBtn);
+    EXPECT_TRUE(Yearly::exists() && Yearly::instance()->isVisible());
+    press(Ctl::KensakuBtn);
+    EXPECT_TRUE(shownTitled(u"もくじ（階層）"_s));
+    press(Ctl::TodayPage);
+    EXPECT_TRUE(FindIn::existing() && FindIn::existing()->isVisible());
 }
 
 // The windows that answer items themselves, open, with the application:
