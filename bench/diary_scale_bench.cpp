@@ -126,7 +126,7 @@ BENCHMARK(BM_Floor_Copy)->Unit(benchmark::kMillisecond);
 // The backup's floor: the system's own archive copy (`cp -a`), which keeps
 // modes, times and extended attributes as the backup keeps its check marks.
 // The process start (about a millisecond) is part of it.
-void BM_Floor_CpA(benchmark::State &state)
+void cpA(benchmark::State &state, bool synced)
 {
     const QByteArray source = QFile::encodeName(diary().root());
     const QByteArray target = QFile::encodeName(diary().scratch() + u"/cpcopy"_s);
@@ -142,10 +142,30 @@ void BM_Floor_CpA(benchmark::State &state)
         int status = 0;
         if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             state.SkipWithError("cp -a failed");
+        if (synced) {
+            const int fd = ::open(target.constData(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || ::syncfs(fd) != 0)
+                state.SkipWithError("sync failed");
+            ::close(fd);
+        }
     }
     removeTree(QFile::decodeName(target));
 }
+
+void BM_Floor_CpA(benchmark::State &state)
+{
+    cpA(state, false);
+}
 BENCHMARK(BM_Floor_CpA)->Unit(benchmark::kMillisecond);
+
+// The same copy made durable the way the backup makes itself durable: one
+// syncfs of the target's file system. The sync waits for every dirty page of
+// that file system, other programs' writes included.
+void BM_Floor_CpA_Synced(benchmark::State &state)
+{
+    cpA(state, true);
+}
+BENCHMARK(BM_Floor_CpA_Synced)->Unit(benchmark::kMillisecond);
 
 // --- page turns -----------------------------------------------------------
 

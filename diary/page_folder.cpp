@@ -238,9 +238,10 @@ const std::vector<int> &PageIndex::numbers() const
     if (m_loaded && !m_racy && now == m_stamp)
         return m_numbers;
     m_numbers = PageFolder(m_folder).pages();
+    ++m_listings;
     m_stamp = now;
     m_loaded = true;
-    m_racy = now.exists && isRecent(now.modified);
+    m_racy = now.exists && isRecent(now.modified) && !(now == m_ownStamp);
     return m_numbers;
 }
 
@@ -250,6 +251,7 @@ void PageIndex::ownChange(int number, bool added)
     // lists the folder, which sees this change too.
     if (!m_loaded || m_racy) {
         m_loaded = false;
+        m_ownStamp = currentStamp();
         return;
     }
     const auto at = std::lower_bound(m_numbers.begin(), m_numbers.end(), number);
@@ -259,6 +261,7 @@ void PageIndex::ownChange(int number, bool added)
     else if (!added && present)
         m_numbers.erase(at);
     m_stamp = currentStamp();
+    m_ownStamp = m_stamp;
 }
 
 void PageIndex::beforeOwnChange()

@@ -77,6 +77,8 @@ public:
     void pageRemoved(int number);
     // The next query lists the folder again.
     void invalidate() { m_loaded = false; }
+    // How many times the folder was listed so far.
+    int listingCount() const { return m_listings; }
 
 private:
     struct Stamp
@@ -98,4 +100,10 @@ private:
     // The folder changed so shortly before it was listed that a change in
     // the same clock tick could carry the same stamp: list it once more.
     mutable bool m_racy = false;
+    // The folder's stamp right after the store's own last change. A listing
+    // whose stamp is that one is not racy: a change behind the store's back
+    // in the tick of its own write is hidden as much from the patched set,
+    // and taking it for racy would list the folder again after every save.
+    Stamp m_ownStamp;
+    mutable int m_listings = 0;
 };

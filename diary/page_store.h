@@ -112,6 +112,9 @@ public:
     QStringList PageNames() const;
     // The same as numbers (20240302), ascending, without a string per page.
     const std::vector<int> &pageNumbers() const { return m_index.numbers(); }
+    // How many times the page folder was listed (the cost every other query
+    // is spared).
+    int folderListings() const { return m_index.listingCount(); }
     // The diary holds at least one page.
     bool hasAnyPage() const;
 

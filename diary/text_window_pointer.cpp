@@ -3,13 +3,10 @@
 #include "diary/text_window.h"
 
 #include "app/app.h"
-#include "app/controls.h"
 #include "diary/date_header_pane.h"
-#include "diary/diary_shapes.h"
 #include "diary/strip_turn.h"
 #include "diary/window_look.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 
 using namespace Qt::StringLiterals;

@@ -333,6 +333,23 @@ TEST(PageStore, undoBuffer_answersOnlyForItsOwnPage)
     EXPECT_FALSE(store.TmpYomi(ymd(2005, 1, 1)));
 }
 
+// Saves that follow a listing closely (every save and turn does) patch the
+// kept names instead of listing the folder again each time.
+TEST(PageStore, pageIndex_ownSavesRightAfterAListing_doNotListAgainEachTime)
+{
+    DiaryFixture fx;
+    fx.writePage(ymd(2005, 3, 1), "x"); // the folder changed a moment ago
+    PageStore store = fx.store();
+    ASSERT_EQ(store.GetLastDate(), ymd(2005, 3, 1));
+    const int listed = store.folderListings();
+    for (int day = 2; day <= 7; ++day) {
+        ASSERT_TRUE(store.write(ymd(2005, 3, day), u"page"_s).ok);
+        EXPECT_EQ(store.GetLastDate(), ymd(2005, 3, day));
+        EXPECT_EQ(store.GetFirstDate(), ymd(2005, 3, 1));
+    }
+    EXPECT_LE(store.folderListings(), listed + 1);
+}
+
 // The store keeps its page names between queries; pages it writes or
 // deletes itself and pages that come or go behind its back are all seen.
 TEST(PageStore, pageIndex_followsOwnWritesAndChangesBehindItsBack)
