@@ -11,10 +11,11 @@
 
 class QLockFile;
 
-// The one application object: every user setting (inherited from Settings,
-// so callers write app()->TWX as the rest of the program names it), the
-// answers that travel between windows, and the start-up and quit sequence.
-// It is a plain QObject beside the QApplication, so tests can make their own.
+// The one application object: every stored setting (inherited from
+// Settings, so callers write app()->TWX as the rest of the program names
+// it), the data folders and the start-up and quit sequence. The steps of
+// the subsystems above this folder come in through StartupSteps. It is a
+// plain QObject beside the QApplication, so tests can make their own.
 class App : public QObject, public Settings
 {
     Q_OBJECT

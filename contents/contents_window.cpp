@@ -108,7 +108,7 @@ List::List(Diary &diary, WindowKind kind, const QString &findWord)
         windowEnableRule(MenuWindowKind::Contents, !itiran->isHidden(), items);
     });
 
-    if (App *a = app())
+    if (const Settings *a = app())
         setGeometry(a->LMX, a->LMY, a->LMW, a->LMH);
     SetColors();
 }
@@ -367,7 +367,7 @@ void List::bringDiaryForward()
 
 void List::SetColors()
 {
-    App *a = app();
+    const Settings *a = app();
     if (!a)
         return;
     QPalette p = palette();

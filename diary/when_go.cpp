@@ -136,7 +136,7 @@ void WhenGo::NanYobi()
 {
     // Shown once, for the date the dialog opened with; later changes of the
     // fields leave it as it is.
-    const App *a = app();
+    const Settings *a = &settings();
     const int weekday = chosenDate().dayOfWeek();
     QColor colour = toQColor(a->TxtColor);
     if (weekday == 1)
@@ -170,7 +170,7 @@ void WhenGo::keyPressEvent(QKeyEvent *event)
 bool WhenGo::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        WindowPaint::setBackground(this, toQColor(app()->TBC));
+        WindowPaint::setBackground(this, toQColor(settings().TBC));
     return QDialog::event(event);
 }
 

@@ -207,7 +207,7 @@ void FindIn::createControls()
 
 void FindIn::Open()
 {
-    App *a = app();
+    const Settings *a = &settings();
     TextWindow *w = textWindow();
     // The stored place is the content area's top-left corner, as for every
     // other window; the window manager's frame lies around it. The size is
@@ -322,7 +322,7 @@ void FindIn::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
-            setBackColor(app()->TBC);
+            setBackColor(settings().TBC);
         else if (isVisible())
             storePlace();
     }

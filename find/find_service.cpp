@@ -97,9 +97,8 @@ void FindWordNextPage()
 
 void FindItiran()
 {
-    App *a = app();
     TextWindow *w = textWindow();
-    const QString word = a->Kensakugo;
+    const QString word = settings().Kensakugo;
     if (word.isEmpty())
         return;
     if (!w->NKaki())

@@ -140,6 +140,6 @@ void PassSet::keyPressEvent(QKeyEvent *event)
 bool PassSet::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        setWindowBackground(this, toQColor(app()->TBC));
+        setWindowBackground(this, toQColor(settings().TBC));
     return QDialog::event(event);
 }

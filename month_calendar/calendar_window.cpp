@@ -58,7 +58,7 @@ CalendarWindow::CalendarWindow(Diary &diary)
     });
 
     // Opening: place, size and step mode as the settings hold them.
-    const App *a = app();
+    const Settings *a = &settings();
     setContentSize(a->CLW, a->CLH);
     QRect g = geometry();
     g.moveTopLeft(QPoint(a->CLX, a->CLY));
@@ -103,7 +103,7 @@ bool CalendarWindow::CLhyoji()
 
 void CalendarWindow::SetColors()
 {
-    const App *a = app();
+    const Settings *a = &settings();
     CalendarCanvas::Chrome &c = m_canvas->chrome;
     c.background = toQColor(a->TBC);
     const QColor arrow = toQColor(a->YajiColor);
@@ -126,7 +126,7 @@ void CalendarWindow::SetColors()
 
 void CalendarWindow::YajiSel()
 {
-    const App *a = app();
+    const Settings *a = &settings();
     CalendarCanvas::Chrome &c = m_canvas->chrome;
     switch (m_yajiIdo) {
     case 0:
