@@ -75,6 +75,9 @@ public:
         std::function<void()> yearCalendar;
         std::function<void()> contents;
         std::function<void()> colourPalette;
+        // Work whose cost grows with the diary and which nothing on the
+        // first screen needs: run once the diary window is up.
+        std::function<void()> afterShown;
     };
     static void setStartupSteps(StartupSteps steps);
     // Replaces the diary window step alone; tests start with a plain widget.

@@ -9,9 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLockFile>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <ctime>
 #include <sys/stat.h>
@@ -75,6 +79,48 @@ void clearRescueFolder(const QString &data)
     }
 }
 
+// Runs `work` once the window's first expose has been handled (its first
+// paint is on screen), so the work that grows with the diary never delays
+// the window; a window the system never exposes gets it after a second.
+class WhenUp : public QObject
+{
+public:
+    WhenUp(QWidget *window, std::function<void()> work) : QObject(window), m_work(std::move(work))
+    {
+        if (QWindow *handle = window->windowHandle())
+            handle->installEventFilter(this);
+        QTimer::singleShot(1000, this, &WhenUp::runNow);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // Behind the expose's own handling, which paints the window.
+            QTimer::singleShot(0, this, &WhenUp::runNow);
+        }
+        return false;
+    }
+
+private:
+    void runNow()
+    {
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::exchange(m_work, nullptr);
+        work();
+        deleteLater();
+    }
+
+    std::function<void()> m_work;
+};
+
+void runOnceUp(QWidget *window, std::function<void()> work)
+{
+    new WhenUp(window, std::move(work));
+}
+
 } // namespace
 
 void App::setStartupSteps(StartupSteps steps)
@@ -103,8 +149,15 @@ bool App::Open()
         Quit();
         return false;
     }
-    // What a write cut short by a kill or a power cut left behind.
-    StartupFiles::removeLeftovers(root);
+    // What a write cut short by a kill or a power cut left behind goes at
+    // every start. Its names never pass for pages, so with a diary window
+    // to show it waits until the window is up; a start ending sooner
+    // clears them on its way out.
+    bool cleanUpAfterShown = false;
+    const auto cleanUpNow = qScopeGuard([&] {
+        if (!cleanUpAfterShown)
+            StartupFiles::removeLeftovers(root);
+    });
     run(s_steps.menusBeforePrefs);
 
     if (BHajimete) {
@@ -181,6 +234,13 @@ bool App::Open()
         }
         window->show();
         window->update();
+        cleanUpAfterShown = true;
+        runOnceUp(window, [root] {
+            StartupFiles::removeLeftovers(root);
+            run(s_steps.afterShown);
+        });
+    } else {
+        run(s_steps.afterShown);
     }
 
     m_started = true;

@@ -106,7 +106,10 @@ void Menu::build()
             }
             if (!parent) {
                 m_topMenus.append(sub);
-                connect(sub, &QMenu::aboutToShow, this, [this] { updateEnabled(frontWindow()); });
+                connect(sub, &QMenu::aboutToShow, this, [this] {
+                    runPendingFills();
+                    updateEnabled(frontWindow());
+                });
             }
         } else {
             // A separator draws as a line alone; its "-" caption would show beside it.
@@ -219,6 +222,21 @@ QList<QAction *> Menu::installClones(QStringView arrayName, int count)
     for (qsizetype i = 0; i < made.size(); ++i)
         m_order.insert(orderAt + i, made.at(i));
     return made;
+}
+
+void Menu::fillBeforeOpen(std::function<void()> fill)
+{
+    if (fill)
+        m_pendingFills.append(std::move(fill));
+}
+
+void Menu::runPendingFills()
+{
+    // A fill may itself ask for one; it runs in this same call.
+    while (!m_pendingFills.isEmpty()) {
+        const std::function<void()> fill = m_pendingFills.takeFirst();
+        fill();
+    }
 }
 
 bool Menu::closeItem(QAction *item)

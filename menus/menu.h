@@ -59,6 +59,11 @@ public:
     // Takes an element past 0 out of the tree. Element 0 and the items of
     // the fixed tree stay.
     bool closeItem(QAction *item);
+    // Items that can wait until the first window is up (the year/month
+    // items of a diary of decades): filled before any menu of the bar
+    // opens, or when runPendingFills() is called, whichever comes first.
+    void fillBeforeOpen(std::function<void()> fill);
+    void runPendingFills();
 
     // A new menu bar showing the shared menus, for one top-level window.
     QMenuBar *createMenuBar(QWidget *parent = nullptr);
@@ -143,6 +148,7 @@ private:
     const Window *windowEntry(const QWidget *window) const;
 
     QList<QAction *> m_order;
+    QList<std::function<void()>> m_pendingFills;
     QHash<const QAction *, Entry> m_entries;
     QList<QMenu *> m_topMenus;
     QList<QMenu *> m_menusById;

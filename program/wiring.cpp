@@ -46,9 +46,12 @@ App::StartupSteps startupSteps()
     steps.password = &runStartupPassDialog;
     steps.holidayRules = [](const QString &data) { SyukuYomi(data); };
     steps.listedMenus = [] {
-        MakeMokuTuki();
+        // Two items per written month: a long diary's hundreds wait until
+        // its window is up, and are there before any menu opens.
+        menu()->fillBeforeOpen(&MakeMokuTuki);
         MakeColorSet();
     };
+    steps.afterShown = [] { menu()->runPendingFills(); };
     steps.diaryWindow = []() -> QWidget * { return textWindow(); };
     steps.monthCalendar = &Gekkan;
     steps.yearCalendar = [] { Nenkan(false); };

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
@@ -271,8 +272,37 @@ TEST_F(Startup, leftoversOfAnInterruptedWriteGoAtStart)
     touch(QDir(diary()).filePath(u".notes"_s), "the user's own");
     App app;
     ASSERT_TRUE(app.Open());
+    // They go once the window is up.
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(diary()).entryList(QDir::Files | QDir::Hidden).size() == 1; }));
     EXPECT_EQ(QDir(diary()).entryList(QDir::Files | QDir::Hidden), QStringList{u".notes"_s});
     EXPECT_TRUE(QDir(data()).entryList({u".*mwtmp*"_s, u".PHData-*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(Startup, yearMonthItemsAreCompleteAndEnabledWhenAMenuOpensBeforeTheWindowIsUp)
+{
+    touch(QDir(diary()).filePath(u"20240301"_s), "a page");
+    touch(QDir(diary()).filePath(u"20240512"_s), "another page");
+    App app;
+    ASSERT_TRUE(app.Open());
+    Menu *m = Menu::instance();
+    // No event has been handled yet: the window's first expose is still
+    // to come.
+    for (auto [top, array] : {std::pair{u"MWindow", u"MMokuTuki"}, std::pair{u"MNikki", u"MGoM"}}) {
+        SCOPED_TRACE(QString::fromUtf16(array).toStdString());
+        QMenu *opened = m->submenu(top);
+        ASSERT_TRUE(opened);
+        opened->popup(QPoint(0, 0));
+        QStringList captions;
+        for (const QAction *item : m->elements(array)) {
+            captions << item->text();
+            EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+        }
+        EXPECT_EQ(captions, (QStringList{u"2024/3"_s, u"2024/4"_s, u"2024/5"_s}));
+        opened->hide();
+    }
+    EXPECT_TRUE(m->item(u"MMMokuji")->isEnabled());
+    EXPECT_TRUE(m->item(u"MGoTuki")->isEnabled());
 }
 
 TEST_F(Startup, aDiaryFolderThatCannotBeListedIsToldAtStart)
