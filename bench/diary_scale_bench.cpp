@@ -338,14 +338,7 @@ BENCHMARK(BM_Floor_SyncedWrite)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    // --pages=N is ours; the rest goes to the benchmark library.
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--pages=", 8) == 0)
-            g_pages = std::max(1, std::atoi(argv[i] + 8));
-        else
-            rest.push_back(argv[i]);
-    }
+    std::vector<char *> rest = takePagesOption(argc, argv, g_pages);
     int restCount = int(rest.size());
     QCoreApplication application(restCount, rest.data());
     benchmark::AddCustomContext("pages", std::to_string(g_pages));

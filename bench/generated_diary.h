@@ -12,9 +12,27 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 #include <unistd.h>
+
+// Takes --pages=N out of the command line (N stays `pages` when absent) and
+// returns the rest, for the benchmark library and the application.
+inline std::vector<char *> takePagesOption(int argc, char **argv, int &pages)
+{
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--pages=", 8) == 0)
+            pages = std::max(1, std::atoi(argv[i] + 8));
+        else
+            rest.push_back(argv[i]);
+    }
+    return rest;
+}
 
 class GeneratedDiary
 {

@@ -29,7 +29,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -187,13 +186,7 @@ BENCHMARK(BM_Floor_Syncs)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--pages=", 8) == 0)
-            g_pages = std::max(1, std::atoi(argv[i] + 8));
-        else
-            rest.push_back(argv[i]);
-    }
+    std::vector<char *> rest = takePagesOption(argc, argv, g_pages);
     // The diary is made first, and HOME pointed at it, before the
     // application reads anything.
     GeneratedDiary diary(g_pages, u"Library/Morrowleaf/Main"_s, false);

@@ -63,12 +63,7 @@ public:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isWindow() && !qobject_cast<QMenu *>(w))
-                windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
         delete Menu::instance();
         Clock::unpin();
     }

@@ -16,6 +16,7 @@
 #include "month_calendar/month_calendar_service.h"
 #include "program/wiring.h"
 #include "support/temp_home.h"
+#include "support/ui_events.h"
 #include "year_calendar/year_calendar_service.h"
 #include "year_calendar/year_canvas.h"
 #include "year_calendar/year_grid.h"
@@ -58,12 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isWindow() && !qobject_cast<QMenu *>(w))
-                windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            delete w.data();
+        deleteTopLevelWindows();
         delete Menu::instance();
         Clock::unpin();
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -30,3 +32,15 @@ inline void clickThroughWindow(QWidget *target, Qt::KeyboardModifiers modifiers 
     clickThroughWindow(target, target->rect().center(), modifiers);
 }
 
+
+// Deletes every top-level window the test left open (the menus' pop-ups go
+// with the menu bar), so the next test starts with none.
+inline void deleteTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isWindow() && !qobject_cast<QMenu *>(w))
+            windows << w;
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
+}
