@@ -283,7 +283,8 @@ void BM_Statistics(benchmark::State &state)
 }
 BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
 
-void BM_Backup(benchmark::State &state)
+// Backs the data root up into a fresh folder each round.
+void runBackups(benchmark::State &state)
 {
     const QString target = diary().scratch() + u"/backup"_s;
     for (auto _ : state) {
@@ -295,23 +296,20 @@ void BM_Backup(benchmark::State &state)
     }
     removeTree(target);
 }
+
+void BM_Backup(benchmark::State &state)
+{
+    runBackups(state);
+}
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond);
 
 // The same copy without its one closing syncfs: what the copy itself costs
 // against the plain copy, apart from waiting for the disk.
 void BM_Backup_WithoutTheFinalSync(benchmark::State &state)
 {
-    const QString target = diary().scratch() + u"/backup"_s;
     AtomicFile::SystemCallsGuard guard;
     AtomicFile::systemCalls().syncFileSystem = [](int) { return 0; };
-    for (auto _ : state) {
-        state.PauseTiming();
-        removeTree(target);
-        state.ResumeTiming();
-        if (!backupTree(diary().root(), target).ok())
-            state.SkipWithError("backup failed");
-    }
-    removeTree(target);
+    runBackups(state);
 }
 BENCHMARK(BM_Backup_WithoutTheFinalSync)->Unit(benchmark::kMillisecond);
 
