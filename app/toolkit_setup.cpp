@@ -1,8 +1,12 @@
 #include "app/toolkit_setup.h"
 
+#include "platform/fonts.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -17,4 +21,15 @@ bool setUpToolkit(QApplication &application)
     }
     QCoreApplication::installTranslator(translator);
     return true;
+}
+
+std::future<void> readFontsAhead()
+{
+    // The font database answers from any thread; reading it once fills it
+    // for every thread.
+    try {
+        return std::async(std::launch::async, [] { installedFontFamilies(); });
+    } catch (const std::system_error &) {
+        return {}; // the first font reads them, as it would anyway
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+
 class QApplication;
 
 // The toolkit speaks the diary's language and knows the program by its
@@ -9,3 +11,10 @@ class QApplication;
 // translation is not installed; the program still runs, with those dialogs
 // in English.
 bool setUpToolkit(QApplication &application);
+
+// Reads the installed fonts on a thread of its own while the start makes
+// its menus, reads the preferences and lays out the window: the first font
+// the window asks for then finds them read (or waits for the rest). Keep the
+// result until the program ends; it waits for the thread when dropped, so
+// it must go before the application object.
+[[nodiscard]] std::future<void> readFontsAhead();
