@@ -3,6 +3,8 @@
 #include "platform/fonts.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -23,13 +25,18 @@ bool setUpToolkit(QApplication &application)
     return true;
 }
 
-std::future<void> readFontsAhead()
+std::future<void> prepareToolkitAhead()
 {
-    // The font database answers from any thread; reading it once fills it
-    // for every thread.
+    // Both answer from any thread, and what one thread reads serves all.
     try {
-        return std::async(std::launch::async, [] { installedFontFamilies(); });
+        return std::async(std::launch::async, [] {
+            installedFontFamilies();
+            // Asking for a built-in format by name asks every plugin first.
+            QBuffer nothing;
+            nothing.open(QIODevice::ReadOnly);
+            QImageReader(&nothing, "png").canRead();
+        });
     } catch (const std::system_error &) {
-        return {}; // the first font reads them, as it would anyway
+        return {}; // the window reads them itself, as it would anyway
     }
 }

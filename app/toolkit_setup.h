@@ -12,9 +12,11 @@ class QApplication;
 // in English.
 bool setUpToolkit(QApplication &application);
 
-// Reads the installed fonts on a thread of its own while the start makes
-// its menus, reads the preferences and lays out the window: the first font
-// the window asks for then finds them read (or waits for the rest). Keep the
-// result until the program ends; it waits for the thread when dropped, so
-// it must go before the application object.
-[[nodiscard]] std::future<void> readFontsAhead();
+// Reads what the toolkit reads once per run, the first time a window needs
+// it, on a thread of its own while the start makes its menus, reads the
+// preferences and lays out the window: the installed fonts (the window's
+// first font needs them) and the image format plugins (the menu bar's
+// first icon asks each of them). The window then finds them read, or waits
+// for the rest. Keep the result until the program ends; it waits for the
+// thread when dropped, so it must go before the application object.
+[[nodiscard]] std::future<void> prepareToolkitAhead();
