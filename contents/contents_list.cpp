@@ -57,6 +57,20 @@ const QString &smallNumber(int n)
     return numbers.at(n);
 }
 
+// A count as the rows show it; the counts of most pages come from a table
+// made once, so a row does not make a number of its own.
+QString countText(qsizetype n)
+{
+    static const QList<QString> counts = [] {
+        QList<QString> all;
+        all.reserve(4096);
+        for (int i = 0; i < 4096; ++i)
+            all.append(QString::number(i));
+        return all;
+    }();
+    return n < counts.size() ? counts.at(n) : QString::number(n);
+}
+
 // Whether the page decoder drops a leading byte-order mark, asked once.
 bool decoderDropsBom()
 {
@@ -124,7 +138,7 @@ bool textCellsOfUtf8(QByteArrayView bytes, qsizetype &characters, QString &excer
     qsizetype used = 1;
     qsizetype n = 0;
     bool afterCr = false;
-    while (p < end) {
+    while (p < end && n < kExcerptLength) {
         const char32_t c = takeCharacter(p, end);
         if (c == kNotUtf8)
             return false;
@@ -133,8 +147,9 @@ bool textCellsOfUtf8(QByteArrayView bytes, qsizetype &characters, QString &excer
             continue;
         }
         afterCr = c == '\r';
-        if (++n > kExcerptLength || c == '\r' || c == '\n' || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator || c == kIdeographicSpace.unicode())
+        ++n;
+        if (c == '\r' || c == '\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+            c == kIdeographicSpace.unicode())
             continue;
         if (QChar::requiresSurrogates(c)) {
             shown[used++] = QChar::highSurrogate(c);
@@ -142,6 +157,26 @@ bool textCellsOfUtf8(QByteArrayView bytes, qsizetype &characters, QString &excer
         } else {
             shown[used++] = char16_t(c);
         }
+    }
+    // The rest is only counted and checked. Most of a Japanese page is
+    // three-byte characters of the common range (lead E1…EC or EE…EF, which
+    // can be neither overlong nor a surrogate): they skip the full check.
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            n += !(c == '\n' && afterCr);
+            afterCr = c == '\r';
+            ++p;
+            continue;
+        }
+        afterCr = false;
+        ++n;
+        if (c > 0xE0 && c < 0xF0 && c != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            p += 3;
+            continue;
+        }
+        if (takeCharacter(p, end) == kNotUtf8)
+            return false;
     }
     characters = n;
     excerpt = used == 1 ? kNoText : QString(reinterpret_cast<const QChar *>(shown), used);
@@ -159,7 +194,7 @@ void fillTextCells(ContentsRow &row, const QByteArray &bytes, bool readable)
     }
     qsizetype characters = 0;
     if (textCellsOfUtf8(bytes, characters, row.excerpt)) {
-        row.count = characters <= 31 ? smallNumber(int(characters)) : QString::number(characters);
+        row.count = countText(characters);
         return;
     }
     const QString text = decodePageBytes(bytes).body;
@@ -326,29 +361,44 @@ CacheFile readCacheFile(int folderFd, const QByteArray &name, int year, int mont
         row.year = yearCell;
         row.month = monthCell;
         row.day = smallNumber(day);
-        const int count = smallDecimal(cells[4], 31);
-        row.count = count >= 0 ? smallNumber(count) : (cells[4] == "0" ? smallNumber(0) : QString::fromLatin1(cells[4]));
+        // A count written as the diary writes it (no leading zero) shares
+        // the table's text; any other is kept as it stands.
+        const bool plain = cells[4].size() <= 4 && (cells[4].size() == 1 || cells[4].front() != '0');
+        row.count = plain ? countText(cells[4].toInt()) : QString::fromLatin1(cells[4]);
         rows.append(std::move(row));
     }
     return file;
 }
 
-// Appends one cell and its CR, in UTF-8.
+// Appends one cell and its CR, in UTF-8, without a string of its own.
 void appendCell(QByteArray &out, QStringView cell)
 {
-    bool ascii = true;
-    for (const QChar c : cell)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        const qsizetype at = out.size();
-        out.resize(at + cell.size());
-        char *to = out.data() + at;
-        for (const QChar c : cell)
-            *to++ = char(c.unicode());
-    } else {
-        out += cell.toUtf8();
+    const qsizetype at = out.size();
+    out.resize(at + 3 * cell.size() + 1);
+    char *to = out.data() + at;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const char32_t c = cell[i].unicode();
+        if (c < 0x80) {
+            *to++ = char(c);
+        } else if (c < 0x800) {
+            *to++ = char(0xC0 | c >> 6);
+            *to++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < cell.size() && cell[i + 1].isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(char16_t(c), cell[++i].unicode());
+            *to++ = char(0xF0 | u >> 18);
+            *to++ = char(0x80 | (u >> 12 & 0x3F));
+            *to++ = char(0x80 | (u >> 6 & 0x3F));
+            *to++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            *to++ = '?'; // half a pair has no UTF-8 form (as QString::toUtf8 writes it)
+        } else {
+            *to++ = char(0xE0 | c >> 12);
+            *to++ = char(0x80 | (c >> 6 & 0x3F));
+            *to++ = char(0x80 | (c & 0x3F));
+        }
     }
-    out += '\r';
+    *to++ = '\r';
+    out.resize(to - out.data());
 }
 
 // The cache's records of the rows, appended to `out`.
@@ -544,8 +594,8 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
             if (writable) {
                 records.resize(0);
                 appendRecords(records, monthRows);
-                // Rebuildable: no sync of its own, a cache lost in a power
-                // cut is simply built again.
+                // Rebuildable: no sync of its own, a list lost in a power cut
+                // is simply built again.
                 const AtomicFile::Result written = AtomicFile::writeAt(cache.fd(), name, records, {0600, false, 0});
                 if (!written)
                     qCWarning(lcContents) << "month list not cached:" << written.reason;

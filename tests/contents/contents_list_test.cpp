@@ -88,6 +88,21 @@ TEST(ListCashCodec, roundTripsRowsWithCarriageReturnLineEnds)
     EXPECT_EQ(shown(back), shown(rows));
 }
 
+TEST(ListCashCodec, writesEachCellAsItsUtf8WithTheCarriageReturnsOfTheFirstWordsTakenOut)
+{
+    QString halfPair = u"a"_s;
+    halfPair.append(QChar(0xD800));
+    const QString excerpts[] = {u"ascii"_s, u"é ñ"_s, u"　一行目"_s, u"𠮷と𩸽"_s, u"a\rb"_s, halfPair, QString()};
+    for (const QString &excerpt : excerpts) {
+        const ContentsRow row{false, u"2005"_s, u"3"_s, u"7"_s, u"1234"_s, excerpt, true};
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(ListCash::write(buffer, {row}));
+        const QByteArray expected = "0\r2005\r3\r7\r1234\r" + QString(excerpt).remove(u'\r').toUtf8() + "\r\r";
+        EXPECT_EQ(buffer.data(), expected) << excerpt.toStdString();
+    }
+}
+
 TEST(ListCashCodec, cutRecordsAreKeptOnlyWithTheirMonth)
 {
     struct Case
