@@ -49,8 +49,8 @@ public:
     struct StartupSteps
     {
         // Before the preferences are read: menus built from the system (the
-        // font menu, so font 0 carries the check until the diary window
-        // moves it to the stored font).
+        // font menu, filled before any menu opens: the installed families
+        // are looked up once, by the diary window's font, not twice).
         std::function<void()> menusBeforePrefs;
         // The first start in a fresh data root: the offer to take over the
         // predecessor's diary. It may end the program (Quit()).
@@ -62,6 +62,9 @@ public:
         // The start-up password dialog, run when "PassW" stands in Data; it
         // leaves BPassNG true when the diary must not open.
         std::function<void()> password;
+        // The diary may be read from here on (no password, or the right
+        // one): its page names are listed while the rest of the start runs.
+        std::function<void()> diaryReadable;
         // The user's holiday rules, in force before any calendar or header
         // is drawn.
         std::function<void(const QString &dataFolder)> holidayRules;

@@ -181,16 +181,24 @@ bool App::Open()
     if (s_steps.checkDiaryFolder)
         s_steps.checkDiaryFolder(diary, data);
 
+    // Nothing reads the diary before its password is accepted. Without one
+    // its page names are listed while the preferences are read and the
+    // window is built.
+    const bool locked = DataFolders::entryExists(QDir(data).filePath(u"PassW"_s));
+    if (!locked)
+        run(s_steps.diaryReadable);
+
     const Date today = Clock::today();
     PrefYomi();
     showDamagedFileNotices();
 
-    if (DataFolders::entryExists(QDir(data).filePath(u"PassW"_s))) {
+    if (locked) {
         run(s_steps.password);
         if (BPassNG || m_quitRequested) {
             Quit();
             return false;
         }
+        run(s_steps.diaryReadable);
     }
 
     if (today.month() == UBM && today.day() == UBD) {

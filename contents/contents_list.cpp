@@ -11,11 +11,12 @@
 #include "platform/logging.h"
 
 #include <QDir>
-#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +57,20 @@ const QString &smallNumber(int n)
     return numbers.at(n);
 }
 
+// A count as the rows show it; the counts of most pages come from a table
+// made once, so a row does not make a number of its own.
+QString countText(qsizetype n)
+{
+    static const QList<QString> counts = [] {
+        QList<QString> all;
+        all.reserve(4096);
+        for (int i = 0; i < 4096; ++i)
+            all.append(QString::number(i));
+        return all;
+    }();
+    return n < counts.size() ? counts.at(n) : QString::number(n);
+}
+
 // Whether the page decoder drops a leading byte-order mark, asked once.
 bool decoderDropsBom()
 {
@@ -63,10 +78,113 @@ bool decoderDropsBom()
     return drops;
 }
 
-// The character count and first words of a page from its raw bytes. Only
-// the start of the text is decoded for the excerpt; the count of valid
-// UTF-8 comes from the bytes (a CR LF pair reads as one line break). Text
-// that is not valid UTF-8 is decoded whole, as the page is shown.
+// The character at p in strict UTF-8, as the page decoder accepts it: no
+// overlong form, no surrogate, nothing above U+10FFFF, nothing cut off at
+// the end. p moves past it; kNotUtf8 (p unmoved) when the bytes there are
+// no such character.
+constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+
+inline char32_t takeCharacter(const unsigned char *&p, const unsigned char *end)
+{
+    const char32_t c = *p;
+    if (c < 0x80) {
+        ++p;
+        return c;
+    }
+    const qsizetype left = end - p;
+    const auto follows = [p, left](qsizetype k) { return k < left && (p[k] & 0xC0) == 0x80; };
+    if (c < 0xC2)
+        return kNotUtf8;
+    if (c < 0xE0) {
+        if (!follows(1))
+            return kNotUtf8;
+        const char32_t u = (c & 0x1F) << 6 | (p[1] & 0x3F);
+        p += 2;
+        return u;
+    }
+    if (c < 0xF0) {
+        if (!follows(1) || !follows(2) || (c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0))
+            return kNotUtf8;
+        const char32_t u = (c & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        p += 3;
+        return u;
+    }
+    if (c < 0xF5) {
+        if (!follows(1) || !follows(2) || !follows(3) || (c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))
+            return kNotUtf8;
+        const char32_t u =
+            (c & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+        p += 4;
+        return u;
+    }
+    return kNotUtf8;
+}
+
+// The character count and first words of a page from its raw bytes, in one
+// pass that also checks the bytes are UTF-8: only the characters the row
+// shows are turned into text. Counted as the page is shown: CR LF is one
+// line break, and a leading byte-order mark only when the decoder keeps it.
+// The first words are what contentsExcerpt makes of the decoded text, with
+// the flat list's leading space. False for bytes that are not UTF-8.
+bool textCellsOfUtf8(QByteArrayView bytes, qsizetype &characters, QString &excerpt)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    if (decoderDropsBom() && bytes.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+    // Each shown character is at most a surrogate pair.
+    char16_t shown[1 + 2 * kExcerptLength];
+    shown[0] = kIdeographicSpace.unicode();
+    qsizetype used = 1;
+    qsizetype n = 0;
+    bool afterCr = false;
+    while (p < end && n < kExcerptLength) {
+        const char32_t c = takeCharacter(p, end);
+        if (c == kNotUtf8)
+            return false;
+        if (c == '\n' && afterCr) {
+            afterCr = false;
+            continue;
+        }
+        afterCr = c == '\r';
+        ++n;
+        if (c == '\r' || c == '\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+            c == kIdeographicSpace.unicode())
+            continue;
+        if (QChar::requiresSurrogates(c)) {
+            shown[used++] = QChar::highSurrogate(c);
+            shown[used++] = QChar::lowSurrogate(c);
+        } else {
+            shown[used++] = char16_t(c);
+        }
+    }
+    // The rest is only counted and checked. Most of a Japanese page is
+    // three-byte characters of the common range (lead E1…EC or EE…EF, which
+    // can be neither overlong nor a surrogate): they skip the full check.
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            n += !(c == '\n' && afterCr);
+            afterCr = c == '\r';
+            ++p;
+            continue;
+        }
+        afterCr = false;
+        ++n;
+        if (c > 0xE0 && c < 0xF0 && c != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            p += 3;
+            continue;
+        }
+        if (takeCharacter(p, end) == kNotUtf8)
+            return false;
+    }
+    characters = n;
+    excerpt = used == 1 ? kNoText : QString(reinterpret_cast<const QChar *>(shown), used);
+    return true;
+}
+
+// The count and first words of a page from its raw bytes. Text that is not
+// valid UTF-8 is decoded whole, as the page is shown.
 void fillTextCells(ContentsRow &row, const QByteArray &bytes, bool readable)
 {
     if (!readable) {
@@ -74,30 +192,14 @@ void fillTextCells(ContentsRow &row, const QByteArray &bytes, bool readable)
         row.excerpt = contentsExcerpt(QString(), true);
         return;
     }
-    if (!QByteArrayView(bytes).isValidUtf8()) {
-        const QString text = decodePageBytes(bytes).body;
-        row.count = QString::number(characterCount(text));
-        row.excerpt = contentsExcerpt(text, true);
+    qsizetype characters = 0;
+    if (textCellsOfUtf8(bytes, characters, row.excerpt)) {
+        row.count = countText(characters);
         return;
     }
-    const char *data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype characters = 0;
-    qsizetype prefix = size; // bytes holding twice the excerpt's characters
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
-        if ((c & 0xC0) == 0x80)
-            continue;
-        if (characters == 2 * 94 && prefix == size)
-            prefix = i;
-        ++characters;
-        if (c == '\n' && i > 0 && data[i - 1] == '\r')
-            --characters;
-    }
-    if (decoderDropsBom() && size >= 3 && bytes.startsWith("\xEF\xBB\xBF"))
-        --characters;
-    row.count = characters <= 31 ? smallNumber(int(characters)) : QString::number(characters);
-    row.excerpt = contentsExcerpt(decodePageBytes(QByteArray::fromRawData(data, prefix)).body, true);
+    const QString text = decodePageBytes(bytes).body;
+    row.count = QString::number(characterCount(text));
+    row.excerpt = contentsExcerpt(text, true);
 }
 
 // The row of a page, its text and mark read through one open file. `year`
@@ -132,16 +234,94 @@ struct CacheFile
     QByteArray bytes;
 };
 
-// One decode of the file; the month's year and month cells are shared by
-// its rows and the day numbers come from a table. Every record must be
-// seven CR-ended lines: a mark of 0 or 1, the file's own year and month, a
-// day, a count and an empty last line.
-CacheFile readCacheFile(const QString &path, int year, int month)
+// The whole of a regular file in the open folder, never through a link.
+bool readEntry(int folderFd, const char *name, QByteArray &bytes)
+{
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (good) {
+        bytes.resize(qsizetype(info.st_size));
+        qsizetype done = 0;
+        for (;;) {
+            if (done == bytes.size())
+                bytes.resize(done + 4096); // the file grew: read on to its end
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n == 0)
+                break;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                good = false;
+                break;
+            }
+            done += n;
+        }
+        bytes.resize(good ? done : 0);
+    }
+    ::close(fd);
+    return good;
+}
+
+// The text of a cell of ASCII digits with no leading zero, or -1.
+int smallDecimal(QByteArrayView cell, int max)
+{
+    if (cell.isEmpty() || cell.size() > 2 || cell.front() == '0')
+        return -1;
+    int value = 0;
+    for (const char c : cell) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value <= max ? value : -1;
+}
+
+bool isDigits(QByteArrayView cell)
+{
+    if (cell.isEmpty() || cell.size() > 18)
+        return false;
+    for (const char c : cell)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// Decodes strict UTF-8 into `text`; false when the bytes are not UTF-8.
+bool decodeStrictUtf8(QByteArrayView bytes, QString &text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    text.resize(bytes.size()); // never more UTF-16 units than UTF-8 bytes
+    QChar *out = text.data();
+    qsizetype used = 0;
+    while (p < end) {
+        const char32_t c = takeCharacter(p, end);
+        if (c == kNotUtf8)
+            return false;
+        if (QChar::requiresSurrogates(c)) {
+            out[used++] = QChar(QChar::highSurrogate(c));
+            out[used++] = QChar(QChar::lowSurrogate(c));
+        } else {
+            out[used++] = QChar(char16_t(c));
+        }
+    }
+    text.truncate(used);
+    return true;
+}
+
+// The rows of a month's cache, parsed from its bytes without decoding the
+// whole file: the month's year and month cells are shared by its rows and
+// the day numbers come from a table. Every record must be seven CR-ended
+// lines: a mark of 0 or 1, the file's own year and month, a day, a count
+// and an empty last line, all but the first words in ASCII digits; the
+// first words must be UTF-8.
+CacheFile readCacheFile(int folderFd, const QByteArray &name, int year, int month)
 {
     CacheFile file;
-    bool ok = false;
-    file.bytes = readRegularFile(path, &ok);
-    if (!ok)
+    if (folderFd < 0 || !readEntry(folderFd, name.constData(), file.bytes))
         return file;
     file.state = CacheFile::State::Whole;
     const auto damaged = [&file] {
@@ -149,44 +329,118 @@ CacheFile readCacheFile(const QString &path, int year, int month)
         file.rows.clear();
         return file;
     };
-    if (!QByteArrayView(file.bytes).isValidUtf8() || (!file.bytes.isEmpty() && !file.bytes.endsWith('\r')))
+    const QByteArray &bytes = file.bytes;
+    if (!bytes.isEmpty() && !bytes.endsWith('\r'))
         return damaged();
-    const QString text = QString::fromUtf8(file.bytes);
-    const QString yearText = QString::number(year);
-    const QString &monthText = smallNumber(month);
+    const QByteArray yearText = QByteArray::number(year);
+    const QByteArray monthText = QByteArray::number(month);
+    const QString yearCell = QString::fromLatin1(yearText);
+    const QString &monthCell = smallNumber(month);
     QList<ContentsRow> &rows = file.rows;
     rows.reserve(31);
-    const QStringView all(text);
+    const QByteArrayView all(bytes);
     qsizetype at = 0;
-    const qsizetype end = text.size();
+    const qsizetype end = bytes.size();
     while (at < end) {
-        QStringView cells[7];
+        QByteArrayView cells[7];
         for (int k = 0; k < 7; ++k) {
             if (at >= end)
                 return damaged(); // a record cut short
-            const qsizetype cr = text.indexOf(QChar(13), at);
-            cells[k] = all.mid(at, cr - at);
+            const qsizetype cr = all.indexOf('\r', at);
+            cells[k] = all.sliced(at, cr - at);
             at = cr + 1;
         }
-        bool isDay = false;
-        const int day = cells[3].toInt(&isDay);
-        bool isCount = false;
-        const qlonglong count = cells[4].toLongLong(&isCount);
-        if ((cells[0] != u"0" && cells[0] != u"1") || cells[1] != yearText || cells[2] != monthText ||
-            !isDay || day < 1 || day > 31 || cells[3] != smallNumber(day) || !isCount || count < 0 ||
-            !cells[6].isEmpty())
+        const int day = smallDecimal(cells[3], 31);
+        if ((cells[0] != "0" && cells[0] != "1") || cells[1] != yearText || cells[2] != monthText || day < 1 ||
+            !isDigits(cells[4]) || !cells[6].isEmpty())
             return damaged();
         ContentsRow row;
-        row.marked = cells[0] == u"1";
-        row.year = yearText;
-        row.month = monthText;
+        if (!decodeStrictUtf8(cells[5], row.excerpt))
+            return damaged();
+        row.marked = cells[0] == "1";
+        row.year = yearCell;
+        row.month = monthCell;
         row.day = smallNumber(day);
-        row.count = cells[4].toString();
-        row.excerpt = cells[5].toString();
+        // A count written as the diary writes it (no leading zero) shares
+        // the table's text; any other is kept as it stands.
+        const bool plain = cells[4].size() <= 4 && (cells[4].size() == 1 || cells[4].front() != '0');
+        row.count = plain ? countText(cells[4].toInt()) : QString::fromLatin1(cells[4]);
         rows.append(std::move(row));
     }
     return file;
 }
+
+// Appends one cell and its CR, in UTF-8, without a string of its own.
+void appendCell(QByteArray &out, QStringView cell)
+{
+    const qsizetype at = out.size();
+    out.resize(at + 3 * cell.size() + 1);
+    char *to = out.data() + at;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const char32_t c = cell[i].unicode();
+        if (c < 0x80) {
+            *to++ = char(c);
+        } else if (c < 0x800) {
+            *to++ = char(0xC0 | c >> 6);
+            *to++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < cell.size() && cell[i + 1].isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(char16_t(c), cell[++i].unicode());
+            *to++ = char(0xF0 | u >> 18);
+            *to++ = char(0x80 | (u >> 12 & 0x3F));
+            *to++ = char(0x80 | (u >> 6 & 0x3F));
+            *to++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            *to++ = '?'; // half a pair has no UTF-8 form (as QString::toUtf8 writes it)
+        } else {
+            *to++ = char(0xE0 | c >> 12);
+            *to++ = char(0x80 | (c >> 6 & 0x3F));
+            *to++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    *to++ = '\r';
+    out.resize(to - out.data());
+}
+
+// The cache's records of the rows, appended to `out`.
+void appendRecords(QByteArray &out, const QList<ContentsRow> &rows)
+{
+    for (const ContentsRow &row : rows) {
+        out += row.marked ? "1\r" : "0\r";
+        appendCell(out, row.year);
+        appendCell(out, row.month);
+        appendCell(out, row.day);
+        appendCell(out, row.count);
+        // A CR inside the first words would split the record.
+        appendCell(out, row.excerpt.contains(QChar(13)) ? QString(row.excerpt).remove(QChar(13)) : row.excerpt);
+        out += '\r';
+    }
+}
+
+// The month list folder held open for one build: the caches are read and
+// written relative to it, and a List that is a link is never opened.
+class CacheFolder
+{
+public:
+    CacheFolder(const QString &path, bool create)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        // The caches hold page text: only the owner may read them.
+        if (create && ::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            qCWarning(lcContents) << "cannot make the month list folder" << path;
+        m_fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    ~CacheFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CacheFolder(const CacheFolder &) = delete;
+    CacheFolder &operator=(const CacheFolder &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -238,14 +492,7 @@ QList<ContentsRow> read(QIODevice &device)
 bool write(QIODevice &device, const QList<ContentsRow> &rows)
 {
     QByteArray out;
-    const char cr = '\r';
-    for (const ContentsRow &row : rows) {
-        for (const QString &cell : {row.marked ? u"1"_s : u"0"_s, row.year, row.month, row.day, row.count,
-                                    QString(row.excerpt).remove(QChar(13)), QString()}) {
-            out += cell.toUtf8();
-            out += cr;
-        }
-    }
+    appendRecords(out, rows);
     return device.write(out) == out.size();
 }
 
@@ -296,14 +543,6 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         return rows;
 
     const PageFolder folder(m_store.diaryFolder());
-    const QString cache = cacheFolder();
-    // The caches hold page text: only the owner may read them.
-    if (!markedOnly && !isFolder(cache) && !QFileInfo(cache).isSymLink() &&
-        ::mkdir(QFile::encodeName(cache).constData(), 0700) != 0)
-        qCWarning(lcContents) << "cannot make the month list folder" << cache;
-    // A List that is a link (or no folder) is never read or written
-    // through: the caches hold page text and stay inside the data root.
-    const bool cacheUsable = !markedOnly && isFolder(cache);
     QByteArray buffer;
     const auto told = [&](std::vector<int>::const_iterator at, bool everyItem) {
         const int i = int(at - numbers.begin()) + 1;
@@ -320,6 +559,11 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         return rows;
     }
 
+    // A List that is a link (or no folder) is never read or written
+    // through: the caches hold page text and stay inside the data root.
+    const CacheFolder cache(cacheFolder(), true);
+    rows.reserve(end - begin);
+    QByteArray records;
     // Month by month: a month whose cache holds as many records as the
     // month has pages comes from the cache; any other month is built whole
     // from its pages (so its new cache is complete) and written back. Either
@@ -328,38 +572,43 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         const int month = *it / 100;
         const auto monthBegin = std::lower_bound(numbers.begin(), numbers.end(), month * 100);
         const auto monthEnd = std::upper_bound(monthBegin, numbers.end(), month * 100 + 99);
-        const QString name = ListCash::fileName(month / 100, month % 100);
-        const QString path = QDir(cache).filePath(name);
+        const QByteArray name = ListCash::fileName(month / 100, month % 100).toLatin1();
         QList<ContentsRow> monthRows;
         const CacheFile cached =
-            name.isEmpty() || !cacheUsable ? CacheFile{} : readCacheFile(path, month / 100, month % 100);
+            name.isEmpty() ? CacheFile{} : readCacheFile(cache.fd(), name, month / 100, month % 100);
         if (cached.state == CacheFile::State::Whole && cached.rows.size() == monthEnd - monthBegin) {
             monthRows = cached.rows;
         } else {
             const QString year = QString::number(month / 100);
+            monthRows.reserve(monthEnd - monthBegin);
             for (auto page = monthBegin; page != monthEnd; ++page)
                 monthRows.append(rowOfPage(folder, *page, year, buffer));
-            bool writable = !name.isEmpty() && cacheUsable;
+            bool writable = !name.isEmpty() && cache.fd() >= 0;
             if (writable && cached.state == CacheFile::State::Damaged) {
-                const DamagedFile::Outcome aside =
-                    DamagedFile::keepAside(m_store.dataFolder(), u"List "_s + name, cached.bytes);
+                const DamagedFile::Outcome aside = DamagedFile::keepAside(
+                    m_store.dataFolder(), u"List "_s + QString::fromLatin1(name), cached.bytes);
                 // Never written over before it is kept: the rows are listed
                 // from the pages all the same.
                 writable = aside.reason.isEmpty();
             }
             if (writable) {
-                // Rebuildable: no sync of its own, a cache lost in a power
-                // cut is simply built again.
-                const AtomicFile::Result written = AtomicFile::write(
-                    path, [&monthRows](QIODevice &out) { return ListCash::write(out, monthRows); }, {0600, false, 0});
+                records.resize(0);
+                appendRecords(records, monthRows);
+                // Rebuildable: no sync of its own, a list lost in a power cut
+                // is simply built again.
+                const AtomicFile::Result written = AtomicFile::writeAt(cache.fd(), name, records, {0600, false, 0});
                 if (!written)
                     qCWarning(lcContents) << "month list not cached:" << written.reason;
             }
         }
-        for (const ContentsRow &row : std::as_const(monthRows)) {
-            const int day = month * 100 + row.day.toInt();
-            if (day >= from && day <= to)
-                rows.append(row);
+        if (month * 100 + 1 >= from && month * 100 + 31 <= to) {
+            rows.append(monthRows);
+        } else {
+            for (const ContentsRow &row : std::as_const(monthRows)) {
+                const int day = month * 100 + row.day.toInt();
+                if (day >= from && day <= to)
+                    rows.append(row);
+            }
         }
         told(monthEnd - 1, false);
         it = std::max(monthEnd, it + 1);

@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace PageNumber {
 
@@ -206,9 +208,15 @@ PageIndex::PageIndex(const QString &folder) : m_folder(folder) {}
 
 PageIndex::Stamp PageIndex::currentStamp() const
 {
+    return stampOf(m_folder);
+}
+
+PageIndex::Stamp PageIndex::stampOf(const QString &folder)
+{
     Stamp stamp;
     struct stat info;
-    if (m_folder.isEmpty() || ::stat(QFile::encodeName(m_folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &info) != 0 ||
+        !S_ISDIR(info.st_mode))
         return stamp;
     stamp.exists = true;
     stamp.device = info.st_dev;
@@ -232,8 +240,48 @@ bool isRecent(const timespec &stamp)
 
 } // namespace
 
+void PageIndex::listAhead()
+{
+    takeListingAhead();
+    const QString folder = m_folder;
+    try {
+        m_ahead = std::async(std::launch::async, [folder] {
+                      Listing listing;
+                      listing.stamp = stampOf(folder);
+                      listing.numbers = PageFolder(folder).pages();
+                      // Judged as the listing ends, as a listing made in
+                      // the query judges it.
+                      listing.recent = listing.stamp.exists && isRecent(listing.stamp.modified);
+                      return listing;
+                  }).share();
+    } catch (const std::system_error &) {
+        // No thread to be had: the first query lists the folder itself.
+        m_ahead = {};
+    }
+}
+
+void PageIndex::takeListingAhead() const
+{
+    if (!m_ahead.valid())
+        return;
+    const std::shared_future<Listing> ahead = std::exchange(m_ahead, {});
+    const Listing &listing = ahead.get();
+    m_numbers = listing.numbers;
+    ++m_listings;
+    m_stamp = listing.stamp;
+    m_loaded = true;
+    m_racy = listing.recent && !(listing.stamp == m_ownStamp);
+}
+
+void PageIndex::invalidate()
+{
+    takeListingAhead();
+    m_loaded = false;
+}
+
 const std::vector<int> &PageIndex::numbers() const
 {
+    takeListingAhead();
     const Stamp now = currentStamp();
     if (m_loaded && !m_racy && now == m_stamp)
         return m_numbers;
@@ -247,6 +295,7 @@ const std::vector<int> &PageIndex::numbers() const
 
 void PageIndex::ownChange(int number, bool added)
 {
+    takeListingAhead();
     // Only a set known to be current is patched; otherwise the next query
     // lists the folder, which sees this change too.
     if (!m_loaded || m_racy) {
@@ -266,6 +315,7 @@ void PageIndex::ownChange(int number, bool added)
 
 void PageIndex::beforeOwnChange()
 {
+    takeListingAhead();
     if (m_loaded && !(currentStamp() == m_stamp))
         m_loaded = false;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <ctime>
+#include <future>
 #include <sys/types.h>
 #include <vector>
 
@@ -69,6 +70,13 @@ public:
     // Ascending page numbers, listed again first when the folder changed.
     const std::vector<int> &numbers() const;
 
+    // Starts listing the folder on a thread of its own, so that the listing
+    // of a diary of decades runs while the start builds its window. The
+    // next query or change takes that listing, waiting for it if it is not
+    // done, and it answers exactly as a listing made then would: the folder
+    // changed since it began is listed again.
+    void listAhead();
+
     // The store is about to write or delete a page: a change made behind its
     // back since the last look must not be taken for its own.
     void beforeOwnChange();
@@ -76,7 +84,7 @@ public:
     void pageWritten(int number);
     void pageRemoved(int number);
     // The next query lists the folder again.
-    void invalidate() { m_loaded = false; }
+    void invalidate();
     // How many times the folder was listed so far.
     int listingCount() const { return m_listings; }
 
@@ -90,8 +98,16 @@ private:
         timespec changed{};
         bool operator==(const Stamp &other) const;
     };
+    struct Listing
+    {
+        Stamp stamp; // taken before the listing began
+        bool recent = false;
+        std::vector<int> numbers;
+    };
+    static Stamp stampOf(const QString &folder);
     Stamp currentStamp() const;
     void ownChange(int number, bool added);
+    void takeListingAhead() const;
 
     QString m_folder;
     mutable std::vector<int> m_numbers;
@@ -106,4 +122,6 @@ private:
     // and taking it for racy would list the folder again after every save.
     Stamp m_ownStamp;
     mutable int m_listings = 0;
+    // A listing running on another thread (shared, as a store may be copied).
+    mutable std::shared_future<Listing> m_ahead;
 };

@@ -112,6 +112,9 @@ public:
     QStringList PageNames() const;
     // The same as numbers (20240302), ascending, without a string per page.
     const std::vector<int> &pageNumbers() const { return m_index.numbers(); }
+    // Lists the page names on another thread while the caller goes on (the
+    // start builds the window meanwhile); the first query takes the list.
+    void listAhead() { m_index.listAhead(); }
     // How many times the page folder was listed (the cost every other query
     // is spared).
     int folderListings() const { return m_index.listingCount(); }

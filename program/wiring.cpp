@@ -34,7 +34,11 @@ namespace {
 App::StartupSteps startupSteps()
 {
     App::StartupSteps steps;
-    steps.menusBeforePrefs = [] { makeFontMenu(); };
+    // One item per installed family that writes Japanese: the family list
+    // costs a scan of the font database, which the window's first font
+    // needs anyway, so the items are made once the window is up (and
+    // before any menu opens), with the check on the font the window took.
+    steps.menusBeforePrefs = [] { menu()->fillBeforeOpen([] { makeFontMenu(); }); };
     steps.firstStart = &fromFennelToMorrow;
     // Items 5 to 8 of the style menu show the style they stand for.
     steps.menuStyles = &applyStartupMenuStyles;
@@ -44,6 +48,7 @@ App::StartupSteps startupSteps()
                 u"日記フォルダ（Diary）を読み込めません。ページを表示できず、保存もできません。"_s);
     };
     steps.password = &runStartupPassDialog;
+    steps.diaryReadable = [] { theDiary().store().listAhead(); };
     steps.holidayRules = [](const QString &data) { SyukuYomi(data); };
     steps.listedMenus = [] {
         // Two items per written month: a long diary's hundreds wait until

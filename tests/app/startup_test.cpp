@@ -3,6 +3,7 @@
 #include "app/prefs_codec.h"
 #include "app/startup_files.h"
 #include "diary/page_store.h"
+#include "diary/text_window.h"
 #include "maintenance/migration_prompts.h"
 #include "maintenance/pass_dialog.h"
 #include "maintenance/pass_file.h"
@@ -14,17 +15,20 @@
 #include "program/wiring.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
+#include "support/ui_events.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -134,15 +138,53 @@ TEST_F(Startup, emptyHomeCreatesTheDataRootAndShowsTheDiaryWindow)
     EXPECT_EQ(window->geometry().topLeft(), QPoint(20, 100));
 }
 
-TEST_F(Startup, theFontMenuIsMadeOnceWithOneItemPerFamily)
+// The font items are made once the diary window is up; whoever opens the
+// menu first finds one item per family, made once, with the check on the
+// font the diary window took from the preferences.
+TEST_F(Startup, fontMenuIsCompleteWithTheStoredFontCheckedWhenItFirstOpens)
 {
-    App app;
-    ASSERT_TRUE(app.Open());
     const QStringList families = installedFontFamilies();
-    const QList<QAction *> items = Menu::instance()->elements(u"FontFontName");
-    ASSERT_EQ(items.size(), std::max<qsizetype>(1, families.size()));
-    for (qsizetype i = 0; i < families.size(); ++i)
+    if (families.size() < 2)
+        GTEST_SKIP() << "needs two font families that write Japanese";
+    {
+        App first;
+        ASSERT_TRUE(first.Open());
+        first.FntNo = 1;
+        first.saveForQuit();
+    }
+    delete Menu::instance();
+    window.reset();
+    wireProgram();
+    App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
+    App app;
+    const auto closeWindows = qScopeGuard([] { deleteTopLevelWindows(); });
+    ASSERT_TRUE(app.Open());
+    ASSERT_EQ(app.FntNo, 1);
+
+    // No event has been handled yet: the window's first expose is still to
+    // come when the user clicks the menu's title.
+    Menu *m = Menu::instance();
+    QMenuBar *bar = textWindow()->menuBar();
+    QMenu *format = m->submenu(u"MSyosiki");
+    ASSERT_TRUE(bar && format);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(format->menuAction()).center());
+    ASSERT_TRUE(format->isVisible());
+    const QList<QAction *> items = m->elements(u"FontFontName");
+    ASSERT_EQ(items.size(), families.size());
+    for (qsizetype i = 0; i < families.size(); ++i) {
         EXPECT_EQ(items.at(i)->text(), families.at(i));
+        EXPECT_EQ(items.at(i)->isChecked(), i == 1) << i;
+        EXPECT_TRUE(items.at(i)->isEnabled()) << i;
+    }
+    format->hide();
+
+    // Made once: later openings add nothing.
+    m->runPendingFills();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->actionGeometry(format->menuAction()).center());
+    EXPECT_EQ(m->elements(u"FontFontName").size(), families.size());
+    format->hide();
 }
 
 TEST_F(Startup, secondStartIsNoFirstStartAndReadsWhatTheFirstWrote)

@@ -1,6 +1,8 @@
 #include "contents/contents_list.h"
 
 #include "app/page_names.h"
+#include "app/characters.h"
+#include "diary/page_file.h"
 #include "diary/page_store.h"
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +86,21 @@ TEST(ListCashCodec, roundTripsRowsWithCarriageReturnLineEnds)
     const QList<ContentsRow> back = ListCash::read(buffer);
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(shown(back), shown(rows));
+}
+
+TEST(ListCashCodec, writesEachCellAsItsUtf8WithTheCarriageReturnsOfTheFirstWordsTakenOut)
+{
+    QString halfPair = u"a"_s;
+    halfPair.append(QChar(0xD800));
+    const QString excerpts[] = {u"ascii"_s, u"é ñ"_s, u"　一行目"_s, u"𠮷と𩸽"_s, u"a\rb"_s, halfPair, QString()};
+    for (const QString &excerpt : excerpts) {
+        const ContentsRow row{false, u"2005"_s, u"3"_s, u"7"_s, u"1234"_s, excerpt, true};
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(ListCash::write(buffer, {row}));
+        const QByteArray expected = "0\r2005\r3\r7\r1234\r" + QString(excerpt).remove(u'\r').toUtf8() + "\r\r";
+        EXPECT_EQ(buffer.data(), expected) << excerpt.toStdString();
+    }
 }
 
 TEST(ListCashCodec, cutRecordsAreKeptOnlyWithTheirMonth)
@@ -267,20 +286,78 @@ TEST_F(ContentsFixture, rangeStartingAndEndingMidMonth_listsExactlyTheRange_cach
     EXPECT_EQ(all().size(), 4);
 }
 
-TEST_F(ContentsFixture, rowsFromRawPages_countAndExcerptAsTheDecodedText)
+TEST_F(ContentsFixture, rowsFromRawPages_countAndExcerptAsTheDecodedText_builtAndCached)
 {
-    const QString body = u"𠮷"_s + QString(200, u'x');
-    page(2024, 5, 1, body);
-    QFile crlf(QDir(store.diaryFolder()).filePath(u"20240502"_s));
-    ASSERT_TRUE(crlf.open(QIODevice::WriteOnly));
-    crlf.write("a\r\nb");
-    crlf.close();
-    const auto rows = all();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows.at(0).count, u"201"_s);
-    EXPECT_EQ(rows.at(0).excerpt, u"　"_s + u"𠮷"_s + QString(93, u'x'));
-    EXPECT_EQ(rows.at(1).count, u"3"_s);
-    EXPECT_EQ(rows.at(1).excerpt, u"　ab"_s);
+    // Each page's row must read as the page shows: its text decoded whole,
+    // counted, and cut to its first words. The rows are built from the raw
+    // bytes, so every way the bytes can differ from the text is a case.
+    const QByteArray longLine = QString(120, u'長').toUtf8();
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"only line ends", "\r\r\n\n"},
+        {"CR LF is one line break", "a\r\nb"},
+        {"CR CR LF", "a\r\r\nb"},
+        {"lone LF", "a\nb"},
+        {"ideographic spaces only", QString(u"　\r　"_s).toUtf8()},
+        {"first line longer than the row shows", longLine + "\r二行目"},
+        {"a line break right at the cut", QString(93, u'x').toUtf8() + "\r\nyz"},
+        {"character outside the basic plane", QString(u"𠮷"_s + QString(200, u'x')).toUtf8()},
+        {"pair at the cut", QString(QString(93, u'x') + u"𠮷𠮷"_s).toUtf8()},
+        {"line and paragraph separators", QString(u"一\u2028二\u2029三"_s).toUtf8()},
+        {"leading byte-order mark", "\xEF\xBB\xBF" "abc"},
+        {"broken UTF-8 start", "\xE6\x97" "abc\r" + QString(u"日本"_s).toUtf8()},
+        {"broken UTF-8 after the cut", longLine + "\xFF"},
+        {"sequence cut at the end", "abc\xE6\x97"},
+        {"overlong form", "a\xC0\xAF" "b"},
+        {"encoded surrogate", "a\xED\xA0\x80" "b"},
+        {"above the last code point", "a\xF4\x90\x80\x80" "b"},
+        {"lone continuation byte", "\x80" "abc"},
+        {"C1 lead", "\xC1\xBF"},
+        {"F5 lead", "\xF5\x80\x80\x80"},
+        {"NUL inside", QByteArray("a\0b", 3)},
+    };
+    int day = 0;
+    QStringList expected;
+    for (const auto &c : cases) {
+        ++day;
+        const QString name = u"202405"_s + (day < 10 ? u"0"_s : QString()) + QString::number(day);
+        QFile f(QDir(store.diaryFolder()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const QString text = decodePageBytes(c.bytes).body;
+        expected << u"0 2024-5-"_s + QString::number(day) + u' ' + QString::number(characterCount(text)) + u' ' +
+                        contentsExcerpt(text, true);
+    }
+    const QList<ContentsRow> built = all();
+    const QList<ContentsRow> cached = all();
+    ASSERT_EQ(built.size(), qsizetype(std::size(cases)));
+    ASSERT_EQ(cached.size(), built.size());
+    EXPECT_FALSE(cached.at(0).fromPage);
+    for (qsizetype i = 0; i < built.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(shown({built.at(i)}).constFirst().toStdString(), expected.at(i).toStdString());
+        EXPECT_EQ(shown({cached.at(i)}).constFirst().toStdString(), expected.at(i).toStdString());
+    }
+}
+
+TEST_F(ContentsFixture, itemsThatAreNoPageFilesAndMonthsWithoutPagesListNothing)
+{
+    page(2024, 3, 2, u"三月"_s);
+    page(2024, 6, 2, u"六月"_s);
+    const QDir diary(store.diaryFolder());
+    ASSERT_TRUE(diary.mkdir(u"20240303"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(diary.filePath(u"20240304"_s)).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(diary.filePath(u"20240302"_s), diary.filePath(u"20240305"_s)));
+
+    // April and May have no page: no row and no cache for them.
+    EXPECT_TRUE(builder.flatList(Date::fromYmd(2024, 4, 1), Date::fromYmd(2024, 5, 31), false).isEmpty());
+    EXPECT_EQ(shown(all()), (QStringList{u"0 2024-3-2 2 　三月"_s, u"0 2024-6-2 2 　六月"_s}));
+    EXPECT_EQ(QDir(builder.cacheFolder()).entryList(QDir::Files), (QStringList{u"202403"_s, u"202406"_s}));
 }
 
 TEST_F(ContentsFixture, treeGroupsRunsByYearAndMonthAndExpandsToDays)

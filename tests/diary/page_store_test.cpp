@@ -389,3 +389,71 @@ TEST(PageStore, pageIndex_followsOwnWritesAndChangesBehindItsBack)
     fx.writePage(ymd(2001, 1, 1), "x");
     EXPECT_EQ(store.GetFirstDate(), ymd(2001, 1, 1));
 }
+
+// The page names listed on another thread while the start goes on answer
+// as a listing made at the first query would, whatever happened to the
+// folder in between, and the folder is not listed a second time for them.
+TEST(PageStore, pageIndex_listedAhead_answersAsAListingAtTheQuery)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DiaryFixture &, PageStore &)> between; // after listAhead, before the query
+        QStringList expected;
+        int listings; // folder listings in all; 0: whatever a change behind its back takes
+    };
+    const Case cases[] = {
+        {"nothing", [](DiaryFixture &, PageStore &) {}, {u"20050301"_s, u"20070707"_s}, 1},
+        {"page made behind its back",
+         [](DiaryFixture &fx, PageStore &) { fx.writePage(ymd(2001, 1, 1), "by hand"); },
+         {u"20010101"_s, u"20050301"_s, u"20070707"_s},
+         0},
+        {"page deleted behind its back",
+         [](DiaryFixture &fx, PageStore &) { QFile::remove(fx.page(ymd(2007, 7, 7))); },
+         {u"20050301"_s},
+         0},
+        {"own write",
+         [](DiaryFixture &, PageStore &store) { ASSERT_TRUE(store.write(ymd(2009, 9, 9), u"own"_s).ok); },
+         {u"20050301"_s, u"20070707"_s, u"20090909"_s},
+         1},
+        {"own delete",
+         [](DiaryFixture &, PageStore &store) { ASSERT_TRUE(store.remove(ymd(2005, 3, 1)).ok); },
+         {u"20070707"_s},
+         1},
+        {"folder gone", [](DiaryFixture &fx, PageStore &) { QDir(fx.diary()).removeRecursively(); }, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiaryFixture fx;
+        fx.writePage(ymd(2005, 3, 1), "x");
+        fx.writePage(ymd(2007, 7, 7), "y");
+        // A settled folder: a listing of it is not taken for racy.
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(fx.diary()).constData(), old, 0), 0);
+        PageStore store = fx.store();
+        store.listAhead();
+        c.between(fx, store);
+        EXPECT_EQ(store.PageNames(), c.expected);
+        EXPECT_EQ(store.GetFirstDate().has_value(), !c.expected.isEmpty());
+        if (c.listings) {
+            EXPECT_EQ(store.folderListings(), c.listings);
+        }
+    }
+}
+
+// A store copied while its listing runs, and a store dropped before it
+// ended, neither lose nor wait forever for it.
+TEST(PageStore, pageIndex_listedAhead_survivesCopiesAndAnEarlyEnd)
+{
+    DiaryFixture fx;
+    fx.writePage(ymd(2005, 3, 1), "x");
+    {
+        PageStore dropped = fx.store();
+        dropped.listAhead();
+    }
+    PageStore store = fx.store();
+    store.listAhead();
+    const PageStore copy = store;
+    EXPECT_EQ(copy.GetFirstDate(), ymd(2005, 3, 1));
+    EXPECT_EQ(store.GetLastDate(), ymd(2005, 3, 1));
+}

@@ -221,6 +221,11 @@ TEST_P(EveryWriter, oldFileStaysWholeAndTheReasonComesBack)
             errno = EIO;
             return -1;
         };
+        // Writers that hold their folder open rename relative to it.
+        calls.renameAt = [](int, const char *, int, const char *) {
+            errno = EIO;
+            return -1;
+        };
         break;
     default:
         break;
