@@ -142,6 +142,8 @@ void BM_Start(benchmark::State &state)
         diaryMemory = std::max(diaryMemory, d.peakMegabytes);
     }
     state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ja_ms"] = benchmark::Counter(japanese * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["bar_ms"] = benchmark::Counter(withBar * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bare > 0 ? diary / bare : 0;
     // Against the bare window that opens the same Japanese font.
     state.counters["ratio_ja"] = japanese > 0 ? diary / japanese : 0;
