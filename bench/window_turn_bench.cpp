@@ -1,15 +1,31 @@
 // The page turn and the save + turn as the user meets them: the program
 // started as main() starts it, on a generated diary of --pages=N pages
-// (11,000 by default), a key typed into the body, then Ctrl+[ or Ctrl+]
-// sent to the window, and the events that follow (layout, paint) handled.
+// (11,000 by default), then Ctrl+[ or Ctrl+] sent to the body.
+//
+// Each is timed two ways. BM_Window_Turn and BM_Window_SaveAndTurn time the
+// key alone: the key event and everything the program does with it (the
+// enabling pass, the save, the page read, the header, the new text in the
+// body) until the key event returns. The ...Painted twins also time the
+// events that follow in the same turn of the event loop: the layout and
+// paint of whatever changed. The floor of both is a bare text field of the
+// body's size and font given the texts of the same two pages
+// (BM_Floor_ShowPage: setPlainText alone; BM_Floor_ShowPagePainted: with
+// its layout and paint).
+//
+// The save + turn edits the page before each turn without making it grow:
+// "x" typed at the end of the page on one visit, taken away with Backspace
+// on the next, so every turn saves a changed page of the same size. The
+// edit and its repaint are the user's and are not timed. Every turn must
+// save (counted from the session's own signal), or the run is marked as an
+// error.
 //
 // The time of a save is split three ways: wall time, CPU time of the
 // program's thread, and the time spent in the two syncs every saved page
 // needs (fdatasync of the page, fsync of its folder), counted around the
-// writer's own system calls. BM_Floor_Syncs is those two syncs alone on a
-// page-sized file beside the pages (BM_Floor_SafeReplace adds the new
-// file and the rename): the floor of any save that survives a power cut on
-// this disk.
+// writer's own system calls (sync_ms). BM_Floor_Syncs is those two syncs
+// alone on a page-sized file beside the pages (BM_Floor_SafeReplace adds
+// the new file and the rename): the floor of any save that survives a
+// power cut on this disk.
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/window_turn_bench --pages=40000
 #include "generated_diary.h"
@@ -17,7 +33,11 @@
 #include "app/app.h"
 #include "app/toolkit_setup.h"
 #include "diary/diary_shapes.h"
+#include "diary/page_session.h"
+#include "diary/page_store.h"
 #include "diary/text_window.h"
+#include "diary/the_diary.h"
+#include "menus/menu.h"
 #include "platform/atomic_file.h"
 #include "program/wiring.h"
 
@@ -38,6 +58,10 @@ namespace {
 
 int g_pages = 11000;
 GeneratedDiary *g_diary = nullptr;
+// The two written days every turn goes between, the floor included: the
+// middle of the diary and the written day before it.
+Date g_later;
+Date g_earlier;
 
 // Time spent inside the writer's syncs since the last reset, in seconds.
 double g_syncSeconds = 0;
@@ -58,85 +82,172 @@ void countSyncs()
     calls.fsyncFolder = [](int fd) { return timed([fd] { return ::fsync(fd); }); };
 }
 
+// The window in front showing the later of the two days, the body focused.
 TextWindow *shownWindow()
 {
     TextWindow *w = textWindow();
+    w->turnTo(g_later);
     w->show();
     w->activateWindow();
     (void)QTest::qWaitForWindowActive(w);
     w->honbun()->setFocus();
+    QCoreApplication::processEvents();
     return w;
 }
 
-void turn(TextWindow *w, bool back)
+// The events the key left behind: layout, paint, the strips' and the
+// header's repaint.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// Ctrl+[ or Ctrl+] to the body; the program has handled it when this
+// returns. Untimed, when only the key is timed, the events after it still
+// run, so each turn starts from a painted window.
+void turn(benchmark::State &state, TextWindow *w, bool back, bool painted)
 {
     QTest::keyClick(w->honbun(), back ? Qt::Key_BracketLeft : Qt::Key_BracketRight, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    if (painted) {
+        settle();
+        return;
+    }
+    state.PauseTiming();
+    settle();
+    state.ResumeTiming();
 }
 
 // Ctrl+[ and Ctrl+] in turn between two days, nothing changed: the save
 // finds nothing to write.
-void BM_Window_Turn(benchmark::State &state)
+void turnBetweenPages(benchmark::State &state, bool painted)
 {
     TextWindow *w = shownWindow();
-    const Date start = w->Today();
-    turn(w, true);
-    if (w->Today() == start)
+    QTest::keyClick(w->honbun(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    settle();
+    if (w->Today() != g_earlier)
         state.SkipWithError("Ctrl+[ did not turn the page");
     bool back = false;
     for (auto _ : state) {
-        turn(w, back);
+        turn(state, w, back, painted);
         back = !back;
     }
+}
+
+void BM_Window_Turn(benchmark::State &state)
+{
+    turnBetweenPages(state, false);
 }
 BENCHMARK(BM_Window_Turn)->Unit(benchmark::kMicrosecond);
 
-// A key typed into the body, then the turn: the page left is written,
-// synced and renamed into place before the next one shows.
-void BM_Window_SaveAndTurn(benchmark::State &state)
+void BM_Window_TurnPainted(benchmark::State &state)
+{
+    turnBetweenPages(state, true);
+}
+BENCHMARK(BM_Window_TurnPainted)->Unit(benchmark::kMicrosecond);
+
+// An edit, then the turn: the page left is written, synced and renamed into
+// place before the next one shows.
+void saveAndTurn(benchmark::State &state, bool painted)
 {
     TextWindow *w = shownWindow();
-    bool back = true;
+    // The caret stands at the end of a page as it opens, where the typed
+    // "x" goes and where Backspace takes it away again.
+    app()->TCR = false;
+    std::int64_t saves = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(w->session(), &PageSession::pageSaved, [&saves] { ++saves; });
+    // Neither page may end up longer than the longer of the two as stored,
+    // plus the one "x".
+    const PageStore &store = w->diary().store();
+    const qsizetype longest = std::max(store.read(g_later).body.size(), store.read(g_earlier).body.size());
+    qsizetype largest = 0;
+    std::int64_t turns = 0;
+    auto edit = [&] {
+        // Two pages visited in turn: each gains the "x" on one visit and
+        // loses it on the next.
+        QTest::keyClick(w->honbun(), turns % 4 < 2 ? Qt::Key_X : Qt::Key_Backspace);
+        settle();
+        largest = std::max(largest, w->honbun()->toPlainText().size());
+    };
     g_syncSeconds = 0;
     for (auto _ : state) {
-        // The typing and its repaint are the user's, not the save's.
         state.PauseTiming();
-        QTest::keyClick(w->honbun(), Qt::Key_X);
-        QCoreApplication::processEvents();
+        edit();
         state.ResumeTiming();
-        turn(w, back);
-        back = !back;
+        turn(state, w, turns % 2 == 0, painted);
+        ++turns;
     }
-    state.counters["sync_ms"] = benchmark::Counter(g_syncSeconds * 1000, benchmark::Counter::kAvgIterations);
-    if (g_syncSeconds == 0)
-        state.SkipWithError("nothing was saved");
+    const double syncSeconds = g_syncSeconds;
+    // Both pages go back to what they held, for the next run.
+    while (turns % 4 != 0) {
+        edit();
+        turn(state, w, turns % 2 == 0, true);
+        ++turns;
+    }
+    QObject::disconnect(counting);
+    state.counters["sync_ms"] = benchmark::Counter(syncSeconds * 1000, benchmark::Counter::kAvgIterations);
+    if (saves != turns)
+        state.SkipWithError("a turn did not save the page");
+    if (largest > longest + 1)
+        state.SkipWithError("the pages grew from turn to turn");
+}
+
+void BM_Window_SaveAndTurn(benchmark::State &state)
+{
+    saveAndTurn(state, false);
 }
 BENCHMARK(BM_Window_SaveAndTurn)->Unit(benchmark::kMicrosecond);
 
+void BM_Window_SaveAndTurnPainted(benchmark::State &state)
+{
+    saveAndTurn(state, true);
+}
+BENCHMARK(BM_Window_SaveAndTurnPainted)->Unit(benchmark::kMicrosecond);
+
 // The floor of a turn: a bare text field of the body's size and font shown
-// alone, given the texts of the same two pages in turn and repainted. What
-// is left of a turn above this is the program's own.
-void BM_Floor_ShowPage(benchmark::State &state)
+// alone, given the texts of the same two pages in turn. What is left of a
+// turn above this is the program's own.
+void showPages(benchmark::State &state, bool painted)
 {
     TextWindow *w = textWindow();
-    const QString mine = w->honbun()->toPlainText();
-    w->turnTo(w->diary().store().GetPrevDate(w->Today()).value_or(w->Today()));
-    const QString other = w->honbun()->toPlainText();
+    const QString later = w->diary().store().read(g_later).body;
+    const QString earlier = w->diary().store().read(g_earlier).body;
     w->hide();
+    // Wrapped at the body's width: no frame, the scroll bar always there.
     QTextEdit field;
+    field.setFrameStyle(QFrame::NoFrame);
+    field.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     field.setFont(w->honbun()->font());
     field.resize(w->honbun()->size());
     field.show();
     (void)QTest::qWaitForWindowExposed(&field);
+    settle();
     int i = 0;
     for (auto _ : state) {
-        field.setPlainText(i++ % 2 ? mine : other);
-        QCoreApplication::processEvents();
+        field.setPlainText(i++ % 2 ? later : earlier);
+        if (painted) {
+            settle();
+        } else {
+            state.PauseTiming();
+            settle();
+            state.ResumeTiming();
+        }
     }
     field.hide();
     w->show();
 }
+
+void BM_Floor_ShowPage(benchmark::State &state)
+{
+    showPages(state, false);
+}
 BENCHMARK(BM_Floor_ShowPage)->Unit(benchmark::kMicrosecond);
+
+void BM_Floor_ShowPagePainted(benchmark::State &state)
+{
+    showPages(state, true);
+}
+BENCHMARK(BM_Floor_ShowPagePainted)->Unit(benchmark::kMicrosecond);
 
 // The floor of a save that survives a power cut, beside the pages: a
 // page-sized file written to a new temporary file, fdatasync, renamed over
@@ -207,9 +318,12 @@ int main(int argc, char **argv)
     if (!app.Open())
         return 1;
     countSyncs();
-    // Start in the middle of the diary: both neighbours are written days.
+    g_later = diary.middle();
+    g_earlier = theDiary().store().GetPrevDate(g_later).value_or(g_later);
     TextWindow *w = shownWindow();
-    w->turnTo(diary.middle());
+    // The year/month items as they stand once the user has opened a menu:
+    // one per written year and month, hundreds in a diary of decades.
+    Menu::instance()->runPendingFills();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -58,7 +58,6 @@ void TextWindow::MarkCheck()
     const bool marked = m_session->Shiori();
     m_header->showMark(marked);
     setMenuText(u"MShiori", marked ? u"はずす"_s : u"つける"_s);
-    update();
 }
 
 void TextWindow::setMenuText(QStringView item, const QString &text)

@@ -17,14 +17,11 @@ void diaryEnableRule(const DiaryMenuState &s, EnabledItems &e)
         e.enable(u"MSenFind");
     if (s.txtC || s.body != s.inhon)
         e.enable(u"MNKaki");
-    for (int i = 0; i <= 12; ++i)
-        e.enable(u"MSize", i);
+    e.enableFirst(u"MSize", 13);
     e.enable(u"MDefort");
-    for (int i = 0; i <= 2; ++i)
-        e.enable(u"MStyle", i);
+    e.enableFirst(u"MStyle", 3);
     e.enable(u"MFontColor");
-    for (int i = 0; i <= 2; ++i)
-        e.enable(u"MSoroe", i);
+    e.enableFirst(u"MSoroe", 3);
     e.enable(u"MDateP");
     e.enable(u"MTimeP");
     if (s.stockPhrase != u"NNOTN")
@@ -55,8 +52,7 @@ void diaryEnableRule(const DiaryMenuState &s, EnabledItems &e)
     if (!s.findWord.isEmpty() && !s.replaceWord.isEmpty() && s.replaceWord != s.findWord &&
         s.selectedText == s.findWord)
         e.enable(u"MTikan");
-    for (int i = 0; i < s.fontCount; ++i)
-        e.enable(u"FontFontName", i);
+    e.enableFirst(u"FontFontName", s.fontCount);
     for (auto name : {u"MCPlt", u"MGoWhen", u"MHShiori", u"MShiori", u"MSHazusu", u"MSHanten", u"MGoTuki"})
         e.enable(name);
 }

@@ -123,6 +123,12 @@ void Menu::build()
         connect(action, &QAction::triggered, this, [this, action] { onTriggered(action); });
         m_entries.insert(action, entry);
         m_order.append(action);
+        // Keys belong to the fixed tree only; the first item in tree order
+        // holding a key keeps it.
+        for (const QKeySequence &seq : action->shortcuts()) {
+            if (seq.count() == 1 && !m_keys.contains(seq[0].toCombined()))
+                m_keys.insert(seq[0].toCombined(), KeyedItem{int(i), action});
+        }
     }
 }
 
@@ -541,7 +547,7 @@ void Menu::standardEditShare(const QWidget *front, EnabledItems &items) const
         items.enable(u"EditPaste");
 }
 
-void Menu::updateEnabled(QWidget *front)
+EnabledItems Menu::rulesFor(QWidget *front) const
 {
     EnabledItems on;
     const Window *w = windowEntry(front);
@@ -552,16 +558,28 @@ void Menu::updateEnabled(QWidget *front)
     if (front && front->focusWidget())
         standardEditShare(front, on);
     on.enable(u"FileQuit");
+    return on;
+}
 
+bool Menu::usable(const QAction *item, const Entry &e, const EnabledItems &on,
+                  const MenuHandlerTable *frontTable) const
+{
+    bool enabled = on.isEnabled(e.name, e.index);
+    if (!enabled && e.autoEnable)
+        enabled = (frontTable && frontTable->has(e.name)) || m_appHandlers.has(e.name);
+    return enabled && !item->isSeparator();
+}
+
+void Menu::updateEnabled(QWidget *front)
+{
+    const EnabledItems on = rulesFor(front);
+    const Window *w = windowEntry(front);
     const MenuHandlerTable *frontTable = w ? &w->handlers : nullptr;
     for (QAction *a2 : std::as_const(m_order)) {
         const Entry &e = m_entries[a2];
         if (!e.parent)
             continue;
-        bool enabled = on.isEnabled(e.name, e.index);
-        if (!enabled && e.autoEnable)
-            enabled = (frontTable && frontTable->has(e.name)) || m_appHandlers.has(e.name);
-        a2->setEnabled(enabled && !a2->isSeparator());
+        a2->setEnabled(usable(a2, e, on, frontTable));
     }
     // A submenu stays usable while any of its items is; children follow
     // their parent in the tree, so a backward walk sees them first.
@@ -576,6 +594,19 @@ void Menu::updateEnabled(QWidget *front)
     }
     for (QMenu *m : std::as_const(m_topMenus))
         m->menuAction()->setEnabled(true);
+}
+
+void Menu::updateEnabledForKey(QAction *item, QWidget *front)
+{
+    const auto it = m_entries.constFind(item);
+    // A key on a submenu's title would need its children's states: the
+    // whole pass then.
+    if (it == m_entries.constEnd() || it->submenu || !it->parent) {
+        updateEnabled(front);
+        return;
+    }
+    const Window *w = windowEntry(front);
+    item->setEnabled(usable(item, *it, rulesFor(front), w ? &w->handlers : nullptr));
 }
 
 void Menu::setChecked(QAction *item, bool on)
@@ -637,18 +668,17 @@ QAction *Menu::actionForKey(const QKeyEvent *event) const
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key)));
+    const KeyedItem pressed = m_keys.value(QKeyCombination(mods, Qt::Key(key)).toCombined());
     // Some layouts report a shifted symbol without the Shift it took; a
     // letter or digit always carries its Shift, so Ctrl+D is not Ctrl+Shift+D.
     const bool symbol = !(key >= Qt::Key_A && key <= Qt::Key_Z) && !(key >= Qt::Key_0 && key <= Qt::Key_9);
-    const QKeySequence withShift(QKeyCombination(mods | Qt::ShiftModifier, Qt::Key(key)));
-    for (QAction *a : m_order) {
-        for (const QKeySequence &seq : a->shortcuts()) {
-            if (seq == pressed || (symbol && seq == withShift))
-                return a;
-        }
-    }
-    return nullptr;
+    if (!symbol)
+        return pressed.item;
+    const KeyedItem withShift =
+        m_keys.value(QKeyCombination(mods | Qt::ShiftModifier, Qt::Key(key)).toCombined());
+    if (!pressed.item || (withShift.item && withShift.order < pressed.order))
+        return withShift.item;
+    return pressed.item;
 }
 
 QList<QWidget *> Menu::recentWindows() const
@@ -686,8 +716,9 @@ bool Menu::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::ShortcutOverride) {
         // The rules decide before the key is matched, and a text field must
         // not take a key that belongs to a menu item (Ctrl+Z is the diary's
-        // own undo, not the field's).
-        updateEnabled(front);
+        // own undo, not the field's). Only the item of the key can act
+        // now; the others are brought up to date when a menu opens.
+        updateEnabledForKey(action, front);
         key->ignore();
         return true;
     }

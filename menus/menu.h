@@ -93,6 +93,11 @@ public:
     // application's rule, the standard editing of the focused text field and
     // the auto-enabled items with a handler.
     void updateEnabled(QWidget *front);
+    // The same rules before a key acts, applied to its item alone: only
+    // that item decides whether the key runs a command, and every item is
+    // brought up to date when a menu opens. Keeps a key's cost the same
+    // however many year/month items a diary of decades has.
+    void updateEnabledForKey(QAction *item, QWidget *front);
 
     // A text field whose editing items (undo, cut, copy, paste, clear,
     // select all) its window's own handlers answer: the diary body, whose
@@ -137,7 +142,16 @@ private:
         MenuEnableRule rule;
     };
 
+    struct KeyedItem
+    {
+        int order = 0; // place in the fixed tree: the first holder of a key keeps it
+        QAction *item = nullptr;
+    };
+
     void build();
+    EnabledItems rulesFor(QWidget *front) const;
+    bool usable(const QAction *item, const Entry &e, const EnabledItems &on,
+                const MenuHandlerTable *frontTable) const;
     QAction *makeAction(const MenuRow &row, QMenu *parent);
     void onTriggered(QAction *item);
     bool runStandard(const QString &name, const QWidget *front);
@@ -150,6 +164,7 @@ private:
     QList<QAction *> m_order;
     QList<std::function<void()>> m_pendingFills;
     QHash<const QAction *, Entry> m_entries;
+    QHash<int, KeyedItem> m_keys; // the items' keys, as combined key codes
     QList<QMenu *> m_topMenus;
     QList<QMenu *> m_menusById;
     QList<QPointer<QMenuBar>> m_bars;

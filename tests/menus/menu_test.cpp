@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -279,6 +280,47 @@ TEST_F(MenuTest, theFieldLeavesTheMenuKeysToTheMenu)
     QKeyEvent wordLeft(QEvent::KeyPress, Qt::Key_Left, Qt::ControlModifier);
     QApplication::sendEvent(body, &wordLeft);
     EXPECT_EQ(body->textCursor().position(), 0);
+}
+
+TEST_F(MenuTest, aKeyActsUnderTheRulesOfTheMomentItWasPressed)
+{
+    QWidget window;
+    m->createMenuBar(&window);
+    auto *body = new QPlainTextEdit(&window);
+    bool allowed = false;
+    int turns = 0;
+    MenuHandlerTable table;
+    table.add(u"MGoNextDay"_s, [&turns](int) {
+        ++turns;
+        return true;
+    });
+    m->registerWindow(&window, table, [&allowed](EnabledItems &e) {
+        if (allowed)
+            e.enable(u"MGoNextDay");
+    });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    body->setFocus();
+
+    // No menu opens between the keys: each key brings its own item up to
+    // date, both ways.
+    QTest::keyClick(body, Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(turns, 0);
+    allowed = true;
+    QTest::keyClick(body, Qt::Key_BracketRight, Qt::ControlModifier);
+    QTest::keyClick(body, Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(turns, 2);
+    allowed = false;
+    QTest::keyClick(body, Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(turns, 2);
+    EXPECT_TRUE(body->toPlainText().isEmpty());
+
+    // A menu opening still brings every item up to date.
+    allowed = true;
+    m->updateEnabled(&window);
+    EXPECT_TRUE(m->item(u"MGoNextDay")->isEnabled());
+    EXPECT_FALSE(m->item(u"MGoPreVDay")->isEnabled());
 }
 
 TEST_F(MenuTest, choosingACheckedItemLeavesTheCheckToTheCommand)
