@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+
 class QApplication;
 
 // The toolkit speaks the diary's language and knows the program by its
@@ -9,3 +11,12 @@ class QApplication;
 // translation is not installed; the program still runs, with those dialogs
 // in English.
 bool setUpToolkit(QApplication &application);
+
+// Reads what the toolkit reads once per run, the first time a window needs
+// it, on a thread of its own while the start makes its menus, reads the
+// preferences and lays out the window: the installed fonts (the window's
+// first font needs them) and the image format plugins (the menu bar's
+// first icon asks each of them). The window then finds them read, or waits
+// for the rest. Keep the result until the program ends; it waits for the
+// thread when dropped, so it must go before the application object.
+[[nodiscard]] std::future<void> prepareToolkitAhead();

@@ -10,6 +10,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    const std::future<void> prepared = prepareToolkitAhead();
     setUpToolkit(application);
     quitWhenFirstShownIfAsked();
     App app;
