@@ -4,7 +4,9 @@
 // of the process (wait4's maximum resident set).
 //
 // Each iteration launches the bare window (bench/bare_window), the bare
-// window showing Japanese in the diary's font (ratio_ja), and then the
+// window showing Japanese in the diary's font (ratio_ja), the same with a
+// menu bar of Japanese titles (ratio_bar, what the bare window lacks most
+// of what the diary window shows), and then the
 // built diary on a generated diary of 1,000, 11,000 or 40,000 pages, so the
 // ratio is taken between two launches a moment apart on a shared machine.
 // Repeated ten times; read the medians:
@@ -41,7 +43,8 @@ struct Launch
 
 // Starts `program` with HOME at `home`, waits for its "shown" line (30 s at
 // most) and for its end.
-Launch launch(const char *program, const QByteArray &home, const char *argument = nullptr)
+Launch launch(const char *program, const QByteArray &home, const char *argument = nullptr,
+              const char *second = nullptr)
 {
     Launch result;
     int out[2];
@@ -65,7 +68,8 @@ Launch launch(const char *program, const QByteArray &home, const char *argument 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char *argv[] = {const_cast<char *>(program), const_cast<char *>(argument), nullptr};
+    char *argv[] = {const_cast<char *>(program), const_cast<char *>(argument), const_cast<char *>(second),
+                    nullptr};
     pid_t child = -1;
     const auto start = std::chrono::steady_clock::now();
     const int spawned = ::posix_spawn(&child, program, &actions, nullptr, argv, envp.data());
@@ -119,26 +123,32 @@ void BM_Start(benchmark::State &state)
         QDir().mkpath(QFile::decodeName(home) + u"/Library/Morrowleaf/Main/Diary"_s);
         QDir().mkpath(QFile::decodeName(home) + u"/Library/Morrowleaf/Main/Data"_s);
     }
-    double bare = 0, japanese = 0, diary = 0, bareMemory = 0, diaryMemory = 0;
+    double bare = 0, japanese = 0, withBar = 0, diary = 0, bareMemory = 0, diaryMemory = 0;
     for (auto _ : state) {
         const Launch b = launch(MORROWLEAF_BARE_WINDOW, home);
         const Launch j = launch(MORROWLEAF_BARE_WINDOW, home, "--japanese");
+        const Launch m = launch(MORROWLEAF_BARE_WINDOW, home, "--japanese", "--menubar");
         const Launch d = launch(MORROWLEAF_BINARY, home);
-        if (!b.ok || !j.ok || !d.ok) {
+        if (!b.ok || !j.ok || !m.ok || !d.ok) {
             state.SkipWithError(d.ok ? "the bare window never showed" : "the diary never showed its window");
             break;
         }
         state.SetIterationTime(d.seconds);
         bare += b.seconds;
         japanese += j.seconds;
+        withBar += m.seconds;
         diary += d.seconds;
         bareMemory = std::max(bareMemory, b.peakMegabytes);
         diaryMemory = std::max(diaryMemory, d.peakMegabytes);
     }
     state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ja_ms"] = benchmark::Counter(japanese * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["bar_ms"] = benchmark::Counter(withBar * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bare > 0 ? diary / bare : 0;
     // Against the bare window that opens the same Japanese font.
     state.counters["ratio_ja"] = japanese > 0 ? diary / japanese : 0;
+    // Against that window with a menu bar of Japanese titles.
+    state.counters["ratio_bar"] = withBar > 0 ? diary / withBar : 0;
     state.counters["bare_MB"] = bareMemory;
     state.counters["peak_MB"] = diaryMemory;
     state.counters["memory_ratio"] = bareMemory > 0 ? diaryMemory / bareMemory : 0;

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,8 +295,16 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString &text)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
-    text.resize(bytes.size()); // never more UTF-16 units than UTF-8 bytes
-    QChar *out = text.data();
+    // Never more UTF-16 units than UTF-8 bytes. The text is made once at
+    // its exact size: a string of the bytes' size cut down afterwards would
+    // keep the room, and thousands of rows would hold it.
+    QChar local[512];
+    std::unique_ptr<QChar[]> large;
+    QChar *out = local;
+    if (bytes.size() > qsizetype(std::size(local))) {
+        large = std::make_unique<QChar[]>(std::size_t(bytes.size()));
+        out = large.get();
+    }
     qsizetype used = 0;
     while (p < end) {
         const char32_t c = takeCharacter(p, end);
@@ -308,7 +317,7 @@ bool decodeStrictUtf8(QByteArrayView bytes, QString &text)
             out[used++] = QChar(char16_t(c));
         }
     }
-    text.truncate(used);
+    text = QString(out, used);
     return true;
 }
 
@@ -574,10 +583,9 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         const auto monthEnd = std::upper_bound(monthBegin, numbers.end(), month * 100 + 99);
         const QByteArray name = ListCash::fileName(month / 100, month % 100).toLatin1();
         QList<ContentsRow> monthRows;
-        const CacheFile cached =
-            name.isEmpty() ? CacheFile{} : readCacheFile(cache.fd(), name, month / 100, month % 100);
+        CacheFile cached = name.isEmpty() ? CacheFile{} : readCacheFile(cache.fd(), name, month / 100, month % 100);
         if (cached.state == CacheFile::State::Whole && cached.rows.size() == monthEnd - monthBegin) {
-            monthRows = cached.rows;
+            monthRows = std::move(cached.rows);
         } else {
             const QString year = QString::number(month / 100);
             monthRows.reserve(monthEnd - monthBegin);
@@ -601,14 +609,11 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
                     qCWarning(lcContents) << "month list not cached:" << written.reason;
             }
         }
-        if (month * 100 + 1 >= from && month * 100 + 31 <= to) {
-            rows.append(monthRows);
-        } else {
-            for (const ContentsRow &row : std::as_const(monthRows)) {
-                const int day = month * 100 + row.day.toInt();
-                if (day >= from && day <= to)
-                    rows.append(row);
-            }
+        // The month's rows are its own: they move into the list.
+        const bool wholeMonth = month * 100 + 1 >= from && month * 100 + 31 <= to;
+        for (ContentsRow &row : monthRows) {
+            if (wholeMonth || (month * 100 + row.day.toInt() >= from && month * 100 + row.day.toInt() <= to))
+                rows.append(std::move(row));
         }
         told(monthEnd - 1, false);
         it = std::max(monthEnd, it + 1);

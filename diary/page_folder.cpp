@@ -99,13 +99,10 @@ template <typename F> void forEachEntry(int folderFd, F f, int *entries = nullpt
         *entries = listed;
 }
 
-int openPage(int folderFd, int number)
-{
-    char name[9];
-    PageNumber::toEntry(number, name);
-    // O_NONBLOCK: a FIFO named like a page must not hang the scan.
-    return ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-}
+// How many read page files wait to be closed together: far below the
+// usual limit of 1,024 open files, and enough that the closing is a small
+// part of a scan.
+constexpr std::size_t kCloseBatch = 32;
 
 } // namespace
 
@@ -117,8 +114,54 @@ PageFolder::PageFolder(const QString &folder)
 
 PageFolder::~PageFolder()
 {
+    closeReleased();
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+int PageFolder::openPage(int number) const
+{
+    char name[9];
+    PageNumber::toEntry(number, name);
+    // O_NONBLOCK: a FIFO named like a page must not hang the scan.
+    const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::openat(m_fd, name, flags);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && !m_released.empty()) {
+        // The files waiting to be closed use up the open-file limit.
+        closeReleased();
+        fd = ::openat(m_fd, name, flags);
+    }
+    return fd;
+}
+
+void PageFolder::release(int fd) const
+{
+    if (m_released.capacity() == 0)
+        m_released.reserve(kCloseBatch);
+    m_released.push_back(fd);
+    if (m_released.size() >= kCloseBatch)
+        closeReleased();
+}
+
+void PageFolder::closeReleased() const
+{
+    // Every number of a run of held descriptors is held here, so none of
+    // them belongs to another part of the program and one call closes the
+    // run. A number in between that is not ours (another file opened at the
+    // time) only splits the runs.
+    std::sort(m_released.begin(), m_released.end());
+    for (std::size_t first = 0; first < m_released.size();) {
+        std::size_t last = first;
+        while (last + 1 < m_released.size() && m_released[last + 1] == m_released[last] + 1)
+            ++last;
+        if (last == first ||
+            ::close_range(unsigned(m_released[first]), unsigned(m_released[last]), 0) != 0) {
+            for (std::size_t i = first; i <= last; ++i)
+                ::close(m_released[i]);
+        }
+        first = last + 1;
+    }
+    m_released.clear();
 }
 
 std::vector<int> PageFolder::pages(int *entries) const
@@ -153,7 +196,7 @@ bool PageFolder::read(int number, QByteArray &buffer, int *label) const
         *label = 0;
     if (m_fd < 0)
         return false;
-    const int fd = openPage(m_fd, number);
+    const int fd = openPage(number);
     if (fd < 0)
         return false;
     struct stat info;
@@ -180,7 +223,7 @@ bool PageFolder::read(int number, QByteArray &buffer, int *label) const
         }
         buffer.resize(good ? done : 0);
     }
-    ::close(fd);
+    release(fd);
     return good;
 }
 
@@ -188,12 +231,12 @@ int PageFolder::label(int number) const
 {
     if (m_fd < 0)
         return 0;
-    const int fd = openPage(m_fd, number);
+    const int fd = openPage(number);
     if (fd < 0)
         return 0;
     struct stat info;
     const int value = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? labelOfOpenFile(fd) : 0;
-    ::close(fd);
+    release(fd);
     return value;
 }
 

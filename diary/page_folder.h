@@ -54,7 +54,14 @@ public:
     int label(int number) const;
 
 private:
+    int openPage(int number) const;
+    // Hands over a page file that was read. Closing a run of descriptors
+    // takes one system call, so the files are closed a batch at a time.
+    void release(int fd) const;
+    void closeReleased() const;
+
     int m_fd = -1;
+    mutable std::vector<int> m_released;
 };
 
 // The page numbers of a diary folder, kept between queries. It is listed

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -275,6 +277,9 @@ void copyInto(int source, const QString &sourcePath, const QString &target, QStr
         copy.failed(target, result.reason);
 }
 
+// "YYYY/MM/DD" and its CR.
+constexpr qsizetype kDateLineLength = 11;
+
 // The date line of the export: the short date of the page's day.
 void appendDateLine(QByteArray &out, int number)
 {
@@ -318,22 +323,34 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
         return {MaintenanceResult::Refused, dataRoot.isEmpty() ? u"日記帳フォルダの中には書き出せません。"_s
                                                                : u"データフォルダの中には書き出せません。"_s};
 
-    QByteArray out;
-    QByteArray text;
+    // The pages are read first and joined into a buffer of the exact size:
+    // growing one buffer page by page would copy the whole export several
+    // times over and touch fresh memory at every step.
+    std::vector<std::pair<int, QByteArray>> texts;
+    texts.reserve(pages.size());
+    qsizetype total = 0;
     QStringList unread;
     for (const int number : pages) {
         if (kind == ExportKind::MarkedPages && folder.label(number) <= 0)
             continue;
+        QByteArray text;
         if (!folder.read(number, text)) {
             unread << PageNumber::toName(number);
             continue;
         }
+        total += kDateLineLength + text.size() + 2;
+        texts.emplace_back(number, std::move(text));
+    }
+    if (!unread.isEmpty())
+        return {MaintenanceResult::Failed, u"読めないページがありました: "_s + unread.join(u", "_s)};
+    QByteArray out;
+    out.reserve(total);
+    for (const auto &[number, text] : texts) {
         appendDateLine(out, number);
         out += text;
         out += "\r\r";
     }
-    if (!unread.isEmpty())
-        return {MaintenanceResult::Failed, u"読めないページがありました: "_s + unread.join(u", "_s)};
+    texts.clear();
     AtomicFile::Options options;
     options.mode = 0600;
     options.label = 0;
