@@ -31,6 +31,7 @@
 #include "generated_diary.h"
 
 #include "app/app.h"
+#include "app/page_names.h"
 #include "app/toolkit_setup.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
@@ -318,8 +319,12 @@ int main(int argc, char **argv)
     if (!app.Open())
         return 1;
     countSyncs();
-    g_later = diary.middle();
-    g_earlier = theDiary().store().GetPrevDate(g_later).value_or(g_later);
+    // The middle of the diary, or the last day a page can have when the
+    // generated days run past it (about 16,000 of 40,000 files are pages).
+    const PageStore &store = theDiary().store();
+    const Date middle = ClampToPageRange(diary.middle());
+    g_later = store.GetPrevDate(middle.addDays(1)).value_or(middle);
+    g_earlier = store.GetPrevDate(g_later).value_or(g_later);
     TextWindow *w = shownWindow();
     // The year/month items as they stand once the user has opened a menu:
     // one per written year and month, hundreds in a diary of decades.
