@@ -2,8 +2,11 @@
 #include "app/ok_dialog.h"
 #include "app/prefs_codec.h"
 #include "app/startup_files.h"
+#include "diary/date_header_pane.h"
+#include "diary/diary.h"
 #include "diary/page_store.h"
 #include "diary/text_window.h"
+#include "diary/the_diary.h"
 #include "maintenance/migration_prompts.h"
 #include "maintenance/pass_dialog.h"
 #include "maintenance/pass_file.h"
@@ -36,6 +39,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -185,6 +189,31 @@ TEST_F(Startup, fontMenuIsCompleteWithTheStoredFontCheckedWhenItFirstOpens)
                       bar->actionGeometry(format->menuAction()).center());
     EXPECT_EQ(m->elements(u"FontFontName").size(), families.size());
     format->hide();
+}
+
+// The page names are listed on another thread while the window is built;
+// the window's first header already counts the days from the first page,
+// and the folder was listed once for the whole start.
+TEST_F(Startup, firstHeaderCountsFromTheFirstPageWithOneListingOfTheFolder)
+{
+    touch(QDir(diary()).filePath(u"20240301"_s), "a page");
+    touch(QDir(diary()).filePath(u"20240512"_s), "another page");
+    touch(QDir(diary()).filePath(u"2024.bak"_s), "no page");
+    // A folder changed long ago: a listing of it is not taken for racy.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(diary()).constData(), old, 0), 0);
+    window.reset();
+    App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
+    App app;
+    const auto closeWindows = qScopeGuard([] { deleteTopLevelWindows(); });
+    ASSERT_TRUE(app.Open());
+
+    // No event has been handled yet: this is what the first frame shows.
+    const auto *header = textWindow()->findChild<DateHeaderPane *>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->shownDate().date, Date::fromYmd(2024, 6, 15));
+    EXPECT_EQ(header->shownDate().noDt, u"107"_s); // 1 March is day 1
+    EXPECT_EQ(theDiary().store().folderListings(), 1);
 }
 
 TEST_F(Startup, secondStartIsNoFirstStartAndReadsWhatTheFirstWrote)

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 #include <QTextCursor>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -267,6 +269,42 @@ TEST_F(TextWindowTest, pageThatIsNotUtf8_isSaidWhenShownAndItsBytesSurviveAnEdit
     QFile original(QDir(data).filePath(DamagedFile::copyName(u"Diary 20240305"_s, shiftJis)));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), shiftJis);
+}
+
+TEST_F(TextWindowTest, turnFromAMarkedPage_leavesNoTickOnScreen)
+{
+    writePage(2024, 3, 4, "before");
+    writePage(2024, 3, 5, "text");
+    TextWindow *w = textWindow();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->honbun()->setFocus();
+    clickOn(Ctl::MarkRect);
+    ASSERT_TRUE(w->session()->Shiori());
+
+    QRect around;
+    for (Ctl id : {Ctl::MarkRect, Ctl::CheckLine0, Ctl::CheckLine1})
+        around |= QRect(part(id)->mapTo(w, QPoint(0, 0)), part(id)->size());
+    around.adjust(-2, -2, 2, 2);
+    // What the window last painted there, as the screen shows it, against
+    // the same place drawn afresh.
+    auto onScreen = [&] {
+        return w->screen()
+            ->grabWindow(w->winId(), around.x(), around.y(), around.width(), around.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto drawnAfresh = [&] { return w->grab(around).toImage().convertToFormat(QImage::Format_RGB32); };
+    auto screenShows = [&](const QImage &want) { return QTest::qWaitFor([&] { return onScreen() == want; }, 2000); };
+    const QImage ticked = drawnAfresh();
+    ASSERT_TRUE(screenShows(ticked));
+
+    QTest::keyClick(w->honbun(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    ASSERT_EQ(w->Today(), Date::fromYmd(2024, 3, 4));
+    const QImage unticked = drawnAfresh();
+    EXPECT_NE(unticked, ticked);
+    EXPECT_TRUE(screenShows(unticked));
 }
 
 TEST_F(TextWindowTest, deactivation_savesAnEditedPage)
