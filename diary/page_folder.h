@@ -28,7 +28,9 @@ void toEntry(int number, char out[9]);
 // path string is built and nothing is decoded, so a scan over every page
 // costs about what reading the files costs. Only regular files with a valid
 // PageName are pages: folders, links, hidden files and the page writer's
-// temporary files are passed over.
+// temporary files are passed over. The page files it read stay open in
+// runs of up to 32 and are closed a run at a time (and all of them when
+// the object goes), so keep the object for the length of one scan.
 class PageFolder
 {
 public:
