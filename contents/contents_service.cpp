@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 // The contents commands and the year/month submenus.
@@ -105,18 +107,23 @@ void MakeMokuTuki()
     const PageStore &store = theDiary().store();
     const std::optional<Date> first = store.GetFirstDate();
     const std::optional<Date> last = store.GetLastDate();
-    const QStringList captions = yearMonthCaptions(first, last);
     // Every save asks for this; the items are rebuilt only when the span of
-    // written months changed.
+    // written months changed. The span is compared as two month numbers, so
+    // a save costs the same however many years the diary holds.
+    const auto monthOf = [](const std::optional<Date> &d) { return d ? d->year() * 12 + d->month() - 1 : -1; };
+    const std::pair<int, int> span{monthOf(first), monthOf(last)};
+    static std::pair<int, int> s_span{-2, -2};
     static QStringList s_shown;
     static Menu *s_menu = nullptr;
     Menu *m = menu();
     const QAction *head = m ? m->item(u"MMokuTuki", 0) : nullptr;
-    if (m == s_menu && captions == s_shown &&
-        app()->MCount == (first && last ? qint32(captions.size()) : 0) && head &&
-        head->text() == captions.constFirst())
+    if (m == s_menu && span == s_span && !s_shown.isEmpty() &&
+        app()->MCount == (first && last ? qint32(s_shown.size()) : 0) && head &&
+        head->text() == s_shown.constFirst())
         return;
+    const QStringList captions = yearMonthCaptions(first, last);
     s_menu = m;
+    s_span = span;
     s_shown = captions;
     // A diary of decades has hundreds of months: each array is walked once
     // to take its old elements out and once to put the new ones in.
