@@ -9,6 +9,7 @@
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
 #include "platform/logging.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,27 +242,9 @@ bool readEntry(int folderFd, const char *name, QByteArray &bytes)
     const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
-    struct stat info;
-    bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (good) {
-        bytes.resize(qsizetype(info.st_size));
-        qsizetype done = 0;
-        for (;;) {
-            if (done == bytes.size())
-                bytes.resize(done + 4096); // the file grew: read on to its end
-            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-            if (n == 0)
-                break;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                good = false;
-                break;
-            }
-            done += n;
-        }
-        bytes.resize(good ? done : 0);
-    }
+    const bool good = readOpenRegularFile(fd, bytes);
+    if (!good)
+        bytes.clear();
     ::close(fd);
     return good;
 }

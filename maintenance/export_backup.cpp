@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
 #include "platform/logging.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,30 +92,6 @@ bool isWritersLeftover(const char *name)
                               std::strcmp(name, StartupFiles::kDataRootLockName) == 0);
 }
 
-bool readAll(int fd, QByteArray &bytes)
-{
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    bytes.resize(qsizetype(info.st_size));
-    qsizetype done = 0;
-    for (;;) {
-        if (done == bytes.size())
-            bytes.resize(done + 4096); // the file grew: read on to its end
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += n;
-    }
-    bytes.resize(done);
-    return true;
-}
-
 int labelOf(int fd)
 {
     char value[8];
@@ -156,7 +133,7 @@ public:
     void copyFile(int from, int to, const char *name, const QString &folderShown)
     {
         Fd source(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-        if (source.get() < 0 || !readAll(source.get(), m_buffer)) {
+        if (source.get() < 0 || !readOpenRegularFile(source.get(), m_buffer)) {
             const int error = errno;
             failed(itemPath(folderShown, name), errnoText(error));
             return;
@@ -265,7 +242,7 @@ void copyInto(int source, const QString &sourcePath, const QString &target, QStr
         return;
     }
     QByteArray bytes;
-    if (!readAll(source, bytes)) {
+    if (!readOpenRegularFile(source, bytes)) {
         copy.failed(target, errnoText(errno));
         return;
     }

@@ -48,3 +48,27 @@ QByteArray readRegularFile(const QString &path, bool *ok)
         *ok = true;
     return data;
 }
+
+bool readOpenRegularFile(int fd, QByteArray &bytes)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    bytes.resize(qsizetype(info.st_size));
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(done + 4096); // the file grew: read on to its end
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    bytes.resize(done);
+    return true;
+}
