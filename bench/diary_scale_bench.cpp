@@ -276,6 +276,18 @@ void BM_Export_AllPages(benchmark::State &state)
 }
 BENCHMARK(BM_Export_AllPages)->Unit(benchmark::kMillisecond);
 
+// The checked pages only (every seventh): each page's mark is looked at,
+// the text read only where there is one.
+void BM_ExportMarked(benchmark::State &state)
+{
+    const QString target = diary().scratch() + u"/export-marked.txt"_s;
+    for (auto _ : state) {
+        if (!exportPages(diary().diary(), target, ExportKind::MarkedPages, diary().root()).ok())
+            state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_ExportMarked)->Unit(benchmark::kMillisecond);
+
 void BM_Statistics(benchmark::State &state)
 {
     for (auto _ : state)

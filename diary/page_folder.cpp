@@ -189,6 +189,28 @@ int labelOfOpenFile(int fd)
 
 } // namespace
 
+bool PageFolder::readOpenPage(int fd, qsizetype size, QByteArray &buffer)
+{
+    // The size is known: one read fills the buffer; a file that shrank
+    // meanwhile ends at the short read's end of file.
+    buffer.resize(size);
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer.data() + done, size_t(size - done));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            buffer.resize(0);
+            return false;
+        }
+        done += n;
+    }
+    buffer.resize(done);
+    return true;
+}
+
 bool PageFolder::read(int number, QByteArray &buffer, int *label) const
 {
     buffer.resize(0);
@@ -203,28 +225,39 @@ bool PageFolder::read(int number, QByteArray &buffer, int *label) const
     bool good = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (good && label)
         *label = labelOfOpenFile(fd);
-    if (good) {
-        // The size is known: one read fills the buffer; a file that shrank
-        // meanwhile ends at the short read's end of file.
-        const qsizetype size = qsizetype(info.st_size);
-        buffer.resize(size);
-        qsizetype done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd, buffer.data() + done, size_t(size - done));
-            if (n == 0)
-                break;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                good = false;
-                break;
-            }
-            done += n;
-        }
-        buffer.resize(good ? done : 0);
-    }
+    if (good)
+        good = readOpenPage(fd, qsizetype(info.st_size), buffer);
     release(fd);
     return good;
+}
+
+PageFolder::Marked PageFolder::readIfMarked(int number, QByteArray &buffer, int *label) const
+{
+    buffer.resize(0);
+    if (label)
+        *label = 0;
+    if (m_fd < 0)
+        return Marked::No;
+    const int fd = openPage(number);
+    if (fd < 0) {
+        // Gone since the listing, or a link put in its place: no page. Any
+        // other failure hides a page that may well be checked.
+        return errno == ENOENT || errno == ELOOP ? Marked::No : Marked::Unreadable;
+    }
+    // The mark first: most pages have none and cost no more than this.
+    const int mark = labelOfOpenFile(fd);
+    Marked result = Marked::No;
+    if (mark > 0) {
+        struct stat info;
+        if (::fstat(fd, &info) != 0)
+            result = Marked::Unreadable;
+        else if (S_ISREG(info.st_mode))
+            result = readOpenPage(fd, qsizetype(info.st_size), buffer) ? Marked::Read : Marked::Unreadable;
+    }
+    release(fd);
+    if (label && result == Marked::Read)
+        *label = mark;
+    return result;
 }
 
 int PageFolder::label(int number) const

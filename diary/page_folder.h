@@ -55,8 +55,23 @@ public:
     // The page's check-mark label, 0…7; 0 when it has none or is no page.
     int label(int number) const;
 
+    enum class Marked
+    {
+        No,         // no check mark, or no page file of that name
+        Read,       // checked, and its bytes are in the buffer
+        Unreadable, // could not be opened or read: whether it is checked is not known
+    };
+    // The page's bytes when it carries a check mark, replacing what `buffer`
+    // held; the mark and the text come from one open file. An unchecked
+    // page is opened for its mark only: a scan for the few checked pages
+    // must not cost a read of the whole diary. `label` (when given)
+    // receives the mark, 0 unless the page was read.
+    Marked readIfMarked(int number, QByteArray &buffer, int *label = nullptr) const;
+
 private:
     int openPage(int number) const;
+    // The rest of the regular file open at fd (of that size) into buffer.
+    static bool readOpenPage(int fd, qsizetype size, QByteArray &buffer);
     // Hands over a page file that was read. Closing a run of descriptors
     // takes one system call, so the files are closed a batch at a time.
     void release(int fd) const;

@@ -307,11 +307,19 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
     texts.reserve(pages.size());
     qsizetype total = 0;
     QStringList unread;
+    // A checked page's mark and text come through one open file; an
+    // unchecked one is opened for its mark and its text is not read.
+    const auto take = [&](int number, QByteArray &text) {
+        if (kind == ExportKind::MarkedPages)
+            return folder.readIfMarked(number, text);
+        return folder.read(number, text) ? PageFolder::Marked::Read : PageFolder::Marked::Unreadable;
+    };
     for (const int number : pages) {
-        if (kind == ExportKind::MarkedPages && folder.label(number) <= 0)
-            continue;
         QByteArray text;
-        if (!folder.read(number, text)) {
+        const PageFolder::Marked taken = take(number, text);
+        if (taken == PageFolder::Marked::No)
+            continue;
+        if (taken == PageFolder::Marked::Unreadable) {
             unread << PageNumber::toName(number);
             continue;
         }

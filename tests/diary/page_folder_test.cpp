@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -102,4 +104,136 @@ TEST_F(PageFolderFixture, aLowOpenFileLimitDoesNotFailTheScan)
     }
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(read, int(numbers.size()));
+}
+
+namespace {
+
+// Bytes this process has read through read(2) and its kin so far.
+qint64 bytesReadSoFar()
+{
+    QFile io(u"/proc/self/io"_s);
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+void setRawLabel(const QString &path, const QByteArray &value)
+{
+    ASSERT_EQ(::lsetxattr(QFile::encodeName(path).constData(), fileLabelAttribute().constData(), value.constData(),
+                          size_t(value.size()), 0),
+              0);
+}
+
+} // namespace
+
+// What a scan for checked pages takes from each kind of entry that can
+// stand under a page's name.
+TEST(PageFolderMarked, takesTheTextOfRegularCheckedPagesOnly)
+{
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    const auto put = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put(u"20240301"_s, "checked");
+    if (SetFileLabel(dir.filePath(u"20240301"_s), 3) != 0)
+        GTEST_SKIP() << "no extended attributes here";
+    put(u"20240302"_s, "unchecked");
+    put(u"20240303"_s, QByteArray());
+    ASSERT_EQ(SetFileLabel(dir.filePath(u"20240303"_s), 7), 0);
+    // Labels this program never writes: anything but one digit 0…7.
+    const std::pair<const char *, QByteArray> damaged[] = {
+        {"20240304", "9"}, {"20240305", "12"}, {"20240306", "x"}, {"20240307", QByteArray()},
+        {"20240308", QByteArray(200, '1')},  {"20240309", "0"},
+    };
+    for (const auto &[name, value] : damaged) {
+        put(QString::fromLatin1(name), "damaged label");
+        setRawLabel(dir.filePath(QString::fromLatin1(name)), value);
+    }
+    // A link to a checked page, and a checked folder, under page names.
+    ASSERT_TRUE(QFile::link(dir.filePath(u"20240301"_s), dir.filePath(u"20240310"_s)));
+    ASSERT_TRUE(dir.mkdir(u"20240311"_s));
+    ASSERT_EQ(SetFileLabel(dir.filePath(u"20240311"_s), 2), 0);
+    // A FIFO must not hold the scan up.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(u"20240312"_s)).constData(), 0600), 0);
+
+    struct Case
+    {
+        int number;
+        PageFolder::Marked marked;
+        QByteArray bytes;
+        int label;
+    };
+    const Case cases[] = {
+        {20240301, PageFolder::Marked::Read, "checked", 3},
+        {20240302, PageFolder::Marked::No, {}, 0},
+        {20240303, PageFolder::Marked::Read, {}, 7},
+        {20240304, PageFolder::Marked::No, {}, 0},
+        {20240305, PageFolder::Marked::No, {}, 0},
+        {20240306, PageFolder::Marked::No, {}, 0},
+        {20240307, PageFolder::Marked::No, {}, 0},
+        {20240308, PageFolder::Marked::No, {}, 0},
+        {20240309, PageFolder::Marked::No, {}, 0},
+        {20240310, PageFolder::Marked::No, {}, 0},
+        {20240311, PageFolder::Marked::No, {}, 0},
+        {20240312, PageFolder::Marked::No, {}, 0},
+        {20240313, PageFolder::Marked::No, {}, 0}, // no such page
+    };
+    const PageFolder pages(root.path());
+    QByteArray bytes = "left from the page before";
+    for (const Case &c : cases) {
+        int label = -1;
+        EXPECT_EQ(pages.readIfMarked(c.number, bytes, &label), c.marked) << c.number;
+        EXPECT_EQ(bytes, c.bytes) << c.number;
+        EXPECT_EQ(label, c.label) << c.number;
+    }
+}
+
+TEST(PageFolderMarked, anUncheckedPageIsNotRead)
+{
+    QTemporaryDir root;
+    const QByteArray big(1 << 20, 'a');
+    for (const char *name : {"20240301", "20240302"}) {
+        QFile f(QDir(root.path()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(big);
+    }
+    if (SetFileLabel(QDir(root.path()).filePath(u"20240302"_s), 1) != 0)
+        GTEST_SKIP() << "no extended attributes here";
+    if (bytesReadSoFar() < 0)
+        GTEST_SKIP() << "no read accounting here";
+    const PageFolder pages(root.path());
+    QByteArray bytes;
+    qint64 before = bytesReadSoFar();
+    ASSERT_EQ(pages.readIfMarked(20240301, bytes), PageFolder::Marked::No);
+    EXPECT_LT(bytesReadSoFar() - before, big.size() / 16);
+    before = bytesReadSoFar();
+    ASSERT_EQ(pages.readIfMarked(20240302, bytes), PageFolder::Marked::Read);
+    EXPECT_GE(bytesReadSoFar() - before, big.size());
+}
+
+// When the page cannot even be opened, nothing says it is unchecked.
+TEST(PageFolderMarked, aPageThatCannotBeOpenedIsUnreadableNotUnchecked)
+{
+    QTemporaryDir root;
+    QFile f(QDir(root.path()).filePath(u"20240301"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("page");
+    f.close();
+    const PageFolder pages(root.path());
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0; // no new descriptor at all
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    QByteArray bytes;
+    const PageFolder::Marked marked = pages.readIfMarked(20240301, bytes);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(marked, PageFolder::Marked::Unreadable);
 }

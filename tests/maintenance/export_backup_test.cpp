@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 using namespace Qt::StringLiterals;
 
@@ -161,6 +162,57 @@ TEST_F(MaintenanceFiles, exportMarked_takesPageFilesOnly)
     ASSERT_EQ(SetFileLabel(at(u"Diary/notes.txt"_s), 1), 0);
     ASSERT_TRUE(exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::MarkedPages).ok());
     EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/01\rpage\r\r"));
+}
+
+// Checked pages among everything else that can stand under a page's name:
+// each page's mark and text belong together, and nothing else is taken.
+TEST_F(MaintenanceFiles, exportMarked_amongUncheckedDamagedAndNonPageEntries_takesTheCheckedPagesWhole)
+{
+    if (!labelsWork())
+        GTEST_SKIP() << "no extended attributes here";
+    put(u"Diary/20240301"_s, "one");
+    put(u"Diary/20240302"_s, "two, unchecked");
+    put(u"Diary/20240303"_s, QByteArray());
+    put(u"Diary/20240304"_s, "damaged mark");
+    put(u"elsewhere"_s, "not in the diary");
+    put(u"Diary/20240307"_s, "seven\rend");
+    ASSERT_EQ(SetFileLabel(at(u"Diary/20240301"_s), 1), 0);
+    ASSERT_EQ(SetFileLabel(at(u"Diary/20240303"_s), 7), 0);
+    ASSERT_EQ(SetFileLabel(at(u"Diary/20240307"_s), 4), 0);
+    ASSERT_EQ(::setxattr(QFile::encodeName(at(u"Diary/20240304"_s)).constData(),
+                         fileLabelAttribute().constData(), "9", 1, 0),
+              0);
+    ASSERT_EQ(SetFileLabel(at(u"elsewhere"_s), 2), 0);
+    ASSERT_TRUE(QFile::link(at(u"elsewhere"_s), at(u"Diary/20240305"_s)));
+    QDir().mkpath(at(u"Diary/20240306"_s));
+    ASSERT_EQ(SetFileLabel(at(u"Diary/20240306"_s), 2), 0);
+    const auto r = exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::MarkedPages);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/01\rone\r\r2024/03/03\r\r\r2024/03/07\rseven\rend\r\r"));
+}
+
+// Exporting a few checked pages must not cost a read of the whole diary.
+TEST_F(MaintenanceFiles, exportMarked_readsTheTextOfTheCheckedPagesOnly)
+{
+    if (!labelsWork())
+        GTEST_SKIP() << "no extended attributes here";
+    const QByteArray big(1 << 20, 'a');
+    for (int day = 1; day <= 4; ++day)
+        put(u"Diary/2024030%1"_s.arg(day), big);
+    put(u"Diary/20240305"_s, "checked");
+    ASSERT_EQ(SetFileLabel(at(u"Diary/20240305"_s), 1), 0);
+    const auto bytesRead = [] {
+        QFile io(u"/proc/self/io"_s);
+        const QByteArray all = io.open(QIODevice::ReadOnly) ? io.readAll() : QByteArray();
+        const qsizetype at = all.indexOf("rchar:");
+        return at < 0 ? qint64(-1) : all.mid(at + 6, all.indexOf('\n', at) - at - 6).trimmed().toLongLong();
+    };
+    const qint64 before = bytesRead();
+    if (before < 0)
+        GTEST_SKIP() << "no read accounting here";
+    ASSERT_TRUE(exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::MarkedPages).ok());
+    EXPECT_LT(bytesRead() - before, big.size());
+    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/05\rchecked\r\r"));
 }
 
 TEST_F(MaintenanceFiles, export_fileIsForTheOwnerOnly)
