@@ -8,7 +8,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
 #include <system_error>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -25,11 +28,16 @@ bool setUpToolkit(QApplication &application)
     return true;
 }
 
-std::future<void> prepareToolkitAhead()
+ToolkitAhead::ToolkitAhead()
 {
-    // Both answer from any thread, and what one thread reads serves all.
     try {
-        return std::async(std::launch::async, [] {
+        m_done = std::async(std::launch::async, [made = m_application.get_future()]() mutable {
+            // The same call the toolkit makes on its first font; whichever
+            // comes second finds the configuration read.
+            FcInit();
+            if (!made.get())
+                return;
+            // Both answer from any thread, and what one thread reads serves all.
             installedFontFamilies();
             // Asking for a built-in format by name asks every plugin first.
             QBuffer nothing;
@@ -37,6 +45,21 @@ std::future<void> prepareToolkitAhead()
             QImageReader(&nothing, "png").canRead();
         });
     } catch (const std::system_error &) {
-        return {}; // the window reads them itself, as it would anyway
+        // The window reads them itself, as it would anyway.
     }
+}
+
+std::future<void> ToolkitAhead::applicationMade()
+{
+    if (!std::exchange(m_told, true))
+        m_application.set_value(true);
+    return std::move(m_done);
+}
+
+ToolkitAhead::~ToolkitAhead()
+{
+    if (!std::exchange(m_told, true))
+        m_application.set_value(false);
+    if (m_done.valid())
+        m_done.wait();
 }
