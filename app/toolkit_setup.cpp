@@ -31,35 +31,43 @@ bool setUpToolkit(QApplication &application)
 ToolkitAhead::ToolkitAhead()
 {
     try {
-        m_done = std::async(std::launch::async, [made = m_application.get_future()]() mutable {
+        m_fonts = std::async(std::launch::async, [made = m_application.get_future()]() mutable {
             // The same call the toolkit makes on its first font; whichever
             // comes second finds the configuration read.
             FcInit();
             if (!made.get())
                 return;
-            // Both answer from any thread, and what one thread reads serves all.
+            // It answers from any thread, and what one thread reads serves all.
             installedFontFamilies();
-            // Asking for a built-in format by name asks every plugin first.
-            QBuffer nothing;
-            nothing.open(QIODevice::ReadOnly);
-            QImageReader(&nothing, "png").canRead();
         });
     } catch (const std::system_error &) {
         // The window reads them itself, as it would anyway.
     }
 }
 
-std::future<void> ToolkitAhead::applicationMade()
+ToolkitAhead::Reading ToolkitAhead::applicationMade()
 {
-    if (!std::exchange(m_told, true))
-        m_application.set_value(true);
-    return std::move(m_done);
+    Reading reading;
+    if (std::exchange(m_told, true))
+        return reading;
+    m_application.set_value(true);
+    reading.fonts = std::move(m_fonts);
+    try {
+        reading.images = std::async(std::launch::async, [] {
+            // Asking for a built-in format by name asks every plugin first.
+            QBuffer nothing;
+            nothing.open(QIODevice::ReadOnly);
+            QImageReader(&nothing, "png").canRead();
+        });
+    } catch (const std::system_error &) {
+    }
+    return reading;
 }
 
 ToolkitAhead::~ToolkitAhead()
 {
     if (!std::exchange(m_told, true))
         m_application.set_value(false);
-    if (m_done.valid())
-        m_done.wait();
+    if (m_fonts.valid())
+        m_fonts.wait();
 }

@@ -11,7 +11,7 @@ int main(int argc, char **argv)
 {
     ToolkitAhead ahead;
     QApplication application(argc, argv);
-    const std::future<void> prepared = ahead.applicationMade();
+    const ToolkitAhead::Reading reading = ahead.applicationMade();
     setUpToolkit(application);
     quitWhenFirstShownIfAsked();
     App app;

@@ -63,9 +63,10 @@ TEST(ToolkitSetup, readingAheadEndsWhenTheApplicationNeverCame)
 TEST(ToolkitSetup, readingAheadLeavesTheInstalledFontsRead)
 {
     ToolkitAhead ahead;
-    std::future<void> done = ahead.applicationMade();
-    ASSERT_TRUE(done.valid());
-    done.wait();
+    const ToolkitAhead::Reading reading = ahead.applicationMade();
+    ASSERT_TRUE(reading.fonts.valid() && reading.images.valid());
+    reading.fonts.wait();
+    reading.images.wait();
     EXPECT_FALSE(installedFontFamilies().isEmpty());
 }
 
