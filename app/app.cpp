@@ -1,12 +1,12 @@
 #include "app/app.h"
 
 #include "app/data_folders.h"
+#include "platform/process_lock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QMessageBox>
 
 using namespace Qt::StringLiterals;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
+class ProcessLock;
 
 // The one application object: every stored setting (inherited from
 // Settings, so callers write app()->TWX as the rest of the program names
@@ -132,7 +132,7 @@ private:
     static App *s_instance;
     bool m_quitRequested = false;
     bool m_started = false; // the start-up ran through to the diary window
-    std::unique_ptr<QLockFile> m_rootLock; // held while this copy runs
+    std::unique_ptr<ProcessLock> m_rootLock; // held while this copy runs
 };
 
 // The accessor of the start-up and quit code, the settings window, the

@@ -18,7 +18,7 @@ namespace {
 PrefsEnvironment desktopEnvironment()
 {
     PrefsEnvironment env;
-    env.firstFontName = firstInstalledFontName();
+    env.findFirstFontName = firstInstalledFontName;
     env.systemTextColor = fromQColor(QGuiApplication::palette().color(QPalette::Text));
     return env;
 }

@@ -5,13 +5,13 @@
 #include "app/startup_files.h"
 #include "platform/date.h"
 #include "platform/logging.h"
+#include "platform/process_lock.h"
 #include "platform/trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QLockFile>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>

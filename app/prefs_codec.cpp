@@ -327,7 +327,7 @@ private:
             return replacement;
         }
         case StringRule::FontName:
-            return stored.isEmpty() ? m_env.firstFontName : stored;
+            return stored.isEmpty() ? m_env.firstFont() : stored;
         case StringRule::EmptyTo:
             return stored.isEmpty() ? replacement : stored;
         case StringRule::ExactLength:
@@ -448,9 +448,16 @@ bool readInto(QIODevice &in, Settings &settings, const PrefsEnvironment &env, bo
     // field starts at its no-file default: a field the file does not hold
     // whole keeps it, rather than a mix of stored bytes and zeros.
     Settings parsed = settings;
-    PrefsCodec::setNoFileDefaults(parsed, env);
+    // The first font's name only where the file holds none: finding it
+    // may wait for the fonts to be listed.
+    PrefsEnvironment withoutFont = env;
+    withoutFont.firstFontName.clear();
+    withoutFont.findFirstFontName = nullptr;
+    PrefsCodec::setNoFileDefaults(parsed, withoutFont);
     Reader reader(in, env, predecessor);
     visitFields(parsed, reader, env);
+    if (parsed.TFN.isEmpty())
+        parsed.TFN = env.firstFont();
     settings = parsed;
     return !reader.cut();
 }
@@ -464,7 +471,7 @@ void PrefsCodec::setNoFileDefaults(Settings &s, const PrefsEnvironment &env)
     s.TWW = 380;
     s.TWH = 400;
     s.TWP = u"Ze0"_s;
-    s.TFN = env.firstFontName;
+    s.TFN = env.firstFont();
     s.TSZ = 12;
     s.TBL = false;
     s.TIT = false;

@@ -6,12 +6,23 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 // What the preferences reader needs from the desktop: it cannot ask for
 // fonts or palettes itself.
 struct PrefsEnvironment
 {
     QString firstFontName;    // installed font number 0, for an empty TFN
     HsvColor systemTextColor; // the desktop's text colour, for a bad TWC
+    // Gives the first font's name when `firstFontName` is empty, asked
+    // only when a setting needs it: the installed fonts may still be being
+    // listed on another thread, and a stored font name never needs them.
+    std::function<QString()> findFirstFontName = {};
+
+    QString firstFont() const
+    {
+        return firstFontName.isEmpty() && findFirstFontName ? findFirstFontName() : firstFontName;
+    }
 };
 
 // The preferences file "Mrwlf Prefs": 80 fields in a fixed order, no

@@ -2,10 +2,10 @@
 
 #include "platform/atomic_file.h"
 #include "platform/logging.h"
+#include "platform/process_lock.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -83,20 +83,17 @@ int removeLeftovers(const QString &dataRoot)
     return removed;
 }
 
-std::unique_ptr<QLockFile> lockDataRoot(const QString &dataRoot)
+std::unique_ptr<ProcessLock> lockDataRoot(const QString &dataRoot)
 {
-    auto lock = std::make_unique<QLockFile>(dataRoot + u'/' + QLatin1StringView(kDataRootLockName));
-    // Only a lock whose process is gone is stale, however old it is: a
-    // diary may stay open for weeks.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
+    auto lock = std::make_unique<ProcessLock>(dataRoot + u'/' + QLatin1StringView(kDataRootLockName));
+    switch (lock->state()) {
+    case ProcessLock::State::Held:
         return lock;
-    if (lock->error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host, application;
-        lock->getLockInfo(&pid, &host, &application);
-        qCWarning(lcApp) << "the diary is open in process" << pid << "on" << host;
+    case ProcessLock::State::HeldElsewhere:
+        qCWarning(lcApp) << "the diary is open in process" << lock->holder();
         return nullptr;
+    case ProcessLock::State::Unavailable:
+        break;
     }
     // The lock cannot be made at all (a read-only root): the start goes on
     // and every write reports its own failure.

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class QLockFile;
+class ProcessLock;
 
 // What the start does to the data root before it reads anything.
 namespace StartupFiles {
@@ -20,9 +20,10 @@ int removeLeftovers(const QString &dataRoot);
 bool isOldLeftover(const QString &name);
 
 // One running copy per data root: a lock file in the root, held for the
-// life of the returned object. A lock left by a process that is gone is
-// taken over. Null when another running copy holds it.
-std::unique_ptr<QLockFile> lockDataRoot(const QString &dataRoot);
+// life of the returned object and let go when the process ends, however
+// it ends. Null when another running copy holds it; a lock that cannot be
+// made at all (a read-only root) is returned unlocked and the start goes on.
+std::unique_ptr<ProcessLock> lockDataRoot(const QString &dataRoot);
 // The lock's file name in the data root; a backup leaves it behind, or a
 // restored copy would look open.
 inline constexpr char kDataRootLockName[] = ".morrowleaf.lock";

@@ -8,7 +8,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
 #include <system_error>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -25,18 +28,46 @@ bool setUpToolkit(QApplication &application)
     return true;
 }
 
-std::future<void> prepareToolkitAhead()
+ToolkitAhead::ToolkitAhead()
 {
-    // Both answer from any thread, and what one thread reads serves all.
     try {
-        return std::async(std::launch::async, [] {
+        m_fonts = std::async(std::launch::async, [made = m_application.get_future()]() mutable {
+            // The same call the toolkit makes on its first font; whichever
+            // comes second finds the configuration read.
+            FcInit();
+            if (!made.get())
+                return;
+            // It answers from any thread, and what one thread reads serves all.
             installedFontFamilies();
+        });
+    } catch (const std::system_error &) {
+        // The window reads them itself, as it would anyway.
+    }
+}
+
+ToolkitAhead::Reading ToolkitAhead::applicationMade()
+{
+    Reading reading;
+    if (std::exchange(m_told, true))
+        return reading;
+    m_application.set_value(true);
+    reading.fonts = std::move(m_fonts);
+    try {
+        reading.images = std::async(std::launch::async, [] {
             // Asking for a built-in format by name asks every plugin first.
             QBuffer nothing;
             nothing.open(QIODevice::ReadOnly);
             QImageReader(&nothing, "png").canRead();
         });
     } catch (const std::system_error &) {
-        return {}; // the window reads them itself, as it would anyway
     }
+    return reading;
+}
+
+ToolkitAhead::~ToolkitAhead()
+{
+    if (!std::exchange(m_told, true))
+        m_application.set_value(false);
+    if (m_fonts.valid())
+        m_fonts.wait();
 }

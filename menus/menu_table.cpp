@@ -1,5 +1,7 @@
 #include "menus/menu_table.h"
 
+#include <QSet>
+
 #include <array>
 
 namespace {
@@ -146,19 +148,25 @@ QString qtShortcutText(QStringView tree)
     return out;
 }
 
-QString boundShortcut(std::size_t row)
+std::vector<QString> boundShortcuts()
 {
     const auto rows = menuTable();
-    if (row >= rows.size())
-        return {};
-    const QString mine = qtShortcutText(QStringView(rows[row].shortcut));
-    if (mine.isEmpty())
-        return {};
-    for (std::size_t i = 0; i < row; ++i) {
-        if (qtShortcutText(QStringView(rows[i].shortcut)) == mine)
-            return {};
+    std::vector<QString> bound(rows.size());
+    QSet<QString> taken;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QString mine = qtShortcutText(QStringView(rows[i].shortcut));
+        if (mine.isEmpty() || taken.contains(mine))
+            continue;
+        taken.insert(mine);
+        bound[i] = std::move(mine);
     }
-    return mine;
+    return bound;
+}
+
+QString boundShortcut(std::size_t row)
+{
+    static const std::vector<QString> bound = boundShortcuts();
+    return row < bound.size() ? bound[row] : QString();
 }
 
 bool isGrowingArray(QStringView name)

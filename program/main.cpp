@@ -9,8 +9,9 @@
 
 int main(int argc, char **argv)
 {
+    ToolkitAhead ahead;
     QApplication application(argc, argv);
-    const std::future<void> prepared = prepareToolkitAhead();
+    const ToolkitAhead::Reading reading = ahead.applicationMade();
     setUpToolkit(application);
     quitWhenFirstShownIfAsked();
     App app;

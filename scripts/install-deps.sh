@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  qt6-base-dev libgl1-mesa-dev libsodium-dev
+  qt6-base-dev libgl1-mesa-dev libsodium-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-16 libclang-rt-16-dev
   fonts-noto-cjk fonts-dejavu-core

@@ -62,9 +62,17 @@ QByteArray pstr(const QString &text)
 const QString kFirstFont = u"Noto Sans CJK JP"_s;
 const HsvColor kSystemText{0.6, 0.2, 0.1};
 
+// How often the reader asked for the first installed font: listing the
+// fonts may wait for another thread, so only a setting that needs the name
+// asks for it.
+int g_firstFontAsked = 0;
+
 PrefsEnvironment env()
 {
-    return PrefsEnvironment{kFirstFont, kSystemText};
+    return PrefsEnvironment{{}, kSystemText, [] {
+                                ++g_firstFontAsked;
+                                return kFirstFont;
+                            }};
 }
 
 // The file a fresh start writes when there was no file.
@@ -257,6 +265,17 @@ TEST(PrefsCodec, noFileDefaultsCopyTheColoursAndLeaveTheLastFieldsAlone)
     EXPECT_EQ(s.FntNo, 5);
     EXPECT_EQ(s.PMekuriRange, -3);
     EXPECT_TRUE(s.BSimple);
+}
+
+TEST(PrefsCodec, theFirstFontIsAskedForOnlyWhenTheStoredNameIsEmpty)
+{
+    g_firstFontAsked = 0;
+    EXPECT_EQ(readBytes(PrefsCodec::encode(everyFieldSet())).TFN, everyFieldSet().TFN);
+    EXPECT_EQ(g_firstFontAsked, 0);
+    Image empty;
+    empty.field[6] = pstr(QByteArray());
+    EXPECT_EQ(readBytes(empty.bytes()).TFN, kFirstFont);
+    EXPECT_EQ(g_firstFontAsked, 1);
 }
 
 TEST(PrefsCodec, everyFieldRoundTrips)

@@ -1,9 +1,10 @@
 #include "app/startup_files.h"
 
+#include "platform/process_lock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(StartupFiles, lockDataRoot_onlyOneProcessAtATimeAndAKilledOnesLockIsTakenOv
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(ready[0]);
-        const std::unique_ptr<QLockFile> lock = StartupFiles::lockDataRoot(root.path());
+        const std::unique_ptr<ProcessLock> lock = StartupFiles::lockDataRoot(root.path());
         const char answer = lock && lock->isLocked() ? 'y' : 'n';
         [[maybe_unused]] const ssize_t n = ::write(ready[1], &answer, 1);
         for (;;)
@@ -43,7 +44,7 @@ TEST(StartupFiles, lockDataRoot_onlyOneProcessAtATimeAndAKilledOnesLockIsTakenOv
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const std::unique_ptr<QLockFile> mine = StartupFiles::lockDataRoot(root.path());
+    const std::unique_ptr<ProcessLock> mine = StartupFiles::lockDataRoot(root.path());
     ASSERT_TRUE(mine);
     EXPECT_TRUE(mine->isLocked());
 }

@@ -15,6 +15,7 @@
 #include "platform/damaged_file.h"
 #include "platform/date.h"
 #include "platform/fonts.h"
+#include "platform/process_lock.h"
 #include "program/wiring.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
@@ -28,7 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -306,7 +306,7 @@ TEST_F(Startup, secondCopyWhileTheFirstRuns_saysSoAndTouchesNothing)
     }
     // The running first copy holds the data root's lock (one App object per
     // process: the two-process case is in the lock's own test).
-    const std::unique_ptr<QLockFile> first = StartupFiles::lockDataRoot(home.dataRoot());
+    const std::unique_ptr<ProcessLock> first = StartupFiles::lockDataRoot(home.dataRoot());
     ASSERT_TRUE(first && first->isLocked());
     auto snapshot = [this] {
         QStringList state;

@@ -1,6 +1,7 @@
 #include "app/toolkit_setup.h"
 
 #include "app/app.h"
+#include "platform/fonts.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +48,26 @@ TEST(ToolkitSetup, windowsWithoutATitleAreNotNamedAfterTheProgramFile)
     TempHome home;
     App app;
     EXPECT_EQ(app.GetAppName(), u"Morrowleaf"_s);
+}
+
+// A start that ends before its application object is made (a bad command
+// line) lets the reading thread go without it touching the toolkit, and
+// does not hang on it.
+TEST(ToolkitSetup, readingAheadEndsWhenTheApplicationNeverCame)
+{
+    auto ahead = std::make_unique<ToolkitAhead>();
+    ahead.reset();
+    SUCCEED();
+}
+
+TEST(ToolkitSetup, readingAheadLeavesTheInstalledFontsRead)
+{
+    ToolkitAhead ahead;
+    const ToolkitAhead::Reading reading = ahead.applicationMade();
+    ASSERT_TRUE(reading.fonts.valid() && reading.images.valid());
+    reading.fonts.wait();
+    reading.images.wait();
+    EXPECT_FALSE(installedFontFamilies().isEmpty());
 }
 
 } // namespace
