@@ -241,6 +241,17 @@ void BM_FindNext_List(benchmark::State &state)
 }
 BENCHMARK(BM_FindNext_List)->Unit(benchmark::kMillisecond);
 
+// The checked pages only (every seventh): only their text can hold a hit.
+void BM_FindAll_Marked(benchmark::State &state)
+{
+    PageStore store(diary().diary(), diary().data());
+    for (auto _ : state) {
+        const FindAllResult r = findAll(store, {u"桜の花"_s, FindScope::MarkedPages, {}, false});
+        benchmark::DoNotOptimize(r.hits.size());
+    }
+}
+BENCHMARK(BM_FindAll_Marked)->Unit(benchmark::kMillisecond);
+
 void BM_Contents_Cold(benchmark::State &state)
 {
     PageStore store(diary().diary(), diary().data());
@@ -265,6 +276,31 @@ void BM_Contents_Warm(benchmark::State &state)
             builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2098, 12, 31), false).size());
 }
 BENCHMARK(BM_Contents_Warm)->Unit(benchmark::kMillisecond);
+
+// The list of checked pages. It takes the pages whose mark is the one the
+// diary writes (1), so the generated marks are turned into that one for the
+// run and back afterwards.
+void BM_Contents_Marked(benchmark::State &state)
+{
+    PageStore store(diary().diary(), diary().data());
+    const ContentsBuilder builder(store);
+    std::vector<QString> checked;
+    for (const int number : store.pageNumbers()) {
+        const QString page = diary().diary() + u'/' + PageNumber::toName(number);
+        if (GetFileLabel(page) == 2 && SetFileLabel(page, 1) == 0)
+            checked.push_back(page);
+    }
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        rows = builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2098, 12, 31), true).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    if (rows != qsizetype(checked.size()))
+        state.SkipWithError("the list did not hold every checked page");
+    for (const QString &page : checked)
+        SetFileLabel(page, 2);
+}
+BENCHMARK(BM_Contents_Marked)->Unit(benchmark::kMillisecond);
 
 void BM_Export_AllPages(benchmark::State &state)
 {
