@@ -204,20 +204,27 @@ void fillTextCells(ContentsRow &row, const QByteArray &bytes, bool readable)
     row.excerpt = contentsExcerpt(text, true);
 }
 
-// The row of a page, its text and mark read through one open file. `year`
-// is the page's year as text, shared by the rows of a month.
-ContentsRow rowOfPage(const PageFolder &folder, int number, const QString &year, QByteArray &buffer)
+// The row of a page from what was read of it: its bytes when `readable`,
+// else the row of an empty page. `year` is the page's year as text, shared
+// by the rows of a month.
+ContentsRow rowOfBytes(int number, const QString &year, const QByteArray &bytes, bool readable, int label)
 {
     ContentsRow row;
-    int label = 0;
-    const bool readable = folder.read(number, buffer, &label);
     row.marked = label != 0;
     row.year = year;
     row.month = smallNumber(number / 100 % 100);
     row.day = smallNumber(number % 100);
-    fillTextCells(row, buffer, readable);
+    fillTextCells(row, bytes, readable);
     row.fromPage = true;
     return row;
+}
+
+// The row of a page, its text and mark read through one open file.
+ContentsRow rowOfPage(const PageFolder &folder, int number, const QString &year, QByteArray &buffer)
+{
+    int label = 0;
+    const bool readable = folder.read(number, buffer, &label);
+    return rowOfBytes(number, year, buffer, readable, label);
 }
 
 // A month's cache file as read: missing (or unreadable), whole, or not
@@ -545,8 +552,16 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
     if (markedOnly) {
         for (auto it = begin; it != end; ++it) {
             told(it, true);
-            if (folder.label(*it) == 1)
-                rows.append(rowOfPage(folder, *it, QString::number(*it / 10000), buffer));
+            // The mark and the text come through one open file, and an
+            // unchecked page's text is never read. A page that cannot be
+            // opened may well be checked: it is listed as the whole list
+            // lists it (an empty page, no mark) rather than left out.
+            int label = 0;
+            const PageFolder::Marked taken = folder.readIfMarked(*it, buffer, &label);
+            if (taken == PageFolder::Marked::No || (taken == PageFolder::Marked::Read && label != 1))
+                continue;
+            rows.append(rowOfBytes(*it, QString::number(*it / 10000), buffer,
+                                   taken == PageFolder::Marked::Read, label));
         }
         return rows;
     }

@@ -65,7 +65,9 @@ public:
     // markedOnly, a month whose cache file is there and holds as many
     // records as the month has pages comes from that file, and afterwards
     // every month built from its pages gets its cache written. markedOnly
-    // lists the pages whose label is exactly 1 and leaves the caches alone.
+    // lists the pages whose label is exactly 1 and leaves the caches alone;
+    // a page that cannot be opened (its mark unknown) is listed as the whole
+    // list lists it, an empty page without a mark.
     QList<ContentsRow> flatList(const Date &first, const Date &last, bool markedOnly,
                                 const ContentsProgress &progress = {}) const;
 

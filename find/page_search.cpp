@@ -49,12 +49,15 @@ QByteArray rawProbe(const QString &word)
     return best.toUtf8();
 }
 
-// Calls hit(number, bytes) for each page, ascending, whose raw bytes may
-// hold the word; skip(number) may pass a page over before it is read.
+// Calls hit(number, bytes, label) for each page, ascending, whose raw bytes
+// may hold the word; skip(number) may pass a page over before it is read.
 // Pages are read through one open folder and decoded by the caller only
-// when they hit.
+// when they hit. In the checked-pages scope a page's mark and text come
+// from one open file and only a checked page's text is read; elsewhere
+// label() reads the mark of a page that hit. A page that cannot be read is
+// passed over in every scope.
 template <typename Skip, typename Hit>
-void scanPages(const PageStore &store, const QString &word, Skip skip, Hit hit,
+void scanPages(const PageStore &store, const QString &word, bool markedOnly, Skip skip, Hit hit,
                const std::function<void(int, int)> &progress, int progressStep)
 {
     // A copy: marking a found page must not disturb the walk.
@@ -71,12 +74,16 @@ void scanPages(const PageStore &store, const QString &word, Skip skip, Hit hit,
         if (progress && progressStep > 0 && i % progressStep == 0)
             progress(i, count);
         const int number = numbers[size_t(i - 1)];
-        if (skip(number) || !folder.read(number, bytes))
+        if (skip(number))
+            continue;
+        int mark = 0;
+        if (markedOnly ? folder.readIfMarked(number, bytes, &mark) != PageFolder::Marked::Read
+                       : !folder.read(number, bytes))
             continue;
         if (!probe.isEmpty() &&
             !::memmem(bytes.constData(), size_t(bytes.size()), probe.constData(), size_t(probe.size())))
             continue;
-        hit(folder, number, bytes);
+        hit(number, bytes, [&] { return markedOnly ? mark : folder.label(number); });
     }
 }
 
@@ -105,13 +112,10 @@ QStringList makeFindNextList(const PageStore &store, const QString &word, FindSc
 {
     QStringList found;
     scanPages(
-        store, word, [](int) { return false; },
-        [&](const PageFolder &folder, int number, const QByteArray &bytes) {
-            if (findWord(decodePageBytes(bytes).body, word, 0) < 0)
-                return;
-            if (scope == FindScope::MarkedPages && folder.label(number) == 0)
-                return;
-            found.append(PageNumber::toName(number));
+        store, word, scope == FindScope::MarkedPages, [](int) { return false; },
+        [&](int number, const QByteArray &bytes, const auto &) {
+            if (findWord(decodePageBytes(bytes).body, word, 0) >= 0)
+                found.append(PageNumber::toName(number));
         },
         {}, 0);
     return found;
@@ -148,15 +152,14 @@ FindAllResult findAll(PageStore &store, const FindAllOptions &options,
     const int reference = options.reference.isValid() ? PageNumber::ofDate(options.reference) : 0;
     const bool thisPage = options.scope == FindScope::ThisPage;
     scanPages(
-        store, options.word, [&](int number) { return thisPage && number != reference; },
-        [&](const PageFolder &folder, int number, const QByteArray &bytes) {
+        store, options.word, options.scope == FindScope::MarkedPages,
+        [&](int number) { return thisPage && number != reference; },
+        [&](int number, const QByteArray &bytes, const auto &label) {
             const QString body = decodePageBytes(bytes).body;
             qsizetype index = findWord(body, options.word, 0);
             if (index < 0)
                 return;
-            bool marked = folder.label(number) != 0;
-            if (options.scope == FindScope::MarkedPages && !marked)
-                return;
+            bool marked = label() != 0;
             const Date date = PageNumber::toDate(number);
             if (options.markFound) {
                 if (store.NShioriKaki(date, true).ok) {

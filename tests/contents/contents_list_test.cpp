@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -246,6 +249,31 @@ TEST_F(ContentsFixture, markedListTakesOnlyLabelOneAndLeavesTheCachesAlone)
     const QList<ContentsRow> rows = builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2037, 12, 31), true);
     EXPECT_EQ(shown(rows), (QStringList{u"1 2005-3-7 1 　一"_s}));
     EXPECT_FALSE(QFile::exists(cachePath(u"200503"_s)));
+}
+
+// When no page can be opened nothing says which are checked: the checked
+// list shows them as the whole list does instead of leaving them out.
+TEST_F(ContentsFixture, markedList_pagesThatCannotBeOpened_areListedAsTheWholeListShowsThem)
+{
+    page(2005, 3, 7, u"一"_s, 1);
+    page(2005, 3, 8, u"二"_s);
+    store.pageNumbers(); // listed while descriptors are there
+    // Room for exactly one more descriptor: the diary folder's.
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowestFree) + 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const QList<ContentsRow> marked =
+        builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2037, 12, 31), true);
+    const QList<ContentsRow> whole = all();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    const QStringList unreadable{u"0 2005-3-7 0 （本文なし）"_s, u"0 2005-3-8 0 （本文なし）"_s};
+    EXPECT_EQ(shown(whole), unreadable);
+    EXPECT_EQ(shown(marked), unreadable);
 }
 
 TEST_F(ContentsFixture, rangeListsOnlyItsMonthsAndDelListCashSparesLinks)
