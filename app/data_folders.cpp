@@ -73,4 +73,17 @@ QString findOrCreateChild(const QString &root, const QString &name)
     return isRealFolder(path) ? path : QString();
 }
 
+QString openDiaryFolderUnder(const QString &home)
+{
+    if (home.isEmpty())
+        return QString();
+    QString root = home;
+    for (const QString &level : {u"Library"_s, u"Morrowleaf"_s, u"Main"_s})
+        root = QDir(root).filePath(level);
+    const QString diary = QDir(root).filePath(u"Diary"_s);
+    if (!isRealFolder(diary) || entryExists(QDir(QDir(root).filePath(u"Data"_s)).filePath(u"PassW"_s)))
+        return QString();
+    return diary;
+}
+
 } // namespace DataFolders

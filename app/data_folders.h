@@ -25,6 +25,12 @@ RootResult findOrCreateRoot(const QString &home);
 // its data root.
 QString findOrCreateChild(const QString &root, const QString &name);
 
+// The page folder of an existing diary under `home` that has no start-up
+// password, exactly as the start will name it; "" when there is none yet
+// or a password guards it. Looks only, creates nothing: its names may be
+// listed before the start has even made its application object.
+QString openDiaryFolderUnder(const QString &home);
+
 // True when `path` is a real folder (not a symbolic link to one).
 bool isRealFolder(const QString &path);
 

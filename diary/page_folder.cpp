@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <mutex>
 #include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
@@ -316,24 +317,54 @@ bool isRecent(const timespec &stamp)
 
 } // namespace
 
+PageIndex::EarlyListing &PageIndex::earlyListing()
+{
+    static EarlyListing early;
+    return early;
+}
+
+std::shared_future<PageIndex::Listing> PageIndex::listOnThread(const QString &folder)
+{
+    try {
+        return std::async(std::launch::async, [folder] {
+                   Listing listing;
+                   listing.stamp = stampOf(folder);
+                   listing.numbers = PageFolder(folder).pages();
+                   // Judged as the listing ends, as a listing made in the
+                   // query judges it.
+                   listing.recent = listing.stamp.exists && isRecent(listing.stamp.modified);
+                   return listing;
+               })
+            .share();
+    } catch (const std::system_error &) {
+        // No thread to be had: the first query lists the folder itself.
+        return {};
+    }
+}
+
+void PageIndex::listEarly(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    EarlyListing &early = earlyListing();
+    const std::lock_guard<std::mutex> hold(early.mutex);
+    early.folder = folder;
+    early.listing = listOnThread(folder);
+}
+
 void PageIndex::listAhead()
 {
     takeListingAhead();
-    const QString folder = m_folder;
-    try {
-        m_ahead = std::async(std::launch::async, [folder] {
-                      Listing listing;
-                      listing.stamp = stampOf(folder);
-                      listing.numbers = PageFolder(folder).pages();
-                      // Judged as the listing ends, as a listing made in
-                      // the query judges it.
-                      listing.recent = listing.stamp.exists && isRecent(listing.stamp.modified);
-                      return listing;
-                  }).share();
-    } catch (const std::system_error &) {
-        // No thread to be had: the first query lists the folder itself.
-        m_ahead = {};
+    {
+        EarlyListing &early = earlyListing();
+        const std::lock_guard<std::mutex> hold(early.mutex);
+        if (early.listing.valid() && early.folder == m_folder) {
+            m_ahead = std::exchange(early.listing, {});
+            early.folder.clear();
+            return;
+        }
     }
+    m_ahead = listOnThread(m_folder);
 }
 
 void PageIndex::takeListingAhead() const

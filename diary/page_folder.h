@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <future>
+#include <mutex>
 #include <sys/types.h>
 #include <vector>
 
@@ -101,6 +102,11 @@ public:
     // changed since it began is listed again.
     void listAhead();
 
+    // Starts listing `folder` on a thread before anything else of the
+    // program is made; the index of that folder takes it over at its first
+    // listAhead(), and checks it then as any listing made ahead.
+    static void listEarly(const QString &folder);
+
     // The store is about to write or delete a page: a change made behind its
     // back since the last look must not be taken for its own.
     void beforeOwnChange();
@@ -132,6 +138,14 @@ private:
     Stamp currentStamp() const;
     void ownChange(int number, bool added);
     void takeListingAhead() const;
+    static std::shared_future<Listing> listOnThread(const QString &folder);
+    struct EarlyListing
+    {
+        std::mutex mutex;
+        QString folder;
+        std::shared_future<Listing> listing;
+    };
+    static EarlyListing &earlyListing();
 
     QString m_folder;
     mutable std::vector<int> m_numbers;

@@ -103,3 +103,25 @@ TEST(DataFolders, homeThatIsNoFolderGivesNoRoot)
     EXPECT_TRUE(DataFolders::findOrCreateRoot(notAFolder).path.isEmpty());
     EXPECT_TRUE(DataFolders::findOrCreateRoot(QString()).path.isEmpty());
 }
+
+// The folder listed before the start has made anything is exactly the one
+// the start then opens, and only for a diary that is there and unlocked.
+TEST(DataFolders, diaryFolderListedBeforeTheStartIsTheOneItOpens)
+{
+    TempHome home;
+    EXPECT_EQ(DataFolders::openDiaryFolderUnder(home.path()), QString()) << "no diary yet: nothing is made";
+    EXPECT_FALSE(QFileInfo::exists(home.dataRoot()));
+
+    const auto root = DataFolders::findOrCreateRoot(home.path());
+    const QString diary = DataFolders::findOrCreateChild(root.path, u"Diary"_s);
+    const QString data = DataFolders::findOrCreateChild(root.path, u"Data"_s);
+    EXPECT_EQ(DataFolders::openDiaryFolderUnder(home.path()), diary);
+
+    touch(QDir(data).filePath(u"PassW"_s));
+    EXPECT_EQ(DataFolders::openDiaryFolderUnder(home.path()), QString()) << "a password guards it";
+    QFile::remove(QDir(data).filePath(u"PassW"_s));
+
+    ASSERT_TRUE(QDir(diary).removeRecursively());
+    ASSERT_TRUE(QFile::link(home.path(), diary));
+    EXPECT_EQ(DataFolders::openDiaryFolderUnder(home.path()), QString()) << "a link is never listed";
+}

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <csignal>
 #include <random>
+#include <thread>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -439,6 +441,39 @@ TEST(PageStore, pageIndex_listedAhead_answersAsAListingAtTheQuery)
             EXPECT_EQ(store.folderListings(), c.listings);
         }
     }
+}
+
+// The listing made before the store exists is the one its first look
+// ahead takes, and it is checked as any listing made ahead: a page made
+// after it began makes the folder listed again. A store of another folder
+// lists its own.
+TEST(PageStore, pageIndex_listedEarly_isTakenOverAndChecked)
+{
+    DiaryFixture fx;
+    fx.writePage(ymd(2005, 3, 1), "x");
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(fx.diary()).constData(), old, 0), 0);
+    PageIndex::listEarly(fx.diary());
+    // Long enough for the listing thread to have stamped the folder.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    fx.writePage(ymd(2001, 1, 1), "by hand");
+
+    DiaryFixture other;
+    other.writePage(ymd(2010, 10, 10), "z");
+    PageStore elsewhere = other.store();
+    elsewhere.listAhead();
+    EXPECT_EQ(elsewhere.PageNames(), QStringList{u"20101010"_s});
+
+    PageStore store = fx.store();
+    store.listAhead();
+    EXPECT_EQ(store.PageNames(), (QStringList{u"20010101"_s, u"20050301"_s}));
+    EXPECT_EQ(store.folderListings(), 2) << "the early listing was taken, found stale and made again";
+
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(fx.diary()).constData(), old, 0), 0);
+    PageStore later = fx.store();
+    later.listAhead();
+    EXPECT_EQ(later.PageNames(), (QStringList{u"20010101"_s, u"20050301"_s}));
+    EXPECT_EQ(later.folderListings(), 1) << "an early listing is taken once";
 }
 
 // A store copied while its listing runs, and a store dropped before it
