@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/data_folders.h"
+#include "app/prefs_codec.h"
 #include "platform/process_lock.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,13 @@ App::App()
 {
     Q_ASSERT(!s_instance);
     s_instance = this;
+    // A message shown before the preferences are read (a second copy's
+    // notice, a data root it cannot use) takes the colours of a diary
+    // without preferences, not black text on a black box.
+    Settings defaults;
+    PrefsCodec::setNoFileDefaults(defaults, PrefsEnvironment{});
+    TxtColor = defaults.TxtColor;
+    TFC = defaults.TFC;
     // Every way out passes through here: the quit command, the window
     // manager closing the last window, and the session ending at logout.
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

@@ -4,6 +4,7 @@
 #include "platform/beep.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -51,6 +52,24 @@ TEST_F(Dialogs, messageBoxHasItsLayout)
     EXPECT_TRUE(box->ThirdCaption->isHidden());
     EXPECT_FALSE(box->isVisible()); // created hidden
     EXPECT_EQ(box->OKBtn->borderTopLeft(), QColor(0xFF, 0xA9, 0x00));
+}
+
+// A notice shown before the preferences are read (a second copy of the
+// diary says so at once) must be readable: the box and its text take the
+// colours of a diary without preferences, not black on black.
+TEST_F(Dialogs, aNoticeBeforeThePreferencesAreReadIsReadable)
+{
+    OKDialog *box = okDialog();
+    box->QField->setText(u"この日記はすでに開いています。"_s);
+    const QImage shot = box->grab().toImage();
+    const QColor background = shot.pixelColor(5, 5);
+    EXPECT_EQ(background, QColor(Qt::white));
+    int inked = 0;
+    const QRect field = box->QField->geometry();
+    for (int y = field.top(); y <= field.bottom(); ++y)
+        for (int x = field.left(); x <= field.right(); ++x)
+            inked += shot.pixelColor(x, y) != background;
+    EXPECT_GT(inked, 50) << "the message shows against the box";
 }
 
 TEST_F(Dialogs, anEarlierAnswerNeverCarriesOverToTheNextQuestion)
