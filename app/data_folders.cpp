@@ -17,6 +17,9 @@ bool makeFolder(const QString &path)
     return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
 }
 
+// The levels from the home folder down to the data root.
+const char16_t *const kRootLevels[] = {u"Library", u"Morrowleaf", u"Main"};
+
 } // namespace
 
 bool isRealFolder(const QString &path)
@@ -43,9 +46,9 @@ RootResult findOrCreateRoot(const QString &home)
     // diary kept on another disk), so they are followed here; only the
     // folders inside the root are held to "no links".
     QString path = home;
-    const QString levels[] = {u"Library"_s, u"Morrowleaf"_s, u"Main"_s};
     bool created = false;
-    for (const QString &level : levels) {
+    for (const char16_t *name : kRootLevels) {
+        const QString level = QString::fromUtf16(name);
         path = QDir(path).filePath(level);
         QFileInfo info(path);
         if (!info.exists()) {
@@ -78,8 +81,8 @@ QString openDiaryFolderUnder(const QString &home)
     if (home.isEmpty())
         return QString();
     QString root = home;
-    for (const QString &level : {u"Library"_s, u"Morrowleaf"_s, u"Main"_s})
-        root = QDir(root).filePath(level);
+    for (const char16_t *level : kRootLevels)
+        root = QDir(root).filePath(QString::fromUtf16(level));
     const QString diary = QDir(root).filePath(u"Diary"_s);
     if (!isRealFolder(diary) || entryExists(QDir(QDir(root).filePath(u"Data"_s)).filePath(u"PassW"_s)))
         return QString();

@@ -148,6 +148,9 @@ QString qtShortcutText(QStringView tree)
     return out;
 }
 
+namespace {
+
+// Each row's key, or none where an earlier row holds the same key.
 std::vector<QString> boundShortcuts()
 {
     const auto rows = menuTable();
@@ -162,6 +165,8 @@ std::vector<QString> boundShortcuts()
     }
     return bound;
 }
+
+} // namespace
 
 QString boundShortcut(std::size_t row)
 {
