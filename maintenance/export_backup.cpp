@@ -7,6 +7,7 @@
 #include "platform/file_label.h"
 #include "platform/logging.h"
 #include "platform/regular_file.h"
+#include "platform/unique_fd.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,23 +49,6 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Closes a descriptor on every way out.
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // The page writer's temporary copy of a page, ".YYYYMMDD.XXXXXX", left
 // behind when the program was killed mid-save.
@@ -132,7 +116,7 @@ public:
 
     void copyFile(int from, int to, const char *name, const QString &folderShown)
     {
-        Fd source(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        UniqueFd source(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
         if (source.get() < 0 || !readOpenRegularFile(source.get(), m_buffer)) {
             const int error = errno;
             failed(itemPath(folderShown, name), errnoText(error));
@@ -175,12 +159,12 @@ public:
             }
             if (type == DT_DIR) {
                 const QString itemShown = itemPath(shown, name);
-                Fd sub(::openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                UniqueFd sub(::openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
                 if (sub.get() < 0) {
                     failed(itemShown, errnoText(errno));
                     continue;
                 }
-                Fd target(makeFolder(to, name, itemShown));
+                UniqueFd target(makeFolder(to, name, itemShown));
                 if (target.get() >= 0)
                     copyFolder(sub.get(), target.get(), itemShown);
             } else if (type == DT_REG) {
@@ -227,7 +211,7 @@ void copyInto(int source, const QString &sourcePath, const QString &target, QStr
         return;
     }
     if (S_ISDIR(info.st_mode)) {
-        Fd to(openTargetFolder(target, failures));
+        UniqueFd to(openTargetFolder(target, failures));
         if (to.get() >= 0)
             copy.copyFolder(source, to.get(), target);
         return;
@@ -236,7 +220,7 @@ void copyInto(int source, const QString &sourcePath, const QString &target, QStr
         return;
     // A single file: copied into the target's folder under the target's name.
     const QFileInfo t(target);
-    Fd folder(::open(QFile::encodeName(t.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd folder(::open(QFile::encodeName(t.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) {
         copy.failed(target, errnoText(errno));
         return;
@@ -357,7 +341,7 @@ void DoBackUp(const QString &source, const QString &target, QStringList *failure
     // the copy's caller's choosing; here a link source is passed over.
     if (::lstat(QFile::encodeName(source).constData(), &info) != 0 || S_ISLNK(info.st_mode))
         return;
-    Fd from(openSource(source));
+    UniqueFd from(openSource(source));
     if (from.get() < 0) {
         failures->append(target);
         return;
@@ -370,7 +354,7 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
     if (isInsideFolder(target, dataRoot))
         return {MaintenanceResult::Refused, u"データフォルダの中にはバックアップできません。"_s};
     QStringList failures;
-    Fd root(openSource(dataRoot));
+    UniqueFd root(openSource(dataRoot));
     struct stat info;
     if (root.get() < 0 || ::fstat(root.get(), &info) != 0 || !S_ISDIR(info.st_mode))
         return {MaintenanceResult::Failed, u"データフォルダを読めませんでした。"_s};
@@ -380,7 +364,7 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
                 u"コピーできなかった項目があります（%1件）:\n"_s.arg(failures.size()) + failures.join(u'\n')};
     // The copies were written without a sync each: one sync of the target's
     // file system makes them durable before the user is told they are there.
-    Fd copied(::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd copied(::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (copied.get() < 0 || AtomicFile::systemCalls().syncFileSystem(copied.get()) != 0) {
         const int error = errno;
         qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);

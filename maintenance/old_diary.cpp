@@ -1,6 +1,7 @@
 #include "maintenance/old_diary.h"
 
 #include "platform/resource_fork.h"
+#include "platform/unique_fd.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,37 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An owned descriptor.
-class Fd
-{
-public:
-    Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd &operator=(Fd &&other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 QByteArray native(const QString &name)
 {
@@ -57,15 +27,15 @@ QByteArray native(const QString &name)
 }
 
 // A folder inside `parent`, never through a link.
-Fd openFolderAt(int parent, const QString &name)
+UniqueFd openFolderAt(int parent, const QString &name)
 {
-    return Fd(::openat(parent, native(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return UniqueFd(::openat(parent, native(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // A folder down a chain of names, each opened inside the one before.
-Fd openFolderChain(int start, const QStringList &names)
+UniqueFd openFolderChain(int start, const QStringList &names)
 {
-    Fd current(::dup(start));
+    UniqueFd current(::dup(start));
     for (const QString &name : names) {
         if (!current.valid())
             break;
@@ -107,7 +77,7 @@ QString errnoText(int error)
 std::optional<QByteArray> readFileAt(int folder, const QString &name, qsizetype limit, QString *why,
                                      int *openError = nullptr)
 {
-    Fd fd(::openat(folder, native(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::openat(folder, native(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         const int error = errno;
         if (openError)
@@ -157,7 +127,7 @@ std::optional<QByteArray> readFileAt(int folder, const QString &name, qsizetype 
 // there ("._" beside the page or under __MACOSX, none in .AppleDouble).
 struct CompanionPlace
 {
-    Fd folder;
+    UniqueFd folder;
     QString prefix;
 };
 
@@ -166,8 +136,8 @@ struct CompanionPlace
 struct OldDiary::Private
 {
     QString predecessor;
-    Fd root;  // P
-    Fd diary; // P/Diary
+    UniqueFd root;  // P
+    UniqueFd diary; // P/Diary
     QStringList items;
 };
 
@@ -182,7 +152,7 @@ bool OldDiary::open()
 {
     // P itself is the user's choice and may be reached through links; from
     // there on nothing is.
-    d->root = Fd(::open(native(d->predecessor).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    d->root = UniqueFd(::open(native(d->predecessor).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!d->root.valid())
         return false;
     d->diary = openFolderAt(d->root.get(), u"Diary"_s);
@@ -229,7 +199,7 @@ void OldDiary::forEachPage(const QString &item, const std::function<void(const O
 {
     if (!d->diary.valid() || !isMonthName(item))
         return;
-    Fd month = openFolderAt(d->diary.get(), item);
+    UniqueFd month = openFolderAt(d->diary.get(), item);
     if (!month.valid())
         return;
     const auto names = listFolder(month.get());
@@ -239,14 +209,14 @@ void OldDiary::forEachPage(const QString &item, const std::function<void(const O
     // Every place an unpacked archive or a file server may have put the
     // companions of this month's pages, looked up once per month.
     std::vector<CompanionPlace> places;
-    places.push_back({Fd(::dup(month.get())), u"._"_s});
+    places.push_back({UniqueFd(::dup(month.get())), u"._"_s});
     places.push_back({openFolderAt(month.get(), u".AppleDouble"_s), QString()});
     places.push_back({openFolderChain(month.get(), {u"__MACOSX"_s}), u"._"_s});
     places.push_back({openFolderChain(d->diary.get(), {u"__MACOSX"_s, item}), u"._"_s});
     places.push_back({openFolderChain(d->root.get(), {u"__MACOSX"_s, u"Diary"_s, item}), u"._"_s});
     {
         const QFileInfo p(d->predecessor);
-        Fd above(::open(native(p.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        UniqueFd above(::open(native(p.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (above.valid() && !p.fileName().isEmpty())
             places.push_back(
                 {openFolderChain(above.get(), {u"__MACOSX"_s, p.fileName(), u"Diary"_s, item}), u"._"_s});

@@ -2,6 +2,7 @@
 
 #include "platform/file_label.h"
 #include "platform/logging.h"
+#include "platform/unique_fd.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -38,31 +39,6 @@ Result failed(const QString &name, const QString &detail)
     return Result::failure(failureText(name, detail), detail);
 }
 
-// Closes a descriptor once, on every way out.
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 QByteArray randomSuffix()
 {
@@ -127,7 +103,7 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
         qCWarning(lcPlatform) << "folder is a link or no folder:" << folder;
         return failed(name, u"保存先のフォルダがリンクかフォルダではありません"_s);
     }
-    Fd dir(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd dir(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0) {
         const int error = errno;
         return failed(name, errnoText(error));
@@ -144,7 +120,7 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
         label = GetFileLabel(path);
 
     QByteArray tempName;
-    Fd file;
+    UniqueFd file;
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
         tempName = '.' + QFile::encodeName(name) + kTempMark.data() + randomSuffix();
         file.reset(::openat(dir.get(), tempName.constData(),
@@ -226,7 +202,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
             if (S_ISDIR(info.st_mode))
                 return Result::failure(failureText(shown(), u"同じ名前のフォルダがあります"_s));
             if (S_ISREG(info.st_mode)) {
-                Fd old(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+                UniqueFd old(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
                 char value[8];
                 const ssize_t n =
                     old.get() < 0 ? -1 : ::fgetxattr(old.get(), fileLabelAttribute().constData(), value, sizeof value);
@@ -236,7 +212,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
     }
 
     QByteArray tempName;
-    Fd file;
+    UniqueFd file;
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
         tempName = '.' + name + kTempMark.data() + randomSuffix();
         file.reset(::openat(folderFd, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -294,7 +270,7 @@ bool isLeftover(const QString &name)
 
 int removeLeftovers(const QString &folder)
 {
-    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
         return 0;
     DIR *stream = ::fdopendir(::dup(dir.get()));
