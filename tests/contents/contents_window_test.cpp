@@ -6,8 +6,10 @@
 #include "contents/contents_service.h"
 #include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
+#include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "menus/menu.h"
+#include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
 #include "platform/qcolor_bridge.h"
@@ -206,6 +208,47 @@ TEST_F(ContentsWindowTest, aCheckBoxShowsTheStoredMarkAndDropsTheMonthCache)
     EXPECT_EQ(GetFileLabel(pageFile(2005, 1, 3)), 1);
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_EQ(all->itiran->topLevelItem(0)->checkState(0), Qt::Checked);
+}
+
+TEST_F(ContentsWindowTest, aCheckBoxOfThePageShown_keepsTextThatCouldNotBeSavedAndShowsTheNewMark)
+{
+    writePage(2024, 3, 5, "古い文");
+    TextWindow *w = textWindow();
+    Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->itiran->topLevelItemCount(), 1);
+    // From here the disk takes no page text: what is typed lives on screen only.
+    AtomicFile::SystemCallsGuard guard;
+    AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    w->honbun()->selectAll();
+    QTest::keyClicks(w->honbun(), u"typed"_s);
+    clickCheckBox(all->itiran, all->itiran->topLevelItem(0), 0);
+    EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
+    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 1);
+    EXPECT_TRUE(w->session()->Shiori());
+    EXPECT_EQ(menu()->item(u"MShiori")->text(), u"はずす"_s);
+}
+
+TEST_F(ContentsWindowTest, aCheckBoxOfThePageShown_savesItsTextAndReloadsItWithTheMark)
+{
+    writePage(2024, 3, 5, "古い文");
+    TextWindow *w = textWindow();
+    Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    w->honbun()->selectAll();
+    QTest::keyClicks(w->honbun(), u"typed"_s);
+    clickCheckBox(all->itiran, all->itiran->topLevelItem(0), 0);
+    EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
+    QFile page(pageFile(2024, 3, 5));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), QByteArray("typed"));
+    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 1);
+    EXPECT_TRUE(w->session()->Shiori());
 }
 
 TEST_F(ContentsWindowTest, treeShowsFoldersAndExpandsToDays)
