@@ -67,7 +67,8 @@ public:
 private:
     // A folder row's "○" has only the room its 20-pixel column leaves beside
     // the expand triangle; the usual text margins would elide it to nothing.
-    void paintFolderSign(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    void paintFolderSign(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
     {
         QStyleOptionViewItem cell(option);
         initStyleOption(&cell, index);

@@ -371,7 +371,8 @@ TEST_F(ContentsWindowTest, aFolderRowShowsItsCircleBesideTheExpandTriangle)
     ASSERT_TRUE(folder);
     ASSERT_EQ(folder->text(0), u"○"_s);
     // The cell beside the triangle, inside the first column.
-    const QRect sign = view->visualItemRect(folder) & QRect(0, 0, view->columnWidth(0), view->viewport()->height());
+    const QRect sign =
+        view->visualItemRect(folder) & QRect(0, 0, view->columnWidth(0), view->viewport()->height());
     ASSERT_FALSE(sign.isEmpty());
     const QImage shot = view->viewport()->grab().toImage();
     int inked = 0;
