@@ -358,6 +358,32 @@ TEST_F(ContentsWindowTest, collapsingAFolderWhileOneOfItsDaysIsChosenClosesIt)
     EXPECT_EQ(jan->childCount(), 2);
 }
 
+TEST_F(ContentsWindowTest, aFolderRowShowsItsCircleBesideTheExpandTriangle)
+{
+    writePage(2005, 1, 3, "一月");
+    app.TxtColor = {0.0, 1.0, 1.0};
+    textWindow();
+    HMokuji();
+    List *tree = titled(u"もくじ（階層）"_s);
+    ASSERT_TRUE(tree);
+    QTreeWidget *view = tree->Hitiran;
+    QTreeWidgetItem *folder = view->topLevelItem(0);
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(folder->text(0), u"○"_s);
+    // The cell beside the triangle, inside the first column.
+    const QRect sign =
+        view->visualItemRect(folder) & QRect(0, 0, view->columnWidth(0), view->viewport()->height());
+    ASSERT_FALSE(sign.isEmpty());
+    const QImage shot = view->viewport()->grab().toImage();
+    int inked = 0;
+    for (int y = sign.top(); y <= sign.bottom(); ++y)
+        for (int x = sign.left(); x <= sign.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            inked += c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+        }
+    EXPECT_GT(inked, 0);
+}
+
 TEST_F(ContentsWindowTest, columnsHaveTheirLaidOutWidths)
 {
     writePage(2005, 1, 3, "一月");
