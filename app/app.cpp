@@ -60,13 +60,21 @@ void App::setAlertHook(AlertHook hook)
     s_alertHook = std::move(hook);
 }
 
-void App::ShowAlert(const QString &message)
+void App::ShowAlert(const QString &message, AlertKind kind)
 {
     if (s_alertHook) {
         s_alertHook(message);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok);
+    // Our texts break their lines with CR, which a label shows as a stray
+    // sign on one long line; and a file name in the text is shown as it is
+    // written, never taken for markup.
+    QString shown = message;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(kind == AlertKind::Done ? QMessageBox::Information : QMessageBox::Warning, QString(), shown,
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

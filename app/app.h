@@ -115,9 +115,12 @@ public:
     // False only when the new file could not be written.
     bool OldPrefYomi(const QString &file);
 
-    // The system's alert box (data-root error and the like). Tests replace
-    // it to see the text without a modal loop.
-    void ShowAlert(const QString &message);
+    // The system's alert box (data-root error and the like): one text and
+    // an OK button. A completion notice shows the information sign, any
+    // other alert the warning sign. Tests replace it to see the text
+    // without a modal loop.
+    enum class AlertKind { Problem, Done };
+    void ShowAlert(const QString &message, AlertKind kind = AlertKind::Problem);
     using AlertHook = std::function<void(const QString &)>;
     static void setAlertHook(AlertHook hook);
 

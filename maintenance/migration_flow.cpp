@@ -120,7 +120,7 @@ void fromFennelToMorrow()
     }
     if (!problems.isEmpty())
         a->ShowAlert(u"次の項目は読めなかったため、引き継げなかった部分があります。\r"_s + listed(problems));
-    a->ShowAlert(u"移行処理完了しました。\r"_s + name +
-                 u"はいったん終了しますので、再度起動してください。"_s);
+    a->ShowAlert(u"移行処理完了しました。\r"_s + name + u"はいったん終了しますので、再度起動してください。"_s,
+                 App::AlertKind::Done);
     a->Quit();
 }

@@ -3,9 +3,12 @@
 #include "app/ok_dialog.h"
 #include "platform/beep.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -211,4 +214,47 @@ TEST_F(Dialogs, promptLeftWithoutAChoiceAnswersNothing)
         prompt.close();
     });
     EXPECT_TRUE(AnsDialog::ask(u"名前"_s).isEmpty());
+}
+
+// The alert box is the toolkit's own: a text broken with CR comes up on two
+// lines, a name that looks like markup is shown as written, and only a
+// completion notice carries the information sign.
+TEST_F(Dialogs, alertBoxShowsItsTextLineByLineAndAsWritten)
+{
+    struct Case
+    {
+        App::AlertKind kind;
+        QMessageBox::Icon icon;
+    };
+    for (const Case &c : {Case{App::AlertKind::Problem, QMessageBox::Warning},
+                          Case{App::AlertKind::Done, QMessageBox::Information}}) {
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int lines = 0;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            icon = box->icon();
+            // The label as drawn: two lines tall, not one.
+            for (QLabel *label : box->findChildren<QLabel *>())
+                if (label->text() == text) {
+                    lines = label->sizeHint().height() / label->fontMetrics().lineSpacing();
+                    format = label->textFormat();
+                }
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            const QPointF at(ok->width() / 2.0, ok->height() / 2.0);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, at, ok->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(ok, &event);
+            }
+        });
+        app.ShowAlert(u"書き込めませんでした。\r<b>Data/PHData</b>"_s, c.kind);
+        EXPECT_EQ(text, u"書き込めませんでした。\n<b>Data/PHData</b>"_s);
+        EXPECT_EQ(lines, 2);
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(icon, c.icon);
+    }
 }
