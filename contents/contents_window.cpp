@@ -357,7 +357,7 @@ void List::markToggled(QTreeWidgetItem *item, int column)
     m_filling = false;
     // The diary window shows the mark of its page as stored now.
     if (TextWindow::exists() && m_diary.shownDate() == date)
-        textWindow()->NYomi();
+        textWindow()->showStoredMark();
 }
 
 void List::bringDiaryForward()

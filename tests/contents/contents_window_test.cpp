@@ -8,6 +8,7 @@
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "menus/menu.h"
+#include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
 #include "platform/qcolor_bridge.h"
@@ -206,6 +207,56 @@ TEST_F(ContentsWindowTest, aCheckBoxShowsTheStoredMarkAndDropsTheMonthCache)
     EXPECT_EQ(GetFileLabel(pageFile(2005, 1, 3)), 1);
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_EQ(all->itiran->topLevelItem(0)->checkState(0), Qt::Checked);
+}
+
+TEST_F(ContentsWindowTest, aCheckBoxOnThePageShownKeepsTextThatCouldNotBeSaved)
+{
+    writePage(2024, 3, 5, "morning");
+    TextWindow *w = textWindow();
+    Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    QTest::keyClicks(w->honbun(), u" and noon"_s);
+    {
+        // The disk is full when the diary window loses the front.
+        AtomicFile::SystemCallsGuard guard;
+        AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        ASSERT_FALSE(w->NKaki());
+    }
+    all->itiran->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 1);
+    // The typing stays on screen and the tick follows the file.
+    EXPECT_EQ(w->honbun()->toPlainText(), u"morning and noon"_s);
+    EXPECT_TRUE(w->session()->Shiori());
+    // The next save writes the typing and keeps the mark.
+    ASSERT_TRUE(w->NKaki());
+    QFile page(pageFile(2024, 3, 5));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), QByteArray("morning and noon"));
+    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 1);
+}
+
+TEST_F(ContentsWindowTest, aCheckBoxOnThePageShownReadsTheSavedPageAgain)
+{
+    writePage(2024, 3, 5, "morning");
+    TextWindow *w = textWindow();
+    w->toggleMark(); // marked in the diary window, saved when it loses the front
+    ASSERT_TRUE(w->NKaki());
+    Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    all->itiran->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 0);
+    EXPECT_FALSE(w->session()->Shiori());
+    // The box's choice is what the page keeps: the diary's own earlier
+    // toggle is not written over it by the next save.
+    w->honbun()->selectAll();
+    QTest::keyClicks(w->honbun(), u"evening"_s);
+    ASSERT_TRUE(w->NKaki());
+    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 0);
 }
 
 TEST_F(ContentsWindowTest, treeShowsFoldersAndExpandsToDays)
