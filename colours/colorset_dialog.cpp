@@ -10,6 +10,7 @@
 #include "platform/fonts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,6 +70,10 @@ ColorsetDialog::ColorsetDialog()
     // application's handlers while it is in front.
     Menu::instance()->registerWindow(this, MenuWindowKind::Other);
     Menu::instance()->attachShortcuts(this);
+    // The program may end with the organizer still open (the diary window's
+    // close box, a logout): it closes too, so the snapshot does not outlive
+    // the run as a set of the submenu.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
     MakeList();
 }
 

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -283,6 +284,33 @@ void SelColPalette::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void SelColPalette::showAbove(QWidget *owner)
+{
+    if (!owner || owner->isVisible()) {
+        show();
+        return;
+    }
+    if (m_waitingFor)
+        m_waitingFor->removeEventFilter(this);
+    m_waitingFor = owner;
+    owner->installEventFilter(this);
+}
+
+bool SelColPalette::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_waitingFor && event->type() == QEvent::Show) {
+        watched->removeEventFilter(this);
+        m_waitingFor = nullptr;
+        // The Show event comes just before the owner's window is put on the
+        // screen; the palette follows it there on the next turn of the loop.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_closed)
+                show();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SelColPalette::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
@@ -297,7 +325,11 @@ void SelColPalette::closeEvent(QCloseEvent *event)
 
 void showColourPalette()
 {
-    selcolpalette()->show();
+    // At start the palette is made before the diary window is up. A window
+    // manager keeps a floating window above its owner only when the owner
+    // is on the screen first: shown before it, the palette came up under
+    // the diary window and stayed there.
+    selcolpalette()->showAbove(TextWindow::exists() ? textWindow() : nullptr);
 }
 
 void toggleColourPalette()

@@ -4,6 +4,7 @@
 #include "platform/hsv_color.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -64,7 +65,11 @@ public:
     // A content size settled on the cell grid (1 + 19k), within the limits.
     static int snapped(int n, int maximum);
 
+    // Shows the palette once `owner` has come up (at once when it is up).
+    void showAbove(QWidget *owner);
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -76,6 +81,7 @@ private:
     std::array<HsvColor, 128> m_cells{};
     std::array<CRect *, 128> m_cellControls{};
     QMenu *m_roles = nullptr;
+    QPointer<QWidget> m_waitingFor;
     int m_row = 0;
     bool m_closed = false;
     bool m_keepDamagedFile = false;

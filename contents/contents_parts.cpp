@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -34,10 +35,17 @@ QColor textColour()
 class CellDelegate : public QStyledItemDelegate
 {
 public:
-    CellDelegate(int rowHeight, QObject *parent) : QStyledItemDelegate(parent), m_rowHeight(rowHeight) {}
+    CellDelegate(int rowHeight, bool tree, QObject *parent)
+        : QStyledItemDelegate(parent), m_rowHeight(rowHeight), m_tree(tree)
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        if (m_tree && index.column() == 0 && !index.parent().isValid()) {
+            paintFolderSign(painter, option, index);
+            return;
+        }
         QStyledItemDelegate::paint(painter, option, index);
         if (!index.data(kDottedRole).toBool())
             return;
@@ -57,7 +65,29 @@ public:
     }
 
 private:
+    // A folder row's "○" has only the room its 20-pixel column leaves beside
+    // the expand triangle; the usual text margins would elide it to nothing.
+    void paintFolderSign(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+    {
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QString sign = cell.text;
+        cell.text.clear();
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(QPalette::Normal, (cell.state & QStyle::State_Selected)
+                                                                 ? QPalette::HighlightedText
+                                                                 : QPalette::Text));
+        painter->drawText(option.rect, Qt::AlignCenter | Qt::TextDontClip, sign);
+        painter->restore();
+    }
+
     int m_rowHeight;
+    bool m_tree;
 };
 
 } // namespace
@@ -85,7 +115,11 @@ ContentsListView::ContentsListView(Shape shape, QWidget *parent) : QTreeWidget(p
     header()->setStretchLastSection(true);
     header()->setSectionsMovable(false);
     // The flat list has rows of 16 pixels; the tree keeps the default.
-    setItemDelegate(new CellDelegate(tree ? 0 : 16, this));
+    setItemDelegate(new CellDelegate(tree ? 0 : 16, tree, this));
+    // The expand triangle takes half of the folder row's first column, so
+    // that the row's "○" stands beside it.
+    if (tree)
+        setIndentation(10);
     setColumnWidths(tree ? QList<int>{20, 60, 20, 20, 40} : QList<int>{20, 37, 21, 21, 40});
 }
 

@@ -349,15 +349,28 @@ void List::markToggled(QTreeWidgetItem *item, int column)
                           ? Date::fromYmd(item->parent()->text(1).toInt(), item->text(2).toInt(), item->text(3).toInt())
                           : Date::fromYmd(item->text(1).toInt(), item->text(2).toInt(), item->text(3).toInt());
     const bool wanted = item->checkState(column) == Qt::Checked;
+    // The page shown is reloaded below to show its new mark. Its text goes
+    // to disk first, before the mark, so that the save cannot undo the mark
+    // with the one it held; text that cannot be saved is never reloaded over.
+    const bool shown = TextWindow::exists() && m_diary.shownDate() == date;
+    const bool textSaved = shown && m_diary.saveShownPage().ok;
     s->NShioriKaki(date, wanted);
     m_diary.tellChanged(date);
     // The box shows what the page really carries now, not what was asked.
+    const bool stored = s->isMarked(date);
     m_filling = true;
-    item->setCheckState(column, s->isMarked(date) ? Qt::Checked : Qt::Unchecked);
+    item->setCheckState(column, stored ? Qt::Checked : Qt::Unchecked);
     m_filling = false;
+    if (!shown)
+        return;
     // The diary window shows the mark of its page as stored now.
-    if (TextWindow::exists() && m_diary.shownDate() == date)
-        textWindow()->showStoredMark();
+    TextWindow *w = textWindow();
+    if (textSaved) {
+        w->NYomi();
+    } else {
+        w->session()->setShiori(stored);
+        w->MarkCheck();
+    }
 }
 
 void List::bringDiaryForward()

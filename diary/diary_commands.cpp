@@ -10,6 +10,7 @@
 #include "diary/text_window.h"
 #include "diary/when_go.h"
 #include "diary/window_links.h"
+#include "diary/window_paint.h"
 #include "menus/menu.h"
 #include "menus/menu_marks.h"
 #include "menus/text_import.h"
@@ -26,6 +27,7 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QPointer>
+#include <QTextCharFormat>
 #include <QTextCursor>
 
 using namespace Qt::StringLiterals;
@@ -271,10 +273,16 @@ void pickTextColour(TextWindow *w)
         return;
     a->TxtColor = fromQColor(*picked);
     BodyEdit *body = w->honbun();
-    QPalette palette = body->palette();
-    palette.setColor(QPalette::Text, toQColor(a->TxtColor));
-    body->setPalette(palette);
-    body->setTextColor(toQColor(a->TxtColor));
+    // The colour is the whole body's: a colour carried by the characters
+    // themselves would keep text typed since an earlier choice in that
+    // earlier colour.
+    QTextCharFormat noColour;
+    noColour.clearForeground();
+    QTextCursor all(body->document());
+    all.select(QTextCursor::Document);
+    all.setCharFormat(noColour);
+    body->setCurrentCharFormat(noColour);
+    WindowPaint::setTextColor(body, toQColor(a->TxtColor));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "diary/date_header_pane.h"
 #include "diary/diary_shapes.h"
 #include "diary/layout_control.h"
-#include "diary/page_file.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
 #include "diary/page_strip.h"
@@ -124,20 +123,6 @@ void TextWindow::showStoredPage(const Date &date)
 {
     m_session->setToday(date);
     NYomi();
-}
-
-void TextWindow::showStoredMark()
-{
-    const StoredPage stored = m_diary.store().read(Today());
-    // The window's deactivation saved the page before the other window came
-    // to the front; when that save failed, reading the page again would
-    // throw the typing away.
-    if (normalizeBody(bodyText()) == stored.body) {
-        NYomi();
-        return;
-    }
-    m_session->setShiori(m_diary.store().isMarked(Today()));
-    MarkCheck();
 }
 
 QString TextWindow::statusLine() const

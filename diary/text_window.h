@@ -60,10 +60,6 @@ public:
     // the caller has saved it (find next on its way to the next page, find
     // all after marking the pages it found).
     void showStoredPage(const Date &date);
-    // The mark of the page shown was changed on disk from outside (a check
-    // box of a contents window): the page is shown as stored. Text on
-    // screen that could not be saved stays there; only the tick follows.
-    void showStoredMark();
 
     // --- The header's status line ---------------------------------------
     QString statusLine() const;

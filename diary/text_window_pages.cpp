@@ -141,6 +141,8 @@ bool TextWindow::openDay(const Date &date)
 
 void TextWindow::bringToFront()
 {
+    // Also out of the task bar when it was minimised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

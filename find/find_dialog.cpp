@@ -199,10 +199,6 @@ void FindIn::createControls()
     // "this page" needs no list.
     connect(APRbtn, &QRadioButton::pressed, this, [] { theDiary().findNext().clear(); });
     connect(MPRbtn, &QRadioButton::pressed, this, [] { theDiary().findNext().clear(); });
-    connect(Word, &QLineEdit::returnPressed, this, [this] {
-        if (HiddenFindButton->isEnabled())
-            HiddenFindButton->click();
-    });
 }
 
 void FindIn::Open()
@@ -305,6 +301,15 @@ void FindIn::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         close();
+        return;
+    }
+    // Return belongs to the default button wherever the focus stands (the
+    // word, a scope button, the mark option): a window, unlike a dialog,
+    // does not pass it on by itself. The word field leaves Return to us.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        if (HiddenFindButton->isEnabled())
+            HiddenFindButton->click();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -17,6 +17,9 @@ void showCalendar(CalendarWindow *cal)
     cal->SetColors();
     if (!cal->CLhyoji())
         return;
+    // A calendar left minimised comes back: show and raise alone leave it
+    // in the task bar, and the command would seem to do nothing.
+    cal->setWindowState(cal->windowState() & ~Qt::WindowMinimized);
     cal->show();
     cal->raise();
     cal->activateWindow();

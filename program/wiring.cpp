@@ -23,6 +23,7 @@
 #include "settings/start_set_service.h"
 #include "year_calendar/year_calendar_service.h"
 
+#include <QApplication>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +99,16 @@ void wireProgram()
     // before any window or start-up step can use them.
     Menu::instance();
     registerApplicationHandlers(menu()->appHandlers());
+    // Quitting from the menu is closing the diary window, as from the window
+    // manager: the diary stores what the other windows hold open (the
+    // palette's place) before anything else closes, and a page that cannot
+    // be saved keeps every window open.
+    menu()->setQuitAction([] {
+        if (TextWindow::exists())
+            textWindow()->close();
+        else
+            QApplication::closeAllWindows();
+    });
     App::setStartupSteps(startupSteps());
     setDiaryWindowLinks(diaryLinks());
     setYearCalendarOpener([] { Nenkan(true); });

@@ -96,8 +96,11 @@ void Yearly::createControls()
     m_contents->setTextColor(QColor(0xFF, 0x00, 0x00));
     m_contents->setToolTip(u"もくじを開きます。"_s);
     m_written = label(m_canvas, u"2000"_s, {69, 7, 93, 16}, layoutFont(u"System"_s, 12), Qt::AlignLeft);
-    for (QWidget *w : {static_cast<QWidget *>(m_year), static_cast<QWidget *>(m_prev),
-                       static_cast<QWidget *>(m_next)})
+    // The comment line and the day count take no click of their own: a
+    // click on them is a click in the window, which closes the year list.
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_year), static_cast<QWidget *>(m_prev), static_cast<QWidget *>(m_next),
+          static_cast<QWidget *>(m_comment), static_cast<QWidget *>(m_written)})
         w->installEventFilter(this);
     connect(m_contents, &StaticText::pressed, this, &Mokuji);
 
@@ -125,7 +128,7 @@ bool Yearly::eventFilter(QObject *watched, QEvent *event)
         code = kHoverPrevYear;
     else if (watched == m_next)
         code = kHoverNextYear;
-    else
+    else if (watched != m_comment && watched != m_written)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:

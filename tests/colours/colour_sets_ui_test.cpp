@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,27 @@ TEST_F(ColourSets, organizer_listsWithoutSnapshot_andClosingDeletesIt)
     EXPECT_FALSE(ColorsetDialog::exists());
     EXPECT_FALSE(QFileInfo::exists(setFolder() + u"/hcashcs"_s));
     EXPECT_EQ(app.SCount, 6);
+}
+
+// Closing the diary window ends the program with the organizer still open;
+// the snapshot used to stay behind and the next start listed "hcashcs" as a
+// set of the submenu.
+TEST_F(ColourSets, organizer_openWhenTheProgramEnds_takesTheSnapshotWithIt)
+{
+    MakeColorSet();
+    MCSListAction();
+    colorsetDialog()->show();
+    ASSERT_TRUE(QFileInfo::exists(setFolder() + u"/hcashcs"_s));
+
+    QTimer::singleShot(0, &app, [this] { app.Quit(); });
+    QCoreApplication::exec();
+
+    EXPECT_FALSE(ColorsetDialog::exists());
+    EXPECT_FALSE(QFileInfo::exists(setFolder() + u"/hcashcs"_s));
+    app.SCount = 0;
+    MakeColorSet();
+    EXPECT_EQ(app.SCount, 6);
+    EXPECT_FALSE(submenu().contains(u"hcashcs"_s));
 }
 
 TEST_F(ColourSets, organizer_escapeInTheList_closesItLikeItsButton)

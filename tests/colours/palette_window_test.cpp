@@ -138,6 +138,44 @@ TEST_F(Palette, floatsAsAToolWindow_notAboveEveryWindow)
     delete diary;
 }
 
+namespace {
+// The windows in the order they came up on the screen.
+class ShowOrder : public QObject
+{
+public:
+    QStringList titles;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            titles << static_cast<QWidget *>(watched)->windowTitle();
+        return false;
+    }
+};
+} // namespace
+
+// With the palette among the windows opened at start, it is made (and
+// placed) before the diary window is shown. It used to come up first and
+// stayed under the diary window: it must come up after it, above it.
+TEST_F(Palette, openedAtStart_comesUpAfterTheDiaryWindow)
+{
+    TextWindow *diary = textWindow(); // made hidden, as the start makes it
+    diary->setWindowTitle(u"Diary"_s);
+    ASSERT_FALSE(diary->isVisible());
+    ShowOrder order;
+    diary->installEventFilter(&order);
+    selcolpalette()->installEventFilter(&order);
+
+    showColourPalette();
+    diary->show();
+    QTest::qWait(0);
+
+    EXPECT_TRUE(selcolpalette()->isVisible());
+    EXPECT_EQ(order.titles, (QStringList{u"Diary"_s, u"カラーパレット"_s}));
+    EXPECT_EQ(selcolpalette()->windowHandle()->transientParent(), diary->windowHandle());
+    selcolpalette()->close();
+    delete diary;
+}
+
 TEST_F(Palette, snapping_settlesOnTheCellGrid)
 {
     const struct

@@ -6,6 +6,7 @@
 #include "contents/contents_service.h"
 #include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
+#include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "menus/menu.h"
 #include "platform/atomic_file.h"
@@ -209,37 +210,48 @@ TEST_F(ContentsWindowTest, aCheckBoxShowsTheStoredMarkAndDropsTheMonthCache)
     EXPECT_EQ(all->itiran->topLevelItem(0)->checkState(0), Qt::Checked);
 }
 
-TEST_F(ContentsWindowTest, aCheckBoxOnThePageShownKeepsTextThatCouldNotBeSaved)
+TEST_F(ContentsWindowTest, aCheckBoxOfThePageShown_keepsTextThatCouldNotBeSavedAndShowsTheNewMark)
 {
-    writePage(2024, 3, 5, "morning");
+    writePage(2024, 3, 5, "古い文");
     TextWindow *w = textWindow();
     Mokuji();
     List *all = titled(u"もくじ（全ページ）"_s);
     ASSERT_TRUE(all);
-    QTest::keyClicks(w->honbun(), u" and noon"_s);
-    {
-        // The disk is full when the diary window loses the front.
-        AtomicFile::SystemCallsGuard guard;
-        AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
-            errno = ENOSPC;
-            return -1;
-        };
-        ASSERT_FALSE(w->NKaki());
-    }
-    all->itiran->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(all->itiran->topLevelItemCount(), 1);
+    // From here the disk takes no page text: what is typed lives on screen only.
+    AtomicFile::SystemCallsGuard guard;
+    AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    w->honbun()->selectAll();
+    QTest::keyClicks(w->honbun(), u"typed"_s);
+    clickCheckBox(all->itiran, all->itiran->topLevelItem(0), 0);
+    EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
     EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 1);
-    // The typing stays on screen and the tick follows the file.
-    EXPECT_EQ(w->honbun()->toPlainText(), u"morning and noon"_s);
     EXPECT_TRUE(w->session()->Shiori());
-    // The next save writes the typing and keeps the mark.
-    ASSERT_TRUE(w->NKaki());
-    QFile page(pageFile(2024, 3, 5));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_EQ(page.readAll(), QByteArray("morning and noon"));
-    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 1);
+    EXPECT_EQ(menu()->item(u"MShiori")->text(), u"はずす"_s);
 }
 
-TEST_F(ContentsWindowTest, aCheckBoxOnThePageShownReadsTheSavedPageAgain)
+TEST_F(ContentsWindowTest, aCheckBoxOfThePageShown_savesItsTextAndReloadsItWithTheMark)
+{
+    writePage(2024, 3, 5, "古い文");
+    TextWindow *w = textWindow();
+    Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    w->honbun()->selectAll();
+    QTest::keyClicks(w->honbun(), u"typed"_s);
+    clickCheckBox(all->itiran, all->itiran->topLevelItem(0), 0);
+    EXPECT_EQ(w->honbun()->toPlainText(), u"typed"_s);
+    QFile page(pageFile(2024, 3, 5));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), QByteArray("typed"));
+    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 1);
+    EXPECT_TRUE(w->session()->Shiori());
+}
+
+TEST_F(ContentsWindowTest, aCheckBoxOfThePageShown_winsOverTheMarkTheDiaryWindowHadToggled)
 {
     writePage(2024, 3, 5, "morning");
     TextWindow *w = textWindow();
@@ -251,8 +263,7 @@ TEST_F(ContentsWindowTest, aCheckBoxOnThePageShownReadsTheSavedPageAgain)
     all->itiran->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 0);
     EXPECT_FALSE(w->session()->Shiori());
-    // The box's choice is what the page keeps: the diary's own earlier
-    // toggle is not written over it by the next save.
+    // The next save of the page does not put the diary's own toggle back.
     w->honbun()->selectAll();
     QTest::keyClicks(w->honbun(), u"evening"_s);
     ASSERT_TRUE(w->NKaki());
@@ -364,6 +375,32 @@ TEST_F(ContentsWindowTest, collapsingAFolderWhileOneOfItsDaysIsChosenClosesIt)
     clickCell(tree->Hitiran, jan, 2);
     EXPECT_TRUE(jan->isExpanded());
     EXPECT_EQ(jan->childCount(), 2);
+}
+
+TEST_F(ContentsWindowTest, aFolderRowShowsItsCircleBesideTheExpandTriangle)
+{
+    writePage(2005, 1, 3, "一月");
+    app.TxtColor = {0.0, 1.0, 1.0};
+    textWindow();
+    HMokuji();
+    List *tree = titled(u"もくじ（階層）"_s);
+    ASSERT_TRUE(tree);
+    QTreeWidget *view = tree->Hitiran;
+    QTreeWidgetItem *folder = view->topLevelItem(0);
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(folder->text(0), u"○"_s);
+    // The cell beside the triangle, inside the first column.
+    const QRect sign =
+        view->visualItemRect(folder) & QRect(0, 0, view->columnWidth(0), view->viewport()->height());
+    ASSERT_FALSE(sign.isEmpty());
+    const QImage shot = view->viewport()->grab().toImage();
+    int inked = 0;
+    for (int y = sign.top(); y <= sign.bottom(); ++y)
+        for (int x = sign.left(); x <= sign.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            inked += c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+        }
+    EXPECT_GT(inked, 0);
 }
 
 TEST_F(ContentsWindowTest, columnsHaveTheirLaidOutWidths)

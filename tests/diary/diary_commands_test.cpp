@@ -21,7 +21,10 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -300,6 +303,42 @@ TEST_F(DiaryCommands, aCancelledColourPickerChangesNothing)
     choose(u"MFontColor");
     EXPECT_DOUBLE_EQ(app.TxtColor.s, 1.0);
     EXPECT_DOUBLE_EQ(app.TxtColor.v, 1.0);
+}
+
+// The colour each character of the body is drawn in: its own, else the
+// body's text colour.
+QList<QColor> drawnColours(const BodyEdit *body)
+{
+    QList<QColor> colours;
+    const QColor fieldColour = body->palette().color(QPalette::Text);
+    for (QTextBlock block = body->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            colours << (f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : fieldColour);
+        }
+    }
+    return colours;
+}
+
+TEST_F(DiaryCommands, aPickedTextColourColoursTheWholeBody_textTypedSinceAnEarlierPickIncluded)
+{
+    TextWindow *w = window();
+    w->show();
+    BodyEdit *body = w->honbun();
+    body->setFocus();
+    QTest::keyClicks(body, u"before"_s);
+    DiaryCommandDialogs::setPickColour([](QWidget *, const QColor &) { return std::optional<QColor>(Qt::red); });
+    choose(u"MFontColor");
+    QTest::keyClicks(body, u" after red"_s);
+    DiaryCommandDialogs::setPickColour([](QWidget *, const QColor &) { return std::optional<QColor>(Qt::blue); });
+    choose(u"MFontColor");
+    QTest::keyClicks(body, u" after blue"_s);
+
+    ASSERT_EQ(body->toPlainText(), u"before after red after blue"_s);
+    const QList<QColor> colours = drawnColours(body);
+    ASSERT_FALSE(colours.isEmpty());
+    for (const QColor &c : colours)
+        EXPECT_EQ(c.rgb(), QColor(Qt::blue).rgb());
 }
 
 TEST_F(DiaryCommands, theStepSwitchCyclesThroughFiveUnits)

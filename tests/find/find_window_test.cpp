@@ -375,6 +375,39 @@ TEST_F(FindTest, scopeButtons_showTheirWholeCaptionsSideBySide)
     EXPECT_LE(group->geometry().right(), group->parentWidget()->width());
 }
 
+TEST_F(FindTest, returnInTheDialog_findsNextWhereverTheFocusStands)
+{
+    writePage(kA, "abcabc");
+    openPage(kA);
+    caretAt(0);
+    app.Kensakugo = u"bc"_s;
+    textWindow()->diary().findChoice().scope = 1;
+    showFindDialog();
+    FindIn *d = FindIn::existing();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->TPRbtn->isChecked());
+
+    QTest::keyClick(d->Word, Qt::Key_Return);
+    EXPECT_EQ(selection(), std::make_pair(1, 2));
+    // A scope button or the mark option holding the focus: Return still
+    // runs find next, once.
+    d->TPRbtn->setFocus();
+    QTest::keyClick(d->TPRbtn, Qt::Key_Return);
+    EXPECT_EQ(selection(), std::make_pair(4, 2));
+    d->SlipCB->setFocus();
+    QTest::keyClick(d->SlipCB, Qt::Key_Enter);
+    EXPECT_EQ(selection(), std::make_pair(4, 2));
+    EXPECT_EQ(textWindow()->statusLine(), u"ページ末尾まで検索しました。"_s);
+    EXPECT_FALSE(d->SlipCB->isChecked());
+
+    // With the word field empty Return does nothing.
+    caretAt(0);
+    d->Word->clear();
+    QTest::keyClick(d->Word, Qt::Key_Return);
+    EXPECT_EQ(selection(), std::make_pair(0, 0));
+    EXPECT_EQ(FindIn::existing(), d);
+}
+
 TEST_F(FindTest, escapeInTheWordField_closesTheDialogAndKeepsTheWord)
 {
     writePage(kA, "");

@@ -3,6 +3,7 @@
 #include "diary/text_window.h"
 #include "month_calendar/calendar_canvas.h"
 #include "month_calendar/calendar_window.h"
+#include "month_calendar/month_calendar_service.h"
 #include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
 
@@ -105,4 +106,30 @@ TEST_F(CalendarWindowTest, dayCellsKeepTheirColoursUntilTheMonthIsDrawnAgain)
     c->CLhyoji();
     EXPECT_EQ(cellPixel(c, written), toQColor(app.UFC).rgb());
     EXPECT_EQ(cellPixel(c, diaryDay), toQColor(app.DateSelColor).rgb());
+}
+
+TEST_F(CalendarWindowTest, theCalendarCommand_bringsBackACalendarLeftMinimised)
+{
+    textWindow();
+    Gekkan();
+    CalendarWindow *c = CalendarWindow::existing();
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->isVisible());
+    c->showMinimized();
+    ASSERT_TRUE(c->windowState() & Qt::WindowMinimized);
+    Gekkan();
+    EXPECT_FALSE(c->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(c->isVisible());
+}
+
+TEST_F(CalendarWindowTest, returnInTheCalendar_bringsBackADiaryWindowLeftMinimised)
+{
+    TextWindow *w = textWindow();
+    w->show();
+    w->showMinimized();
+    ASSERT_TRUE(w->windowState() & Qt::WindowMinimized);
+    CalendarWindow *c = shown(Date::fromYmd(2024, 3, 1));
+    QTest::keyClick(canvas(c), Qt::Key_Return);
+    EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(w->isVisible());
 }

@@ -185,6 +185,36 @@ TEST_F(ProgramWiring, paletteItemOfTheDiaryWindow_showsThePalette_whosePlaceIsSt
     EXPECT_FALSE(SelColPalette::exists());
 }
 
+TEST_F(ProgramWiring, quitItem_closesTheDiaryWindowFirst_soThePalettesPlaceIsStoredAsByTheWindowsClose)
+{
+    Menu *m = Menu::instance();
+    Gekkan();
+    Mokuji();
+    m->dispatch(m->item(u"MCPlt"), textWindow());
+    selcolpalette()->move(333, 222);
+    const QPoint placed = selcolpalette()->geometry().topLeft();
+
+    m->dispatch(m->item(u"FileQuit"), textWindow());
+    EXPECT_FALSE(textWindow()->isVisible());
+    emit app.savingForQuit(); // the end of every way out
+    EXPECT_EQ(QPoint(app.CPX, app.CPY), placed);
+}
+
+TEST_F(ProgramWiring, quitItem_withAPageThatCannotBeSaved_leavesTheDiaryAndItsWindowsOpen)
+{
+    Gekkan();
+    textWindow()->honbun()->setPlainText(u"書きかけ"_s);
+    // A folder where the page file belongs: the page cannot be written.
+    QDir().mkpath(pageFile(Date::fromYmd(2026, 12, 8)) + u"/x"_s);
+
+    Menu *m = Menu::instance();
+    m->dispatch(m->item(u"FileQuit"), textWindow());
+    EXPECT_TRUE(textWindow()->isVisible());
+    EXPECT_EQ(textWindow()->honbun()->toPlainText(), u"書きかけ"_s);
+    ASSERT_NE(CalendarWindow::existing(), nullptr);
+    EXPECT_TRUE(CalendarWindow::existing()->isVisible());
+}
+
 TEST_F(ProgramWiring, theDiaryWindowsHeaderButtons_openTheWindowsAboveIt)
 {
     // The four header buttons as the settings bind them: month calendar,

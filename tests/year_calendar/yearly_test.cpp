@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,28 @@ TEST_F(YearlyTest, clickOnANoDayCell_changesNothingButClosesTheYearList)
     EXPECT_EQ(y->SelRect, cellOf(5, 10));
     EXPECT_EQ(textWindow()->Today(), Date::fromYmd(2015, 5, 10));
     EXPECT_TRUE(y->commentText().isEmpty());
+}
+
+// The comment line and the day count are labels of their own; a click on
+// them used to stop there and leave the year list open over the grid.
+TEST_F(YearlyTest, clickOnTheCommentLineOrTheDayCount_closesTheYearListAndOpensNoDay)
+{
+    Yearly *y = opened();
+    y->show();
+    QWidget *canvas = y->centralWidget();
+    for (const QPoint at : {QPoint(100, 400), QPoint(150, 14)}) {
+        click(y, kHoverYear);
+        ASSERT_TRUE(y->yearList()->isVisible());
+        // The pointer last crossed a day on its way out of the grid.
+        y->hoverTo(cellOf(6, 1));
+        QWidget *label = canvas->childAt(at);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(label, y->yearList());
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->mapFrom(canvas, at));
+        EXPECT_FALSE(y->yearList()->isVisible()) << at.x() << "," << at.y();
+        EXPECT_EQ(textWindow()->Today(), Date::fromYmd(2015, 5, 10));
+        EXPECT_EQ(y->shownYear(), 2015);
+    }
 }
 
 TEST_F(YearlyTest, unmarkedDay_takesUfcOnlyWhileItsPageExists)
