@@ -251,6 +251,25 @@ TEST_F(ContentsWindowTest, aCheckBoxOfThePageShown_savesItsTextAndReloadsItWithT
     EXPECT_TRUE(w->session()->Shiori());
 }
 
+TEST_F(ContentsWindowTest, aCheckBoxOfThePageShown_winsOverTheMarkTheDiaryWindowHadToggled)
+{
+    writePage(2024, 3, 5, "morning");
+    TextWindow *w = textWindow();
+    w->toggleMark(); // marked in the diary window, saved when it loses the front
+    ASSERT_TRUE(w->NKaki());
+    Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    all->itiran->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 0);
+    EXPECT_FALSE(w->session()->Shiori());
+    // The next save of the page does not put the diary's own toggle back.
+    w->honbun()->selectAll();
+    QTest::keyClicks(w->honbun(), u"evening"_s);
+    ASSERT_TRUE(w->NKaki());
+    EXPECT_EQ(GetFileLabel(pageFile(2024, 3, 5)), 0);
+}
+
 TEST_F(ContentsWindowTest, treeShowsFoldersAndExpandsToDays)
 {
     writePage(2005, 1, 3, "三日");
