@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/characters.h"
 #include "app/data_folders.h"
 #include "app/prefs_codec.h"
 #include "platform/process_lock.h"
@@ -66,14 +67,10 @@ void App::ShowAlert(const QString &message, AlertKind kind)
         s_alertHook(message);
         return;
     }
-    // Our texts break their lines with CR, which a label shows as a stray
-    // sign on one long line; and a file name in the text is shown as it is
-    // written, never taken for markup.
-    QString shown = message;
-    shown.replace(u"\r\n"_s, u"\n"_s);
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(kind == AlertKind::Done ? QMessageBox::Information : QMessageBox::Warning, QString(), shown,
-                    QMessageBox::Ok);
+    // A file name in the text is shown as it is written, never taken for
+    // markup.
+    QMessageBox box(kind == AlertKind::Done ? QMessageBox::Information : QMessageBox::Warning, QString(),
+                    withLineBreaks(message), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

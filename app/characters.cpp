@@ -25,3 +25,12 @@ int characterCount(const QString &text)
             ++i;
     return n;
 }
+
+QString withLineBreaks(const QString &text)
+{
+    using namespace Qt::StringLiterals;
+    QString shown = text;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}

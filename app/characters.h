@@ -11,3 +11,7 @@
 QString leftCharacters(const QString &text, int n);
 // The number of characters of the text.
 int characterCount(const QString &text);
+
+// Our texts end their lines with CR (or CR LF); a label breaks lines only
+// at LF and shows a CR as a stray sign. The text with LF line ends.
+QString withLineBreaks(const QString &text);

@@ -1,5 +1,7 @@
 #include "app/controls.h"
 
+#include "app/characters.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -46,10 +48,7 @@ StaticText::StaticText(const QString &text, QWidget *parent) : QLabel(parent)
 
 void StaticText::setText(const QString &text)
 {
-    QString shown = text;
-    shown.replace(u"\r\n"_s, u"\n"_s);
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QLabel::setText(shown);
+    QLabel::setText(withLineBreaks(text));
 }
 
 void StaticText::setTextColor(const QColor &colour)

@@ -1,6 +1,7 @@
 #include "contents/contents_service.h"
 
 #include "app/app.h"
+#include "app/bring_forward.h"
 #include "app/page_names.h"
 #include "contents/contents_follow.h"
 #include "contents/contents_list.h"
@@ -55,9 +56,7 @@ void openFlat(const QString &title, const Date &first, const Date &last, bool ma
     List *list = newList(title);
     list->ListHyoji(first, last, markedOnly);
     list->STCount->setText(u"- / "_s + QString::number(list->itiran->topLevelItemCount()));
-    list->show();
-    list->raise();
-    list->activateWindow();
+    bringForward(list);
 }
 
 void openAllPages(const QString &title, bool markedOnly)
@@ -97,9 +96,7 @@ void HMokuji()
     List *list = newList(u"もくじ（階層）"_s);
     list->HieListHyoji();
     list->STCount->setText(u"- / "_s + QString::number(list->Hitiran->topLevelItemCount()));
-    list->show();
-    list->raise();
-    list->activateWindow();
+    bringForward(list);
 }
 
 void MakeMokuTuki()

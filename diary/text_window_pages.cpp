@@ -3,6 +3,7 @@
 #include "diary/text_window.h"
 
 #include "app/app.h"
+#include "app/bring_forward.h"
 #include "diary/date_header_pane.h"
 #include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
@@ -141,11 +142,7 @@ bool TextWindow::openDay(const Date &date)
 
 void TextWindow::bringToFront()
 {
-    // Also out of the task bar when it was minimised.
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    bringForward(this);
 }
 
 bool TextWindow::NKaki()

@@ -1,6 +1,7 @@
 #include "diary/the_diary.h"
 
 #include "app/app.h"
+#include "app/bring_forward.h"
 #include "diary/diary.h"
 #include "diary/text_window.h"
 
@@ -41,7 +42,5 @@ void whenDiaryMade(DiaryFollower follower)
 void showDiaryWindow()
 {
     TextWindow *window = textWindow();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringForward(window);
 }

@@ -1,6 +1,7 @@
 #include "diary/when_go.h"
 
 #include "app/app.h"
+#include "app/bring_forward.h"
 #include "app/controls.h"
 #include "diary/date_fields.h"
 #include "diary/diary_shapes.h"
@@ -48,9 +49,7 @@ bool WhenGo::exists()
 void WhenGo::showDialog()
 {
     WhenGo *dialog = instance();
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    bringForward(dialog);
 }
 
 WhenGo::WhenGo()

@@ -1,6 +1,7 @@
 #include "find/find_dialog.h"
 
 #include "app/app.h"
+#include "app/bring_forward.h"
 #include "app/controls.h"
 #include "app/window_kind.h"
 #include "diary/diary.h"
@@ -273,9 +274,7 @@ void FindIn::nextPressed()
     FNEKaki();
     TextWindow *w = textWindow();
     FindWordThisPage(theDiary().findChoice().scope);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    bringForward(w);
 }
 
 void FindIn::FndWrdItiran()

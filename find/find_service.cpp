@@ -3,6 +3,7 @@
 #include "find/find_service.h"
 
 #include "app/app.h"
+#include "app/bring_forward.h"
 #include "app/ok_dialog.h"
 #include "app/wait_cursor.h"
 #include "app/wait_dialog.h"
@@ -29,9 +30,7 @@ void showFindDialog()
 {
     FindIn *dialog = FindIn::instance();
     dialog->setBackColor(settings().TBC);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    bringForward(dialog);
 }
 
 void closeFindDialog()
@@ -132,9 +131,7 @@ void FindItiran()
         w->showStatus(QString::number(result.markFailures) +
                       u"ページにチェックマークを付けられませんでした。"_s);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringForward(window);
 }
 
 void TikanWord()

@@ -1,5 +1,6 @@
 #include "month_calendar/month_calendar_service.h"
 
+#include "app/bring_forward.h"
 #include "diary/diary.h"
 #include "diary/text_window.h"
 #include "diary/the_diary.h"
@@ -17,12 +18,7 @@ void showCalendar(CalendarWindow *cal)
     cal->SetColors();
     if (!cal->CLhyoji())
         return;
-    // A calendar left minimised comes back: show and raise alone leave it
-    // in the task bar, and the command would seem to do nothing.
-    cal->setWindowState(cal->windowState() & ~Qt::WindowMinimized);
-    cal->show();
-    cal->raise();
-    cal->activateWindow();
+    bringForward(cal);
 }
 
 // The calendar marks written days from the files on disk; a page that

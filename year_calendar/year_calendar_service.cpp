@@ -1,5 +1,6 @@
 #include "year_calendar/year_calendar_service.h"
 
+#include "app/bring_forward.h"
 #include "diary/diary.h"
 #include "diary/the_diary.h"
 #include "menus/menu_handlers.h"
@@ -26,9 +27,7 @@ void Nenkan(bool fromMonthCalendar)
     }
     if (!y->YearlyHyoji())
         return;
-    y->show();
-    y->raise();
-    y->activateWindow();
+    bringForward(y);
 }
 
 void registerYearCalendarHandlers(MenuHandlerTable &handlers)
