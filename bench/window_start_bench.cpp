@@ -6,12 +6,19 @@
 // Each iteration launches the bare window (bench/bare_window), the bare
 // window showing Japanese in the diary's font (ratio_ja), the same with a
 // menu bar of Japanese titles (ratio_bar, what the bare window lacks most
-// of what the diary window shows), and then the
+// of what the diary window shows), the bare window given only the diary's
+// five Japanese menu titles, and then the
 // built diary on a generated diary of 1,000, 11,000 or 40,000 pages, so the
-// ratio is taken between two launches a moment apart on a shared machine.
-// Repeated ten times; read the medians:
+// ratio is taken between launches a moment apart on a shared machine.
+// `floor_ja` and `floor_bar` are what showing any Japanese costs a bare
+// window: the Japanese line, and the five menu titles alone, against the
+// plain bare window. Repeated ten times; read the medians:
 //
 //   ./build/bench/window_start_bench --benchmark_report_aggregates_only=true
+//
+// The windows are drawn offscreen. To time them to the first expose on a
+// display instead (an X server at DISPLAY), set
+// MORROWLEAF_START_PLATFORM=xcb.
 #include "generated_diary.h"
 
 #include <QCoreApplication>
@@ -20,6 +27,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <poll.h>
 #include <spawn.h>
@@ -57,7 +65,8 @@ Launch launch(const char *program, const QByteArray &home, const char *argument 
             env.push_back(entry);
     }
     env.push_back("HOME=" + home.toStdString());
-    env.push_back("QT_QPA_PLATFORM=offscreen");
+    const char *platform = std::getenv("MORROWLEAF_START_PLATFORM");
+    env.push_back(std::string("QT_QPA_PLATFORM=") + (platform && *platform ? platform : "offscreen"));
     env.push_back("MORROWLEAF_QUIT_WHEN_SHOWN=1");
     std::vector<char *> envp;
     for (std::string &e : env)
@@ -123,13 +132,14 @@ void BM_Start(benchmark::State &state)
         QDir().mkpath(QFile::decodeName(home) + u"/Library/Morrowleaf/Main/Diary"_s);
         QDir().mkpath(QFile::decodeName(home) + u"/Library/Morrowleaf/Main/Data"_s);
     }
-    double bare = 0, japanese = 0, withBar = 0, diary = 0, bareMemory = 0, diaryMemory = 0;
+    double bare = 0, japanese = 0, withBar = 0, titles = 0, diary = 0, bareMemory = 0, diaryMemory = 0;
     for (auto _ : state) {
         const Launch b = launch(MORROWLEAF_BARE_WINDOW, home);
         const Launch j = launch(MORROWLEAF_BARE_WINDOW, home, "--japanese");
         const Launch m = launch(MORROWLEAF_BARE_WINDOW, home, "--japanese", "--menubar");
+        const Launch t = launch(MORROWLEAF_BARE_WINDOW, home, "--menubar");
         const Launch d = launch(MORROWLEAF_BINARY, home);
-        if (!b.ok || !j.ok || !m.ok || !d.ok) {
+        if (!b.ok || !j.ok || !m.ok || !t.ok || !d.ok) {
             state.SkipWithError(d.ok ? "the bare window never showed" : "the diary never showed its window");
             break;
         }
@@ -137,6 +147,7 @@ void BM_Start(benchmark::State &state)
         bare += b.seconds;
         japanese += j.seconds;
         withBar += m.seconds;
+        titles += t.seconds;
         diary += d.seconds;
         bareMemory = std::max(bareMemory, b.peakMegabytes);
         diaryMemory = std::max(diaryMemory, d.peakMegabytes);
@@ -149,6 +160,8 @@ void BM_Start(benchmark::State &state)
     state.counters["ratio_ja"] = japanese > 0 ? diary / japanese : 0;
     // Against that window with a menu bar of Japanese titles.
     state.counters["ratio_bar"] = withBar > 0 ? diary / withBar : 0;
+    state.counters["floor_ja"] = bare > 0 ? japanese / bare : 0;
+    state.counters["floor_bar"] = bare > 0 ? titles / bare : 0;
     state.counters["bare_MB"] = bareMemory;
     state.counters["peak_MB"] = diaryMemory;
     state.counters["memory_ratio"] = bareMemory > 0 ? diaryMemory / bareMemory : 0;
