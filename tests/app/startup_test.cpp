@@ -4,6 +4,7 @@
 #include "app/startup_files.h"
 #include "diary/date_header_pane.h"
 #include "diary/diary.h"
+#include "diary/diary_shapes.h"
 #include "diary/page_store.h"
 #include "diary/text_window.h"
 #include "diary/the_diary.h"
@@ -22,6 +23,7 @@
 #include "support/ui_events.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -589,4 +591,42 @@ TEST_F(Startup, homeWhereNothingCanBeCreatedGivesTheAlertAndAQuietQuit)
     EXPECT_FALSE(opened);
     EXPECT_EQ(alerts, QStringList{u"Morrowleaf はデータフォルダではありません。"_s});
     EXPECT_FALSE(window && window->isVisible());
+}
+
+// The windows the start opens before the diary window ask to come forward
+// as they show, and a window manager may grant such a request only after
+// the diary window is mapped. Once it is up, the diary window is in front
+// with the keyboard, so the diarist's first keys go to the page.
+TEST_F(Startup, windowsOpenedAtStart_leaveTheDiaryWindowInFrontWithTheKeyboard)
+{
+    {
+        App first;
+        ASSERT_TRUE(first.Open());
+        first.CLO = 1;
+        first.YCO = 1;
+        first.LMO = 1;
+        first.saveForQuit();
+    }
+    delete Menu::instance();
+    window.reset();
+    wireProgram();
+    App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
+    App app;
+    const auto closeWindows = qScopeGuard([] { deleteTopLevelWindows(); });
+    ASSERT_TRUE(app.Open());
+
+    QWidgetList others;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w != textWindow() && !w->windowTitle().isEmpty())
+            others << w;
+    }
+    ASSERT_EQ(others.size(), 3); // the month and year calendars and the contents
+    // The last of their requests to come forward is granted late.
+    others.last()->activateWindow();
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == textWindow(); }, 3000));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    typeText(focus, u"今日はa"_s);
+    EXPECT_EQ(textWindow()->honbun()->toPlainText(), u"今日はa"_s);
 }

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 using namespace Qt::StringLiterals;
@@ -379,6 +381,48 @@ TEST(PageSession, unreadablePage_isSaidWhenShownAndNeverOverwritten)
     EXPECT_FALSE(save.ok);
     EXPECT_FALSE(save.reason.isEmpty());
     EXPECT_EQ(fx.bytesOf(kDay), QByteArray("hidden"));
+}
+
+// A folder, a link or a pipe under a day's page name: the day used to look
+// like an empty page, and the user heard only at the first save, after a
+// whole entry was typed, that it could not be kept.
+TEST(PageSession, entryThatIsNoPageFile_isSaidWhenShownAndLeftAsItIs)
+{
+    const struct
+    {
+        const char *kind;
+        std::function<void(const DiaryFixture &)> make;
+    } cases[] = {
+        {"folder", [](const DiaryFixture &fx) { fx.makeFolder(GetDate8Keta(kDay)); }},
+        {"link to a page elsewhere",
+         [](const DiaryFixture &fx) {
+             fx.writeRaw(u"elsewhere"_s, "linked text");
+             fx.makeLink(GetDate8Keta(kDay), fx.entry(u"elsewhere"_s));
+         }},
+        {"pipe",
+         [](const DiaryFixture &fx) { ::mkfifo(QFile::encodeName(fx.page(kDay)).constData(), 0600); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        DiaryFixture fx;
+        c.make(fx);
+        const ino_t before = fx.inodeOf(kDay);
+        ASSERT_NE(before, 0u);
+        PageStore store = fx.store();
+        PageSession session(&store);
+        session.setToday(kDay);
+        const LoadedPage page = session.NYomi();
+        EXPECT_FALSE(page.exists);
+        EXPECT_TRUE(page.body.isEmpty());
+        EXPECT_TRUE(page.readFailed);
+        EXPECT_FALSE(page.notice.isEmpty());
+
+        const SaveResult save = session.NKaki(u"typed"_s);
+        EXPECT_FALSE(save.ok);
+        EXPECT_FALSE(save.reason.isEmpty());
+        EXPECT_EQ(fx.inodeOf(kDay), before);
+        EXPECT_FALSE(store.exists(kDay));
+    }
 }
 
 // Shift-JIS text copied in by hand used to be rewritten with every
