@@ -74,6 +74,14 @@ QString PageStore::GetPageFile(const Date &date) const
     return m_diary + u'/' + GetDate8Keta(date);
 }
 
+bool PageStore::nameTakenByOther(const Date &date) const
+{
+    if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
+        return false;
+    struct stat info;
+    return lstat(QFile::encodeName(GetPageFile(date)).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 bool PageStore::exists(const Date &date) const
 {
     if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
@@ -85,8 +93,13 @@ bool PageStore::exists(const Date &date) const
 StoredPage PageStore::read(const Date &date) const
 {
     StoredPage page;
-    if (!exists(date))
+    if (!exists(date)) {
+        // A folder, link or pipe under the day's name is no page, but the
+        // day can be neither read nor saved: the user hears so before
+        // typing a whole entry into it.
+        page.readFailed = nameTakenByOther(date);
         return page;
+    }
     const QString path = GetPageFile(date);
     page.exists = true;
     bool ok = false;
