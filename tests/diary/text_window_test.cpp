@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "app/controls.h"
 #include "app/page_names.h"
 #include "diary/date_header.h"
@@ -240,10 +241,18 @@ TEST_F(TextWindowTest, failedSave_beepsSaysSoAndKeepsTheText)
     EXPECT_FALSE(status().isEmpty());
     EXPECT_EQ(part(Ctl::NanNoHi)->toolTip(), status());
 
-    // Nor does the diary close over a page it could not keep.
+    // Nor does the diary close over a page it could not keep; the refusal
+    // says why in the message box.
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notices << box.QField->text();
+        box.hide();
+    });
     QCloseEvent close;
     QApplication::sendEvent(w, &close);
+    OKDialog::setModalHook(nullptr);
     EXPECT_FALSE(close.isAccepted());
+    EXPECT_EQ(notices, QStringList{status()});
     EXPECT_TRUE(TextWindow::exists());
     EXPECT_EQ(body(), u"大事な文"_s);
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
