@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -108,6 +109,65 @@ TEST(PageSession, savePass_writesOnlyWhatChanged)
             }
         }
         EXPECT_EQ(saved.count(), c.expected.saved ? 1 : 0);
+
+        // The next save (the window losing the focus, a page turn) finds
+        // nothing left to store and tells nobody again.
+        const ino_t after = fx.inodeOf(kDay);
+        const SaveResult again = session.NKaki(body);
+        EXPECT_TRUE(again.ok);
+        EXPECT_EQ(saved.count(), c.expected.saved ? 1 : 0);
+        EXPECT_EQ(fx.inodeOf(kDay), after);
+    }
+}
+
+// The window saves whenever it loses the focus, without a page turn in
+// between: each save compares the body with what the file holds by then.
+TEST(PageSession, savesWithoutATurn_keepTheLastText)
+{
+    struct Step
+    {
+        const char16_t *body;
+        const char *onDisk; // nullptr: no page file
+        bool told;          // listeners were told of this save
+    };
+    const struct
+    {
+        const char *name;
+        const char *initial; // nullptr: the day has no page
+        std::vector<Step> steps;
+    } cases[] = {
+        {"typed back to the text as loaded", "abc",
+         {{u"abcd", "abcd", true}, {u"abc", "abc", true}, {u"abc", "abc", false}}},
+        {"a new page emptied again", nullptr, {{u"x", "x", true}, {u"", nullptr, true}, {u"", nullptr, false}}},
+        {"emptied, then written again", "abc", {{u"", nullptr, true}, {u"abc", "abc", true}}},
+        {"unchanged after a save", "abc", {{u"abcd", "abcd", true}, {u"abcd", "abcd", false}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiaryFixture fx;
+        if (c.initial)
+            fx.writePage(kDay, c.initial);
+        PageStore store = fx.store();
+        PageSession session(&store);
+        Counter saved;
+        countInto(session, &PageSession::pageSaved, saved);
+        session.setToday(kDay);
+        session.NYomi();
+        int told = 0;
+        for (const Step &step : c.steps) {
+            EXPECT_TRUE(session.NKaki(QString::fromUtf16(step.body)).ok);
+            told += step.told ? 1 : 0;
+            EXPECT_EQ(fx.has(kDay), step.onDisk != nullptr);
+            if (step.onDisk) {
+                EXPECT_EQ(fx.bytesOf(kDay), QByteArray(step.onDisk));
+            }
+            EXPECT_EQ(saved.count(), told);
+        }
+        // The explicit save still compares with the text as loaded for its
+        // menu item, and a turn starts afresh.
+        session.setToday(kDay.addDays(1));
+        session.NYomi();
+        EXPECT_FALSE(session.NKaki(QString()).ran);
     }
 }
 
