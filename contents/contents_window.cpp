@@ -12,6 +12,7 @@
 #include "diary/text_window.h"
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
+#include "platform/beep.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
@@ -354,22 +355,28 @@ void List::markToggled(QTreeWidgetItem *item, int column)
     // with the one it held; text that cannot be saved is never reloaded over.
     const bool shown = TextWindow::exists() && m_diary.shownDate() == date;
     const bool textSaved = shown && m_diary.saveShownPage().ok;
-    s->NShioriKaki(date, wanted);
+    const StoreResult marked = s->NShioriKaki(date, wanted);
     m_diary.tellChanged(date);
     // The box shows what the page really carries now, not what was asked.
     const bool stored = s->isMarked(date);
     m_filling = true;
     item->setCheckState(column, stored ? Qt::Checked : Qt::Unchecked);
     m_filling = false;
-    if (!shown)
-        return;
-    // The diary window shows the mark of its page as stored now.
-    TextWindow *w = textWindow();
-    if (textSaved) {
-        w->NYomi();
-    } else {
-        w->session()->setShiori(stored);
-        w->MarkCheck();
+    if (shown) {
+        // The diary window shows the mark of its page as stored now.
+        TextWindow *w = textWindow();
+        if (textSaved) {
+            w->NYomi();
+        } else {
+            w->session()->setShiori(stored);
+            w->MarkCheck();
+        }
+    }
+    // A box that springs back by itself says too little: the disk or the
+    // file system refused the mark, and the user hears why.
+    if (!marked.ok) {
+        beep();
+        OKDialog::notice(marked.reason);
     }
 }
 

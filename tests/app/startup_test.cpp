@@ -427,6 +427,43 @@ TEST_F(Startup, dataRootBlockedByAFileGivesTheAlertAndAQuietQuit)
     }
 }
 
+// The data root on a disk that is unplugged while the diary runs: either
+// the disk was mounted on the root's own place (an empty folder stays
+// behind), or the root is a link to the disk (the link dangles).
+TEST_F(Startup, aDataRootThatGoesWhileRunning_isToldOnce_notMadeAgain_andNoReasonToQuit)
+{
+    for (const bool throughALink : {false, true}) {
+        SCOPED_TRACE(throughALink ? "root is a link to the disk" : "disk mounted at the root");
+        TempHome other;
+        const QString root = other.dataRoot();
+        const QString disk = other.path() + u"/disk"_s;
+        QDir().mkpath(disk);
+        if (throughALink) {
+            QDir().mkpath(QFileInfo(root).path());
+            QDir().mkpath(disk + u"/Main"_s);
+            ASSERT_TRUE(QFile::link(disk + u"/Main"_s, root));
+        }
+        alerts.clear();
+        App app;
+        ASSERT_TRUE(app.Open());
+        alerts.clear();
+        const QString stood = throughALink ? disk + u"/Main"_s : root;
+        const QString away = disk + u"/away"_s;
+        ASSERT_TRUE(QDir().rename(stood, away));
+
+        EXPECT_EQ(app.GetDataFolder(), QString());
+        EXPECT_EQ(app.GetDiaryFolder(), QString());
+        EXPECT_FALSE(app.quitRequested()) << "typed text on screen would go with the program";
+        EXPECT_FALSE(QFileInfo::exists(stood)) << "a new root would take the saves out of sight";
+        EXPECT_EQ(alerts, QStringList{u"Morrowleaf はデータフォルダではありません。"_s});
+
+        // Plugged in again: the diary finds its root once more.
+        ASSERT_TRUE(QDir().rename(away, stood));
+        EXPECT_EQ(app.GetDataFolder(), QDir(root).filePath(u"Data"_s));
+        EXPECT_EQ(alerts.size(), 1);
+    }
+}
+
 TEST_F(Startup, dataFolderBlockedByAFileStopsTheStart)
 {
     touch(data(), QByteArray("x"));

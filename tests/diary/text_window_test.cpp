@@ -307,6 +307,26 @@ TEST_F(TextWindowTest, turnFromAMarkedPage_leavesNoTickOnScreen)
     EXPECT_TRUE(screenShows(unticked));
 }
 
+// A page takes no tab characters: with no other control in the window to
+// move to, Tab and Shift+Tab type nothing, and the keyboard stays on the page.
+TEST_F(TextWindowTest, tabKeysInTheBody_typeNothingAndTheBodyKeepsTheKeyboard)
+{
+    TextWindow *w = textWindow();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->honbun()->setFocus();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        w->honbun()->clear();
+        QTest::keyClicks(w->honbun(), u"ab"_s);
+        QTest::keyClick(w->honbun(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget *keyboard = QApplication::focusWidget();
+        ASSERT_EQ(keyboard, w->honbun()) << key;
+        QTest::keyClicks(keyboard, u"c"_s);
+        EXPECT_EQ(body(), u"abc"_s) << key;
+    }
+}
+
 TEST_F(TextWindowTest, deactivation_savesAnEditedPage)
 {
     TextWindow *w = textWindow();
