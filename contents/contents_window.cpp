@@ -146,16 +146,28 @@ void List::DefoCell()
     Hitiran->hide();
 }
 
-void List::appendRow(const ContentsRow &row)
+namespace {
+
+// A row made whole before it joins the list: a row in the list would
+// announce each of its cells to the view, thousands of times over.
+QTreeWidgetItem *flatRowItem(const ContentsRow &row)
 {
-    auto *item = new QTreeWidgetItem(
-        itiran, {QString(), row.year, row.month, row.day, row.count, oneLine(row.excerpt)});
+    auto *item =
+        new QTreeWidgetItem({QString(), row.year, row.month, row.day, row.count, oneLine(row.excerpt)});
     item->setCheckState(0, row.marked ? Qt::Checked : Qt::Unchecked);
     alignRow(item);
     // Rows made from the pages themselves carry the dotted borders; rows
     // read back from a month list do not.
     if (row.fromPage)
         ContentsListView::setDottedBorders(item, 0, 4);
+    return item;
+}
+
+} // namespace
+
+void List::appendRow(const ContentsRow &row)
+{
+    itiran->addTopLevelItem(flatRowItem(row));
 }
 
 bool List::HiHyoji(const QString &pageName, bool withText)
@@ -200,10 +212,11 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
     waitModule::PMax = qMax(1, int(s->pageNumbers().size()));
     const QList<ContentsRow> rows = builder.flatList(first, last, markedOnly, [](int i, int) { waitModule::WaitHyoji(i); });
     m_filling = true;
-    itiran->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
     for (const ContentsRow &row : rows)
-        appendRow(row);
-    itiran->setUpdatesEnabled(true);
+        items.append(flatRowItem(row));
+    itiran->addTopLevelItems(items);
     m_filling = false;
     waitModule::finishWait();
     itiran->show();
