@@ -3,6 +3,7 @@
 #include "app/characters.h"
 #include "app/data_folders.h"
 #include "app/prefs_codec.h"
+#include "platform/logging.h"
 #include "platform/process_lock.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,22 @@ void App::ShowAlert(const QString &message, AlertKind kind)
 
 QString App::GetFennelFolder()
 {
+    if (m_started) {
+        // Once the diary is up, a data root that has gone (a disk unplugged,
+        // a folder moved away) is not made again: saves there would vanish
+        // from sight once the disk is back. Nor does the program quit with
+        // typed text on screen: each command fails with its reason, and the
+        // root serves again once it is back.
+        const QString found = DataFolders::findRoot(QDir::homePath());
+        if (found.isEmpty() && !m_rootGoneTold) {
+            m_rootGoneTold = true;
+            qCWarning(lcApp) << "the data root has gone while the diary runs";
+            ShowAlert(u"Morrowleaf はデータフォルダではありません。"_s);
+        }
+        if (!found.isEmpty())
+            m_rootGoneTold = false;
+        return found;
+    }
     const DataFolders::RootResult root = DataFolders::findOrCreateRoot(QDir::homePath());
     if (root.path.isEmpty()) {
         if (m_quitRequested)

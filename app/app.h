@@ -135,6 +135,7 @@ private:
     static App *s_instance;
     bool m_quitRequested = false;
     bool m_started = false; // the start-up ran through to the diary window
+    bool m_rootGoneTold = false; // the data root went away while running, and the user heard
     std::unique_ptr<ProcessLock> m_rootLock; // held while this copy runs
 };
 

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/bring_forward.h"
 
 #include "app/data_folders.h"
 #include "app/ok_dialog.h"
@@ -243,7 +244,12 @@ bool App::Open()
         window->show();
         window->update();
         cleanUpAfterShown = true;
-        runOnceUp(window, [root] {
+        runOnceUp(window, [root, window] {
+            // The windows opened before it asked to come forward as they
+            // showed, and a window manager may grant that only after the
+            // diary window is mapped: once it is up, the diary window takes
+            // the front and the keyboard, so the first keys go to the page.
+            bringForward(window);
             StartupFiles::removeLeftovers(root);
             run(s_steps.afterShown);
         });

@@ -66,6 +66,19 @@ RootResult findOrCreateRoot(const QString &home)
     return result;
 }
 
+QString findRoot(const QString &home)
+{
+    if (home.isEmpty())
+        return QString();
+    QString path = home;
+    for (const char16_t *name : kRootLevels) {
+        path = QDir(path).filePath(QString::fromUtf16(name));
+        if (!QFileInfo(path).isDir())
+            return QString();
+    }
+    return path;
+}
+
 QString findOrCreateChild(const QString &root, const QString &name)
 {
     if (root.isEmpty() || !QFileInfo(root).isDir())

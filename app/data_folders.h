@@ -19,6 +19,10 @@ struct RootResult
 // gives an empty path.
 RootResult findOrCreateRoot(const QString &home);
 
+// The data root under `home` as it stands: "" when a level is missing or is
+// not a folder. Creates nothing.
+QString findRoot(const QString &home);
+
 // The folder `name` inside `root`, created (mode 0700) when missing. Gives
 // "" when the root is not a folder, or when the child is a file, a symbolic
 // link or cannot be created: the diary never writes through a link inside

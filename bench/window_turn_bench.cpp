@@ -33,6 +33,8 @@
 #include "app/app.h"
 #include "app/page_names.h"
 #include "app/toolkit_setup.h"
+#include "contents/contents_service.h"
+#include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
@@ -46,6 +48,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -249,6 +252,36 @@ void BM_Floor_ShowPagePainted(benchmark::State &state)
     showPages(state, true);
 }
 BENCHMARK(BM_Floor_ShowPagePainted)->Unit(benchmark::kMicrosecond);
+
+// 全ページ（標準） with every month list cached (the first run writes them):
+// the command as the menu runs it, from the save of the page shown to the
+// window filled with one row per page and brought forward.
+void BM_Window_ContentsAllPages(benchmark::State &state)
+{
+    const auto closeLists = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == u"もくじ（全ページ）"_s)
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    Mokuji();
+    closeLists();
+    QCoreApplication::processEvents();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        Mokuji();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *list = qobject_cast<List *>(w); list && list->isVisible())
+                rows = list->itiran->topLevelItemCount();
+        closeLists();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_Window_ContentsAllPages)->Unit(benchmark::kMillisecond);
 
 // The floor of a save that survives a power cut, beside the pages: a
 // page-sized file written to a new temporary file, fdatasync, renamed over

@@ -12,6 +12,7 @@
 #include "diary/text_window.h"
 #include "menus/enable_rules.h"
 #include "menus/menu.h"
+#include "platform/beep.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
@@ -145,16 +146,28 @@ void List::DefoCell()
     Hitiran->hide();
 }
 
-void List::appendRow(const ContentsRow &row)
+namespace {
+
+// A row made whole before it joins the list: a row in the list would
+// announce each of its cells to the view, thousands of times over.
+QTreeWidgetItem *flatRowItem(const ContentsRow &row)
 {
-    auto *item = new QTreeWidgetItem(
-        itiran, {QString(), row.year, row.month, row.day, row.count, oneLine(row.excerpt)});
+    auto *item =
+        new QTreeWidgetItem({QString(), row.year, row.month, row.day, row.count, oneLine(row.excerpt)});
     item->setCheckState(0, row.marked ? Qt::Checked : Qt::Unchecked);
     alignRow(item);
     // Rows made from the pages themselves carry the dotted borders; rows
     // read back from a month list do not.
     if (row.fromPage)
         ContentsListView::setDottedBorders(item, 0, 4);
+    return item;
+}
+
+} // namespace
+
+void List::appendRow(const ContentsRow &row)
+{
+    itiran->addTopLevelItem(flatRowItem(row));
 }
 
 bool List::HiHyoji(const QString &pageName, bool withText)
@@ -199,10 +212,11 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
     waitModule::PMax = qMax(1, int(s->pageNumbers().size()));
     const QList<ContentsRow> rows = builder.flatList(first, last, markedOnly, [](int i, int) { waitModule::WaitHyoji(i); });
     m_filling = true;
-    itiran->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
     for (const ContentsRow &row : rows)
-        appendRow(row);
-    itiran->setUpdatesEnabled(true);
+        items.append(flatRowItem(row));
+    itiran->addTopLevelItems(items);
     m_filling = false;
     waitModule::finishWait();
     itiran->show();
@@ -354,22 +368,28 @@ void List::markToggled(QTreeWidgetItem *item, int column)
     // with the one it held; text that cannot be saved is never reloaded over.
     const bool shown = TextWindow::exists() && m_diary.shownDate() == date;
     const bool textSaved = shown && m_diary.saveShownPage().ok;
-    s->NShioriKaki(date, wanted);
+    const StoreResult marked = s->NShioriKaki(date, wanted);
     m_diary.tellChanged(date);
     // The box shows what the page really carries now, not what was asked.
     const bool stored = s->isMarked(date);
     m_filling = true;
     item->setCheckState(column, stored ? Qt::Checked : Qt::Unchecked);
     m_filling = false;
-    if (!shown)
-        return;
-    // The diary window shows the mark of its page as stored now.
-    TextWindow *w = textWindow();
-    if (textSaved) {
-        w->NYomi();
-    } else {
-        w->session()->setShiori(stored);
-        w->MarkCheck();
+    if (shown) {
+        // The diary window shows the mark of its page as stored now.
+        TextWindow *w = textWindow();
+        if (textSaved) {
+            w->NYomi();
+        } else {
+            w->session()->setShiori(stored);
+            w->MarkCheck();
+        }
+    }
+    // A box that springs back by itself says too little: the disk or the
+    // file system refused the mark, and the user hears why.
+    if (!marked.ok) {
+        beep();
+        OKDialog::notice(marked.reason);
     }
 }
 

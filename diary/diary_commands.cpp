@@ -30,6 +30,10 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -187,7 +191,22 @@ void importText(TextWindow *w)
     const QString path = chooseImportFile(w);
     if (path.isEmpty())
         return;
-    QFile file(path);
+    // Only a regular file is read: a pipe or a device under the chosen name
+    // would hold the program on its open or its read for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        showFailure(w, u"ファイルを読み込めませんでした。"_s);
+        return;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        showFailure(w, u"ファイルを読み込めませんでした。"_s);
+        return;
+    }
     const ImportedText imported = readImportText(file);
     if (!imported.ok) {
         showFailure(w, imported.reason);

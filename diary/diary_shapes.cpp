@@ -1,5 +1,6 @@
 #include "diary/diary_shapes.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 LineShape::LineShape(QWidget *parent) : QWidget(parent)
@@ -50,4 +51,17 @@ BodyEdit::BodyEdit(QWidget *parent) : QTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
+}
+
+void BodyEdit::keyPressEvent(QKeyEvent *event)
+{
+    // A page takes no tab characters. Tab moves the focus when the window
+    // has another control for it; the body is the only one, and Qt would
+    // then type the key into the page.
+    const bool tabKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tabKey && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }

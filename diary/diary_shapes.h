@@ -41,4 +41,7 @@ class BodyEdit : public QTextEdit
     Q_OBJECT
 public:
     explicit BodyEdit(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

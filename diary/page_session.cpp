@@ -64,7 +64,13 @@ SaveResult PageSession::NKaki(const QString &shown)
     const QString body = normalizeBody(shown);
     // The body belongs to the page last loaded, even when a caller has
     // already set the next date.
-    const bool bodyChanged = m_txtC || !sameText(body, m_inhon);
+    // Compared with what the file holds: the text as loaded until a save
+    // wrote something else, then that. A body typed back to the loaded text
+    // after a save is a change, and a body already written is none, unless
+    // its file went away (or came) behind the diary's back since.
+    const bool bodyChanged =
+        m_txtC || (m_written ? body != *m_written || m_store->exists(m_shownDate) == m_written->isEmpty()
+                             : !sameText(body, m_inhon));
     if (!bodyChanged && !m_shioriChenge)
         return result;
     result.ran = true;
@@ -96,15 +102,20 @@ SaveResult PageSession::NKaki(const QString &shown)
             return result;
         }
         result.wrote = existed || !body.isEmpty();
+        m_written = body;
         if (written.markLost)
             markFailed(written.reason, result);
     }
     if (m_shioriChenge && m_store->exists(m_shownDate)) {
         const StoreResult marked = m_store->NShioriKaki(m_shownDate, m_shiori);
-        if (marked.ok)
+        if (marked.ok) {
             result.wrote = true;
-        else
+            // Stored: the next save (every window switch makes one) has no
+            // mark to write, and must not drop the month's list again.
+            m_shioriChenge = false;
+        } else {
             markFailed(marked.reason, result);
+        }
     }
     m_txtC = false;
     if (result.wrote)
@@ -136,6 +147,7 @@ LoadedPage PageSession::NYomi()
     m_shiori = stored.marked;
     m_shioriChenge = false;
     m_inhon = page.body;
+    m_written.reset();
     m_lossy = stored.lossy;
     m_readFailed = stored.readFailed;
     m_loaded = true;

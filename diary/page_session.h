@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // What a save pass did.
 struct SaveResult
 {
@@ -114,6 +116,9 @@ private:
     Date m_today;
     Date m_shownDate; // the date of the last load
     QString m_inhon;
+    // What an implicit save last wrote for the page shown: the file holds
+    // it now, and inhon (the text as loaded) no longer tells what is saved.
+    std::optional<QString> m_written;
     bool m_txtC = false;
     bool m_shiori = false;
     bool m_shioriChenge = false;

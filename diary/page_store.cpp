@@ -7,7 +7,6 @@
 #include "platform/file_label.h"
 #include "platform/logging.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -62,6 +61,15 @@ StoreResult replaceFile(const QString &folder, const QString &name, const QByteA
     return result;
 }
 
+// Makes the folder when it is missing, but never its parents: when the
+// data root itself has gone (a disk unplugged, a folder moved away) a save
+// must fail and say so. Made again from scratch, the root would hold the
+// page where the diary no longer looks once the disk is back.
+bool ensureFolder(const QString &folder)
+{
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
+}
+
 } // namespace
 
 PageStore::PageStore(const QString &diaryFolder, const QString &dataFolder)
@@ -72,6 +80,14 @@ PageStore::PageStore(const QString &diaryFolder, const QString &dataFolder)
 QString PageStore::GetPageFile(const Date &date) const
 {
     return m_diary + u'/' + GetDate8Keta(date);
+}
+
+bool PageStore::nameTakenByOther(const Date &date) const
+{
+    if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
+        return false;
+    struct stat info;
+    return lstat(QFile::encodeName(GetPageFile(date)).constData(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 bool PageStore::exists(const Date &date) const
@@ -85,8 +101,13 @@ bool PageStore::exists(const Date &date) const
 StoredPage PageStore::read(const Date &date) const
 {
     StoredPage page;
-    if (!exists(date))
+    if (!exists(date)) {
+        // A folder, link or pipe under the day's name is no page, but the
+        // day can be neither read nor saved: the user hears so before
+        // typing a whole entry into it.
+        page.readFailed = nameTakenByOther(date);
         return page;
+    }
     const QString path = GetPageFile(date);
     page.exists = true;
     bool ok = false;
@@ -151,7 +172,7 @@ StoreResult PageStore::write(const Date &date, const QString &body)
     const QString name = GetDate8Keta(date);
     if (!BOKFIleName(name))
         return StoreResult::failure(saveFailure(u"この日付のページは作れません"_s));
-    if (!QDir().mkpath(m_diary))
+    if (!ensureFolder(m_diary))
         return StoreResult::failure(saveFailure(u"日記フォルダを作れません"_s));
 
     const QString path = GetPageFile(date);
@@ -269,7 +290,7 @@ bool PageStore::hasAnyPage() const
 
 StoreResult PageStore::TmpKaki(const Date &date, const QString &body)
 {
-    if (!QDir().mkpath(m_data))
+    if (!ensureFolder(m_data))
         return StoreResult::failure(u"取り消し用のファイルを保存できませんでした（データフォルダを作れません）。"_s);
     const QString path = m_data + u"/temp"_s;
     struct stat info;
@@ -277,10 +298,14 @@ StoreResult PageStore::TmpKaki(const Date &date, const QString &body)
         return StoreResult::failure(u"取り消し用のファイルを保存できませんでした（同じ名前のフォルダかリンクがあります）。"_s);
     // The first line ties the buffer to its page.
     const QByteArray bytes = GetDate8Keta(date).toLatin1() + '\n' + encodePageText(body);
-    StoreResult result = replaceFile(m_data, u"temp"_s, bytes, 0);
-    if (!result.ok)
-        result.reason = u"取り消し用のファイルを保存できませんでした。"_s;
-    return result;
+    const AtomicFile::Result written = AtomicFile::write(path, bytes, {0600, true, 0});
+    if (!written) {
+        qCWarning(lcDiary) << "undo buffer not written:" << written.reason;
+        // The system's own words say why (a full disk, a read-only folder).
+        return StoreResult::failure(u"取り消し用のファイルを保存できませんでした（"_s +
+                                    (written.detail.isEmpty() ? written.reason : written.detail) + u"）。"_s);
+    }
+    return {};
 }
 
 std::optional<QString> PageStore::TmpYomi(const Date &date) const

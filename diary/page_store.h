@@ -47,7 +47,7 @@ struct StoredPage
     bool exists = false; // a page file of that day is there
     QString body;        // "\n" between lines
     bool lossy = false;  // the file was not valid UTF-8 and could only be read in part
-    bool readFailed = false; // the page file is there but could not be read
+    bool readFailed = false; // the page file (or what has its name) is there but could not be read
     bool marked = false; // its label is 1…7
 };
 
@@ -75,6 +75,9 @@ public:
     QString GetPageFile(const Date &date) const;
     // A page of that day exists.
     bool exists(const Date &date) const;
+    // Something that is not a page file (a folder, a link, a pipe) has the
+    // day's page name.
+    bool nameTakenByOther(const Date &date) const;
 
     StoredPage read(const Date &date) const;
 

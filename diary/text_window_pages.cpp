@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/bring_forward.h"
+#include "app/ok_dialog.h"
 #include "diary/date_header_pane.h"
 #include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
@@ -91,8 +92,13 @@ bool TextWindow::storeForQuit()
 bool TextWindow::Close()
 {
     // A page that could not be saved keeps the diary open with its text.
-    if (!storeForQuit())
+    // The user asked to leave and nothing seems to happen, so the reason
+    // goes into the message box too: the narrow status line may show only
+    // its first characters.
+    if (!storeForQuit()) {
+        OKDialog::notice(statusLine());
         return false;
+    }
     app()->Quit();
     return true;
 }

@@ -147,11 +147,15 @@ bool HolidayPage::ShukuKaki(HolidayRules &rules, QString &hss, const QString &da
     rules.setHSS(hss);
     // An untouched list leaves the file alone: a rules file that could not
     // be read at start is kept until the user really changes the rules.
-    if (committed == rules)
+    // Rules an earlier OK could not write (a full or read-only disk) are
+    // not untouched: they are in force but not yet on disk.
+    if (committed == rules && !rules.unsaved())
         return true;
     rules.PHDSet = committed.PHDSet;
     rules.PHWSet = committed.PHWSet;
-    return SyukuKaki(rules, dataFolder, error);
+    const bool written = SyukuKaki(rules, dataFolder, error);
+    rules.setUnsaved(!written);
+    return written;
 }
 
 bool HolidayPage::ShukuKaki(QString *error)

@@ -84,6 +84,11 @@ public:
     void setHSS(const QString &hss) { m_hss = hss; }
     const QString &HSS() const { return m_hss; }
 
+    // The tables were changed for this run but could not be written to the
+    // rules file: the next commit writes them even when nothing else changed.
+    void setUnsaved(bool unsaved) { m_unsaved = unsaved; }
+    bool unsaved() const { return m_unsaved; }
+
     // The names of the date's holidays joined by "／": fixed-date rules in
     // table order, then weekday rules, then the equinox day; empty when the
     // date is no holiday.
@@ -104,4 +109,5 @@ public:
 
 private:
     QString m_hss = QString::fromUtf16(kDefaultHSS);
+    bool m_unsaved = false;
 };

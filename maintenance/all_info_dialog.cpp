@@ -13,7 +13,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
-
+#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +29,9 @@ QString shown(const QString &text)
 
 constexpr int kLines = 9;
 constexpr int kLabelHeight = 120;
+// The figures' column at the window's own width of 234, and its margin.
+constexpr int kInfoFieldWidth = 128;
+constexpr int kInfoFieldRightMargin = 234 - 94 - kInfoFieldWidth;
 
 // The nine lines on a fixed pitch: the substitute font spaces its lines
 // wider than the layout's font did, and the window keeps its size.
@@ -85,7 +88,7 @@ AllInfoDialog::AllInfoDialog()
         QString text;
     };
     const Row rows[] = {
-        {&InfoField, {94, 14, 128, 120}, Qt::AlignLeft, diaryStatsEmptyText()},
+        {&InfoField, {94, 14, kInfoFieldWidth, 120}, Qt::AlignLeft, diaryStatsEmptyText()},
         {&Komoku, {8, 14, 77, 120}, Qt::AlignRight, diaryStatsLabels()},
     };
     for (const Row &row : rows) {
@@ -112,6 +115,16 @@ void AllInfoDialog::closeEvent(QCloseEvent *event)
     if (s_window == this)
         s_window = nullptr;
     QMainWindow::closeEvent(event);
+}
+
+void AllInfoDialog::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The last line of a diary kept for decades ("97.3 ％（11000日/11305日中）")
+    // is wider than the column of the window's own size: widening the
+    // window is how all of it comes into view. Never narrower than that.
+    const QRect field = InfoField->geometry();
+    InfoField->resize(qMax(kInfoFieldWidth, width() - field.left() - kInfoFieldRightMargin), field.height());
 }
 
 void AllInfoDialog::setInfo(const QString &text)

@@ -29,6 +29,8 @@ protected:
     // A closed window is gone for the accessor at once, so the next
     // command builds a fresh one even before the old one is deleted.
     void closeEvent(QCloseEvent *event) override;
+    // The figures' column keeps its right margin as the window is widened.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     AllInfoDialog();

@@ -91,10 +91,12 @@ class TreeCopy
 public:
     explicit TreeCopy(QStringList *failures) : m_failures(failures) {}
 
+    // Each item is listed with the system's words for what went wrong, so a
+    // full or read-only target says so.
     void failed(const QString &path, const QString &why)
     {
         qCWarning(lcMaintenance) << "backup:" << path << why;
-        m_failures->append(path);
+        m_failures->append(why.isEmpty() ? path : path + u"（"_s + why + u"）"_s);
     }
 
     // Makes `name` a folder inside `parent` (or uses the one there) and
@@ -129,7 +131,7 @@ public:
         const AtomicFile::Result result =
             AtomicFile::writeAt(to, QByteArray::fromRawData(name, qsizetype(std::strlen(name))), m_buffer, options);
         if (!result.ok || result.labelLost)
-            failed(itemPath(folderShown, name), result.reason);
+            failed(itemPath(folderShown, name), result.detail.isEmpty() ? result.reason : result.detail);
     }
 
     void copyFolder(int from, int to, const QString &shown)
@@ -193,12 +195,15 @@ int openTargetFolder(const QString &target, QStringList *failures)
 {
     const QByteArray native = QFile::encodeName(target);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        failures->append(target);
+        const int error = errno;
+        failures->append(target + u"（"_s + errnoText(error) + u"）"_s);
         return -1;
     }
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        failures->append(target);
+    if (fd < 0) {
+        const int error = errno;
+        failures->append(target + u"（"_s + errnoText(error) + u"）"_s);
+    }
     return fd;
 }
 
@@ -235,7 +240,7 @@ void copyInto(int source, const QString &sourcePath, const QString &target, QStr
     options.label = labelOf(source);
     const AtomicFile::Result result = AtomicFile::writeAt(folder.get(), QFile::encodeName(t.fileName()), bytes, options);
     if (!result.ok || result.labelLost)
-        copy.failed(target, result.reason);
+        copy.failed(target, result.detail.isEmpty() ? result.reason : result.detail);
 }
 
 // "YYYY/MM/DD" and its CR.

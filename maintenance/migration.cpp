@@ -111,6 +111,12 @@ void PageConverter::convertPage(const OldPage &page)
     const QString path = QDir(m_diary).filePath(name);
     QByteArray bytes = pageBytes(page, m_options);
     bool marked = isMarked(page);
+    // Bytes that are no Shift-JIS (a character of the old system's own set,
+    // a damaged sector) come across as U+FFFD, which Shift-JIS never gives:
+    // the page is taken all the same, and the user hears which one to
+    // compare with the original, which stays as it was.
+    if (bytes.contains("\xEF\xBF\xBD"))
+        m_problems << page.place + u"：読めない文字を「\uFFFD」に置き換えて移しました"_s;
 
     // A day met twice (a page copied into two month folders): the earlier
     // text stays, a blank line, then the later one.

@@ -191,7 +191,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
     // pays nothing for it while every write succeeds.
     const auto shown = [&name] { return QFile::decodeName(name); };
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
-        return Result::failure(failureText(shown(), u"ファイル名がありません"_s));
+        return failed(shown(), u"ファイル名がありません"_s);
     int label = options.label;
     if (label < 0) {
         // Carrying the old label over needs the old file; a caller that names
@@ -200,7 +200,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
         struct stat info;
         if (::fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISDIR(info.st_mode))
-                return Result::failure(failureText(shown(), u"同じ名前のフォルダがあります"_s));
+                return failed(shown(), u"同じ名前のフォルダがあります"_s);
             if (S_ISREG(info.st_mode)) {
                 UniqueFd old(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
                 char value[8];
@@ -223,15 +223,15 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
     if (file.get() < 0) {
         const int error = errno;
         qCWarning(lcPlatform) << "cannot create a temporary file for" << shown() << errnoText(error);
-        return Result::failure(failureText(shown(), errnoText(error)));
+        return failed(shown(), errnoText(error));
     }
     auto fail = [&](int error) {
         file.reset();
         ::unlinkat(folderFd, tempName.constData(), 0);
         qCWarning(lcPlatform) << "writing" << shown() << "failed:" << errnoText(error);
         if (error == EISDIR || error == ENOTEMPTY)
-            return Result::failure(failureText(shown(), u"同じ名前のフォルダがあります"_s));
-        return Result::failure(failureText(shown(), errnoText(error)));
+            return failed(shown(), u"同じ名前のフォルダがあります"_s);
+        return failed(shown(), errnoText(error));
     };
     int error = 0;
     if ((options.mode != 0600 && ::fchmod(file.get(), options.mode) != 0))
@@ -257,7 +257,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
     if (options.sync && systemCalls().fsyncFolder(folderFd) != 0) {
         const int syncError = errno;
         qCWarning(lcPlatform) << "folder sync failed after writing" << shown() << errnoText(syncError);
-        return Result::failure(failureText(shown(), errnoText(syncError)));
+        return failed(shown(), errnoText(syncError));
     }
     return result;
 }

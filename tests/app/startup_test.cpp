@@ -4,6 +4,7 @@
 #include "app/startup_files.h"
 #include "diary/date_header_pane.h"
 #include "diary/diary.h"
+#include "diary/diary_shapes.h"
 #include "diary/page_store.h"
 #include "diary/text_window.h"
 #include "diary/the_diary.h"
@@ -22,6 +23,7 @@
 #include "support/ui_events.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -425,6 +427,43 @@ TEST_F(Startup, dataRootBlockedByAFileGivesTheAlertAndAQuietQuit)
     }
 }
 
+// The data root on a disk that is unplugged while the diary runs: either
+// the disk was mounted on the root's own place (an empty folder stays
+// behind), or the root is a link to the disk (the link dangles).
+TEST_F(Startup, aDataRootThatGoesWhileRunning_isToldOnce_notMadeAgain_andNoReasonToQuit)
+{
+    for (const bool throughALink : {false, true}) {
+        SCOPED_TRACE(throughALink ? "root is a link to the disk" : "disk mounted at the root");
+        TempHome other;
+        const QString root = other.dataRoot();
+        const QString disk = other.path() + u"/disk"_s;
+        QDir().mkpath(disk);
+        if (throughALink) {
+            QDir().mkpath(QFileInfo(root).path());
+            QDir().mkpath(disk + u"/Main"_s);
+            ASSERT_TRUE(QFile::link(disk + u"/Main"_s, root));
+        }
+        alerts.clear();
+        App app;
+        ASSERT_TRUE(app.Open());
+        alerts.clear();
+        const QString stood = throughALink ? disk + u"/Main"_s : root;
+        const QString away = disk + u"/away"_s;
+        ASSERT_TRUE(QDir().rename(stood, away));
+
+        EXPECT_EQ(app.GetDataFolder(), QString());
+        EXPECT_EQ(app.GetDiaryFolder(), QString());
+        EXPECT_FALSE(app.quitRequested()) << "typed text on screen would go with the program";
+        EXPECT_FALSE(QFileInfo::exists(stood)) << "a new root would take the saves out of sight";
+        EXPECT_EQ(alerts, QStringList{u"Morrowleaf はデータフォルダではありません。"_s});
+
+        // Plugged in again: the diary finds its root once more.
+        ASSERT_TRUE(QDir().rename(away, stood));
+        EXPECT_EQ(app.GetDataFolder(), QDir(root).filePath(u"Data"_s));
+        EXPECT_EQ(alerts.size(), 1);
+    }
+}
+
 TEST_F(Startup, dataFolderBlockedByAFileStopsTheStart)
 {
     touch(data(), QByteArray("x"));
@@ -589,4 +628,42 @@ TEST_F(Startup, homeWhereNothingCanBeCreatedGivesTheAlertAndAQuietQuit)
     EXPECT_FALSE(opened);
     EXPECT_EQ(alerts, QStringList{u"Morrowleaf はデータフォルダではありません。"_s});
     EXPECT_FALSE(window && window->isVisible());
+}
+
+// The windows the start opens before the diary window ask to come forward
+// as they show, and a window manager may grant such a request only after
+// the diary window is mapped. Once it is up, the diary window is in front
+// with the keyboard, so the diarist's first keys go to the page.
+TEST_F(Startup, windowsOpenedAtStart_leaveTheDiaryWindowInFrontWithTheKeyboard)
+{
+    {
+        App first;
+        ASSERT_TRUE(first.Open());
+        first.CLO = 1;
+        first.YCO = 1;
+        first.LMO = 1;
+        first.saveForQuit();
+    }
+    delete Menu::instance();
+    window.reset();
+    wireProgram();
+    App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
+    App app;
+    const auto closeWindows = qScopeGuard([] { deleteTopLevelWindows(); });
+    ASSERT_TRUE(app.Open());
+
+    QWidgetList others;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w != textWindow() && !w->windowTitle().isEmpty())
+            others << w;
+    }
+    ASSERT_EQ(others.size(), 3); // the month and year calendars and the contents
+    // The last of their requests to come forward is granted late.
+    others.last()->activateWindow();
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == textWindow(); }, 3000));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    typeText(focus, u"今日はa"_s);
+    EXPECT_EQ(textWindow()->honbun()->toPlainText(), u"今日はa"_s);
 }

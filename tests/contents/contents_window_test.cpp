@@ -10,6 +10,7 @@
 #include "diary/text_window.h"
 #include "menus/menu.h"
 #include "platform/atomic_file.h"
+#include "platform/beep.h"
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
 #include "platform/qcolor_bridge.h"
@@ -29,6 +30,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/xattr.h>
 
 using namespace Qt::StringLiterals;
 
@@ -208,6 +211,45 @@ TEST_F(ContentsWindowTest, aCheckBoxShowsTheStoredMarkAndDropsTheMonthCache)
     EXPECT_EQ(GetFileLabel(pageFile(2005, 1, 3)), 1);
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_EQ(all->itiran->topLevelItem(0)->checkState(0), Qt::Checked);
+}
+
+TEST_F(ContentsWindowTest, aCheckBoxWhoseMarkTheDiskRefuses_springsBackAndSaysWhy)
+{
+    writePage(2005, 1, 3, "一月");
+    // Fill the page file's attribute space, as a full disk leaves it: the
+    // label cannot be added.
+    const QByteArray native = QFile::encodeName(pageFile(2005, 1, 3));
+    int n = 0;
+    for (int size : {3900, 1000, 200, 50, 10, 1}) {
+        const QByteArray filler(size, 'x');
+        for (int i = 0; i < 64; ++i, ++n) {
+            const QByteArray name = "user.f" + QByteArray::number(n);
+            if (lsetxattr(native.constData(), name.constData(), filler.constData(), filler.size(), 0) != 0)
+                break;
+        }
+    }
+    if (SetFileLabel(pageFile(2005, 1, 3), 1) == 0)
+        GTEST_SKIP() << "this file system has room for any number of attributes";
+
+    textWindow();
+    Mokuji();
+    List *all = titled(u"もくじ（全ページ）"_s);
+    ASSERT_TRUE(all);
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notices << box.QField->text();
+        box.hide();
+    });
+    const int beeps = beepCount();
+    clickCheckBox(all->itiran, all->itiran->topLevelItem(0), 0);
+    OKDialog::setModalHook(nullptr);
+
+    EXPECT_EQ(GetFileLabel(pageFile(2005, 1, 3)), 0);
+    EXPECT_EQ(all->itiran->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_GT(beepCount(), beeps);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.at(0).startsWith(u"チェックマークを保存できませんでした（"_s))
+        << notices.at(0).toStdString();
 }
 
 TEST_F(ContentsWindowTest, aCheckBoxOfThePageShown_keepsTextThatCouldNotBeSavedAndShowsTheNewMark)

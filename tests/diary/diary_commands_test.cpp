@@ -26,6 +26,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -160,7 +162,10 @@ TEST_F(DiaryCommands, importOfBadFilesChangesNeitherBodyNorPage)
     ASSERT_TRUE(s.open(QIODevice::WriteOnly));
     s.write("\x93\xFA\x8B\x4C");
     s.close();
-    for (const QString &path : {binary, sjis, dir.filePath(u"missing.txt"_s)}) {
+    // A pipe used to hold the program for ever on its open.
+    const QString pipe = dir.filePath(u"pipe.txt"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &path : {binary, sjis, dir.filePath(u"missing.txt"_s), pipe, dir.path()}) {
         DiaryCommandDialogs::setOpenFile([path](QWidget *) { return path; });
         choose(u"MinText");
         EXPECT_TRUE(body().isEmpty()) << path.toStdString();

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <vector>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 using namespace Qt::StringLiterals;
@@ -106,6 +109,65 @@ TEST(PageSession, savePass_writesOnlyWhatChanged)
             }
         }
         EXPECT_EQ(saved.count(), c.expected.saved ? 1 : 0);
+
+        // The next save (the window losing the focus, a page turn) finds
+        // nothing left to store and tells nobody again.
+        const ino_t after = fx.inodeOf(kDay);
+        const SaveResult again = session.NKaki(body);
+        EXPECT_TRUE(again.ok);
+        EXPECT_EQ(saved.count(), c.expected.saved ? 1 : 0);
+        EXPECT_EQ(fx.inodeOf(kDay), after);
+    }
+}
+
+// The window saves whenever it loses the focus, without a page turn in
+// between: each save compares the body with what the file holds by then.
+TEST(PageSession, savesWithoutATurn_keepTheLastText)
+{
+    struct Step
+    {
+        const char16_t *body;
+        const char *onDisk; // nullptr: no page file
+        bool told;          // listeners were told of this save
+    };
+    const struct
+    {
+        const char *name;
+        const char *initial; // nullptr: the day has no page
+        std::vector<Step> steps;
+    } cases[] = {
+        {"typed back to the text as loaded", "abc",
+         {{u"abcd", "abcd", true}, {u"abc", "abc", true}, {u"abc", "abc", false}}},
+        {"a new page emptied again", nullptr, {{u"x", "x", true}, {u"", nullptr, true}, {u"", nullptr, false}}},
+        {"emptied, then written again", "abc", {{u"", nullptr, true}, {u"abc", "abc", true}}},
+        {"unchanged after a save", "abc", {{u"abcd", "abcd", true}, {u"abcd", "abcd", false}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiaryFixture fx;
+        if (c.initial)
+            fx.writePage(kDay, c.initial);
+        PageStore store = fx.store();
+        PageSession session(&store);
+        Counter saved;
+        countInto(session, &PageSession::pageSaved, saved);
+        session.setToday(kDay);
+        session.NYomi();
+        int told = 0;
+        for (const Step &step : c.steps) {
+            EXPECT_TRUE(session.NKaki(QString::fromUtf16(step.body)).ok);
+            told += step.told ? 1 : 0;
+            EXPECT_EQ(fx.has(kDay), step.onDisk != nullptr);
+            if (step.onDisk) {
+                EXPECT_EQ(fx.bytesOf(kDay), QByteArray(step.onDisk));
+            }
+            EXPECT_EQ(saved.count(), told);
+        }
+        // The explicit save still compares with the text as loaded for its
+        // menu item, and a turn starts afresh.
+        session.setToday(kDay.addDays(1));
+        session.NYomi();
+        EXPECT_FALSE(session.NKaki(QString()).ran);
     }
 }
 
@@ -319,6 +381,48 @@ TEST(PageSession, unreadablePage_isSaidWhenShownAndNeverOverwritten)
     EXPECT_FALSE(save.ok);
     EXPECT_FALSE(save.reason.isEmpty());
     EXPECT_EQ(fx.bytesOf(kDay), QByteArray("hidden"));
+}
+
+// A folder, a link or a pipe under a day's page name: the day used to look
+// like an empty page, and the user heard only at the first save, after a
+// whole entry was typed, that it could not be kept.
+TEST(PageSession, entryThatIsNoPageFile_isSaidWhenShownAndLeftAsItIs)
+{
+    const struct
+    {
+        const char *kind;
+        std::function<void(const DiaryFixture &)> make;
+    } cases[] = {
+        {"folder", [](const DiaryFixture &fx) { fx.makeFolder(GetDate8Keta(kDay)); }},
+        {"link to a page elsewhere",
+         [](const DiaryFixture &fx) {
+             fx.writeRaw(u"elsewhere"_s, "linked text");
+             fx.makeLink(GetDate8Keta(kDay), fx.entry(u"elsewhere"_s));
+         }},
+        {"pipe",
+         [](const DiaryFixture &fx) { ::mkfifo(QFile::encodeName(fx.page(kDay)).constData(), 0600); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        DiaryFixture fx;
+        c.make(fx);
+        const ino_t before = fx.inodeOf(kDay);
+        ASSERT_NE(before, 0u);
+        PageStore store = fx.store();
+        PageSession session(&store);
+        session.setToday(kDay);
+        const LoadedPage page = session.NYomi();
+        EXPECT_FALSE(page.exists);
+        EXPECT_TRUE(page.body.isEmpty());
+        EXPECT_TRUE(page.readFailed);
+        EXPECT_FALSE(page.notice.isEmpty());
+
+        const SaveResult save = session.NKaki(u"typed"_s);
+        EXPECT_FALSE(save.ok);
+        EXPECT_FALSE(save.reason.isEmpty());
+        EXPECT_EQ(fx.inodeOf(kDay), before);
+        EXPECT_FALSE(store.exists(kDay));
+    }
 }
 
 // Shift-JIS text copied in by hand used to be rewritten with every

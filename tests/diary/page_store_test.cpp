@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -333,6 +334,50 @@ TEST(PageStore, undoBuffer_answersOnlyForItsOwnPage)
     ASSERT_TRUE(store.TmpKaki(ymd(2005, 1, 2), QString()).ok);
     EXPECT_EQ(store.TmpYomi(ymd(2005, 1, 2)), QString());
     EXPECT_FALSE(store.TmpYomi(ymd(2005, 1, 1)));
+}
+
+// The data root on an unplugged disk: its mount point is an empty folder
+// again. A save there must fail, not build a new root where the page would
+// vanish from sight once the disk is back.
+TEST(PageStore, aDataRootThatHasGone_isNotMadeAgainBySaves)
+{
+    QTemporaryDir mountPoint;
+    const QString root = mountPoint.path() + u"/Main"_s;
+    PageStore store(root + u"/Diary"_s, root + u"/Data"_s);
+    const StoreResult page = store.write(ymd(2005, 1, 1), u"typed"_s);
+    EXPECT_FALSE(page.ok);
+    EXPECT_TRUE(page.reason.startsWith(u"ページを保存できませんでした"_s)) << page.reason.toStdString();
+    EXPECT_FALSE(store.TmpKaki(ymd(2005, 1, 1), u"typed"_s).ok);
+    EXPECT_FALSE(QFileInfo::exists(root));
+}
+
+TEST(PageStore, aMissingDiaryFolder_isMadeForTheOwnerOnlyByTheFirstSave)
+{
+    DiaryFixture fx;
+    ASSERT_TRUE(QDir(fx.diary()).removeRecursively());
+    PageStore store = fx.store();
+    ASSERT_TRUE(store.write(ymd(2005, 1, 1), u"typed"_s).ok);
+    EXPECT_EQ(fx.bytesOf(ymd(2005, 1, 1)), QByteArray("typed"));
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(fx.diary()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+TEST(PageStore, undoBufferOnAFullDisk_failsWithTheSystemsReasonAndKeepsTheOldBuffer)
+{
+    DiaryFixture fx;
+    PageStore store = fx.store();
+    ASSERT_TRUE(store.TmpKaki(ymd(2005, 1, 1), u"old"_s).ok);
+    AtomicFile::SystemCallsGuard full;
+    AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    const StoreResult kept = store.TmpKaki(ymd(2005, 1, 1), u"new"_s);
+    EXPECT_FALSE(kept.ok);
+    EXPECT_TRUE(kept.reason.startsWith(u"取り消し用のファイルを保存できませんでした（"_s));
+    EXPECT_TRUE(kept.reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << kept.reason.toStdString();
+    EXPECT_EQ(store.TmpYomi(ymd(2005, 1, 1)), u"old"_s);
 }
 
 // Saves that follow a listing closely (every save and turn does) patch the

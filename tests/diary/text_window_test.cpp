@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "app/controls.h"
 #include "app/page_names.h"
 #include "diary/date_header.h"
@@ -240,10 +241,18 @@ TEST_F(TextWindowTest, failedSave_beepsSaysSoAndKeepsTheText)
     EXPECT_FALSE(status().isEmpty());
     EXPECT_EQ(part(Ctl::NanNoHi)->toolTip(), status());
 
-    // Nor does the diary close over a page it could not keep.
+    // Nor does the diary close over a page it could not keep; the refusal
+    // says why in the message box.
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notices << box.QField->text();
+        box.hide();
+    });
     QCloseEvent close;
     QApplication::sendEvent(w, &close);
+    OKDialog::setModalHook(nullptr);
     EXPECT_FALSE(close.isAccepted());
+    EXPECT_EQ(notices, QStringList{status()});
     EXPECT_TRUE(TextWindow::exists());
     EXPECT_EQ(body(), u"大事な文"_s);
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
@@ -305,6 +314,26 @@ TEST_F(TextWindowTest, turnFromAMarkedPage_leavesNoTickOnScreen)
     const QImage unticked = drawnAfresh();
     EXPECT_NE(unticked, ticked);
     EXPECT_TRUE(screenShows(unticked));
+}
+
+// A page takes no tab characters: with no other control in the window to
+// move to, Tab and Shift+Tab type nothing, and the keyboard stays on the page.
+TEST_F(TextWindowTest, tabKeysInTheBody_typeNothingAndTheBodyKeepsTheKeyboard)
+{
+    TextWindow *w = textWindow();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->honbun()->setFocus();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        w->honbun()->clear();
+        QTest::keyClicks(w->honbun(), u"ab"_s);
+        QTest::keyClick(w->honbun(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget *keyboard = QApplication::focusWidget();
+        ASSERT_EQ(keyboard, w->honbun()) << key;
+        QTest::keyClicks(keyboard, u"c"_s);
+        EXPECT_EQ(body(), u"abc"_s) << key;
+    }
 }
 
 TEST_F(TextWindowTest, deactivation_savesAnEditedPage)

@@ -4,6 +4,7 @@
 #include "holidays/holiday_page.h"
 #include "holidays/holidays_in_force.h"
 #include "holidays/little_arrows.h"
+#include "platform/atomic_file.h"
 #include "platform/beep.h"
 #include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -278,6 +280,39 @@ TEST_F(HolidayPageTest, commitThatCannotWrite_saysSo)
     EXPECT_FALSE(page->ShukuKaki(rules, hss, QDir(dataFolder()).filePath(u"gone"_s), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(rules.PHDSet.size(), 15);
+}
+
+TEST_F(HolidayPageTest, rulesAnOkCouldNotWrite_areWrittenByTheNextOkEvenWhenTheListIsUntouched)
+{
+    page->ShukuYomi();
+    page->ShukuHi->setCurrentItem(page->ShukuHi->topLevelItem(0));
+    press(page->sakujoBtn);
+    {
+        // The disk is full when OK is pressed.
+        AtomicFile::SystemCallsGuard full;
+        AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        QString error;
+        ASSERT_FALSE(page->ShukuKaki(&error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(rulesPath()));
+    EXPECT_EQ(holidayRules().PHDSet.size(), 15) << "the rules are in force for this run";
+
+    // Room again: the settings window opens afresh and OK is pressed
+    // without a change. The rules must reach the file now, or the next
+    // start brings the deleted holiday back.
+    page->ShukuYomi();
+    ASSERT_TRUE(page->ShukuKaki());
+    EXPECT_EQ(readFile(rulesPath()).size(), 526 - 17);
+
+    // Once written, an untouched OK leaves the file alone again.
+    QFile::remove(rulesPath());
+    page->ShukuYomi();
+    ASSERT_TRUE(page->ShukuKaki());
+    EXPECT_FALSE(QFile::exists(rulesPath()));
 }
 
 TEST_F(HolidayPageTest, editsWithoutCommit_changeNothingInForce)

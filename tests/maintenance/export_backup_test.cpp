@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -363,6 +364,21 @@ TEST_F(MaintenanceFiles, backup_anItemThatCannotBeCopied_isReportedNotHidden)
     const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
     EXPECT_EQ(r.status, MaintenanceResult::Failed);
     EXPECT_TRUE(r.message.contains(u"Diary"_s));
+}
+
+TEST_F(MaintenanceFiles, backup_ontoAFullDisk_saysWhyEachItemWasNotCopied)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    AtomicFile::SystemCallsGuard full;
+    AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
+    EXPECT_EQ(r.status, MaintenanceResult::Failed);
+    const QString item =
+        at(u"backup/Diary/20240301"_s) + u"（"_s + QString::fromLocal8Bit(std::strerror(ENOSPC)) + u"）"_s;
+    EXPECT_TRUE(r.message.split(u'\n').contains(item)) << r.message.toStdString();
 }
 
 TEST_F(MaintenanceFiles, backup_aFolderWhereAFileGoes_isReportedAndKept)

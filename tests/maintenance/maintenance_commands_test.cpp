@@ -1,6 +1,7 @@
 #include "app/ans_dialog.h"
 #include "app/app.h"
 #include "app/ok_dialog.h"
+#include "app/page_names.h"
 #include "maintenance/all_info_dialog.h"
 #include "maintenance/maintenance_commands.h"
 #include "maintenance/pass_file.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 
 #include <QMenuBar>
 #include <QToolButton>
@@ -159,6 +161,35 @@ TEST_F(MaintenanceCommands, statistics_keepItsSizeAndShowEveryMenuTitle)
         EXPECT_LE(bar->actionGeometry(title).right(), bar->width()) << title->text().toStdString();
     auto *overflow = bar->findChild<QToolButton *>(u"qt_menubar_ext_button"_s);
     EXPECT_TRUE(!overflow || !overflow->isVisible());
+}
+
+// Decades of pages make the last line wider than the figures' column of the
+// window's own size; widening the window brings every line into view.
+TEST_F(MaintenanceCommands, statistics_widenedWindow_showsTheWholeOfEveryLine)
+{
+    Date day = Date::fromYmd(1996, 1, 1);
+    for (int i = 0; i < 1000; ++i, day = day.addDays(1))
+        page(GetDate8Keta(day), "abc");
+    AllInfo();
+    AllInfoDialog *w = AllInfoDialog::existing();
+    ASSERT_TRUE(w);
+    QCoreApplication::processEvents();
+    const QStringList lines = w->infoText().split(u'\r', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines.last(), u"9.7 ％（1000日/10297日中）"_s);
+    const QFontMetrics metrics = w->InfoField->fontMetrics();
+    EXPECT_EQ(w->InfoField->width(), 128);
+    EXPECT_GT(metrics.horizontalAdvance(lines.last()), 128);
+
+    w->resize(w->width() + 120, w->height());
+    QCoreApplication::processEvents();
+    for (const QString &line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), w->InfoField->width()) << line.toStdString();
+    EXPECT_LE(w->InfoField->geometry().right(), w->centralWidget()->width());
+
+    w->resize(234, w->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->InfoField->width(), 128);
 }
 
 TEST_F(MaintenanceCommands, passwordCommand_removesTheLockOnlyForTheRightPassword)

@@ -149,6 +149,19 @@ TEST_F(MigrationPages, pagesOutsideThePageRangeAreWrittenToo)
     EXPECT_EQ(contents(page("21771014")), QByteArray("last"));
 }
 
+// A page with a byte that is no Shift-JIS used to come across with U+FFFD
+// in its place, and the migration ended as if all had come over whole.
+TEST_F(MigrationPages, aPageWithBytesThatAreNoShiftJisIsTakenAndNamed)
+{
+    PredecessorFixture::put(QDir(predecessor).filePath(u"Diary/200401/36600"_s),
+                            sjis(u"朝"_s) + "\xFF" + sjis(u"夜"_s));
+    convert({false, false});
+    EXPECT_EQ(contents(page("20040316")), u"朝\uFFFD夜"_s.toUtf8());
+    EXPECT_EQ(converter->problems().filter(u"200401/36600："_s).size(), 1);
+    // The pages that converted cleanly are not named.
+    EXPECT_EQ(converter->problems().filter(u"\uFFFD"_s).size(), 1);
+}
+
 TEST_F(MigrationPages, aPageThatCannotBeWrittenIsNamedWithTheReason)
 {
     AtomicFile::SystemCallsGuard guard;

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/ok_dialog.h"
 #include "app/page_names.h"
 #include "colours/palette_window.h"
 #include "contents/contents_service.h"
@@ -207,12 +208,26 @@ TEST_F(ProgramWiring, quitItem_withAPageThatCannotBeSaved_leavesTheDiaryAndItsWi
     // A folder where the page file belongs: the page cannot be written.
     QDir().mkpath(pageFile(Date::fromYmd(2026, 12, 8)) + u"/x"_s);
 
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notices << box.QField->text();
+        box.hide();
+    });
     Menu *m = Menu::instance();
     m->dispatch(m->item(u"FileQuit"), textWindow());
     EXPECT_TRUE(textWindow()->isVisible());
     EXPECT_EQ(textWindow()->honbun()->toPlainText(), u"書きかけ"_s);
     ASSERT_NE(CalendarWindow::existing(), nullptr);
     EXPECT_TRUE(CalendarWindow::existing()->isVisible());
+    // The user hears why in the message box, not only in the narrow status line.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.at(0).startsWith(u"ページを保存できませんでした"_s)) << notices.at(0).toStdString();
+
+    // The window manager's close is refused the same way.
+    EXPECT_FALSE(textWindow()->close());
+    EXPECT_TRUE(textWindow()->isVisible());
+    EXPECT_EQ(notices.size(), 2);
+    OKDialog::setModalHook(nullptr);
 }
 
 TEST_F(ProgramWiring, theDiaryWindowsHeaderButtons_openTheWindowsAboveIt)
