@@ -41,6 +41,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -79,6 +80,22 @@ protected:
             }
             return window.get();
         });
+    }
+
+    // A first start stores what `settle` sets at its quit; the next start
+    // (made by the test) then runs with the program's real diary window.
+    void restartWithTheDiaryWindow(const std::function<void(App &)> &settle)
+    {
+        {
+            App first;
+            ASSERT_TRUE(first.Open());
+            settle(first);
+            first.saveForQuit();
+        }
+        delete Menu::instance();
+        window.reset();
+        wireProgram();
+        App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
     }
 
     void TearDown() override
@@ -152,16 +169,7 @@ TEST_F(Startup, fontMenuIsCompleteWithTheStoredFontCheckedWhenItFirstOpens)
     const QStringList families = installedFontFamilies();
     if (families.size() < 2)
         GTEST_SKIP() << "needs two font families that write Japanese";
-    {
-        App first;
-        ASSERT_TRUE(first.Open());
-        first.FntNo = 1;
-        first.saveForQuit();
-    }
-    delete Menu::instance();
-    window.reset();
-    wireProgram();
-    App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
+    ASSERT_NO_FATAL_FAILURE(restartWithTheDiaryWindow([](App &first) { first.FntNo = 1; }));
     App app;
     const auto closeWindows = qScopeGuard([] { deleteTopLevelWindows(); });
     ASSERT_TRUE(app.Open());
@@ -636,18 +644,11 @@ TEST_F(Startup, homeWhereNothingCanBeCreatedGivesTheAlertAndAQuietQuit)
 // with the keyboard, so the diarist's first keys go to the page.
 TEST_F(Startup, windowsOpenedAtStart_leaveTheDiaryWindowInFrontWithTheKeyboard)
 {
-    {
-        App first;
-        ASSERT_TRUE(first.Open());
+    ASSERT_NO_FATAL_FAILURE(restartWithTheDiaryWindow([](App &first) {
         first.CLO = 1;
         first.YCO = 1;
         first.LMO = 1;
-        first.saveForQuit();
-    }
-    delete Menu::instance();
-    window.reset();
-    wireProgram();
-    App::setDiaryWindow([]() -> QWidget * { return textWindow(); });
+    }));
     App app;
     const auto closeWindows = qScopeGuard([] { deleteTopLevelWindows(); });
     ASSERT_TRUE(app.Open());

@@ -15,6 +15,7 @@
 #include "platform/file_label.h"
 #include "platform/qcolor_bridge.h"
 #include "program/wiring.h"
+#include "support/full_attributes.h"
 #include "support/temp_home.h"
 
 #include <QAction>
@@ -30,8 +31,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
-#include <sys/xattr.h>
 
 using namespace Qt::StringLiterals;
 
@@ -216,18 +215,7 @@ TEST_F(ContentsWindowTest, aCheckBoxShowsTheStoredMarkAndDropsTheMonthCache)
 TEST_F(ContentsWindowTest, aCheckBoxWhoseMarkTheDiskRefuses_springsBackAndSaysWhy)
 {
     writePage(2005, 1, 3, "一月");
-    // Fill the page file's attribute space, as a full disk leaves it: the
-    // label cannot be added.
-    const QByteArray native = QFile::encodeName(pageFile(2005, 1, 3));
-    int n = 0;
-    for (int size : {3900, 1000, 200, 50, 10, 1}) {
-        const QByteArray filler(size, 'x');
-        for (int i = 0; i < 64; ++i, ++n) {
-            const QByteArray name = "user.f" + QByteArray::number(n);
-            if (lsetxattr(native.constData(), name.constData(), filler.constData(), filler.size(), 0) != 0)
-                break;
-        }
-    }
+    fillAttributeSpace(pageFile(2005, 1, 3));
     if (SetFileLabel(pageFile(2005, 1, 3), 1) == 0)
         GTEST_SKIP() << "this file system has room for any number of attributes";
 

@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/regular_file.h"
+#include "support/full_attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 using namespace Qt::StringLiterals;
 
@@ -260,17 +260,7 @@ TEST(PageSession, markTheFileSystemRefuses_isReportedOnce)
 {
     DiaryFixture fx;
     fx.writePage(kDay, "abc");
-    // Fill the file's attribute space, so the label cannot be added.
-    const QByteArray native = QFile::encodeName(fx.page(kDay));
-    int n = 0;
-    for (int size : {3900, 1000, 200, 50, 10, 1}) {
-        const QByteArray filler(size, 'x');
-        for (int i = 0; i < 64; ++i, ++n) {
-            const QByteArray name = "user.f" + QByteArray::number(n);
-            if (lsetxattr(native.constData(), name.constData(), filler.constData(), filler.size(), 0) != 0)
-                break;
-        }
-    }
+    fillAttributeSpace(fx.page(kDay));
     if (SetFileLabel(fx.page(kDay), 1) == 0)
         GTEST_SKIP() << "this file system has room for any number of attributes";
 
