@@ -169,18 +169,14 @@ bool operator==(const Row &a, const Row &b)
     return a.date == b.date && a.checked == b.checked && a.before == b.before && a.after == b.after;
 }
 
-} // namespace
-
-namespace {
-
 struct ReplaceCase
 {
     const char *name;
     int scope;
     const char16_t *replacement;
     bool mark;
-    // Expected files of the diary folder afterwards (a page left out is
-    // deleted), and the rows of the window.
+    // Expected afterwards: the files of the diary folder (a page left out
+    // is deleted), the rows of the window and the month caches left.
     Snapshot files;
     std::vector<Row> rows;
     QStringList cachesLeft;
@@ -507,6 +503,22 @@ TEST_F(ReplaceAllTest, aPageThatCannotBeSaved_staysAsStored_andTheReplacingStops
         << notices.first().toStdString();
     EXPECT_EQ(textWindow()->Today(), kD);
     EXPECT_EQ(textWindow()->bodyText(), u"a cat"_s);
+}
+
+TEST_F(ReplaceAllTest, noOccurrenceInTheScope_opensAnEmptyWindow_andChangesNothing)
+{
+    app.Kensakugo = u"zebra"_s;
+    app.Tikango = u"dog"_s;
+    const Snapshot before = snapshot();
+    ZentikanItiran();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_EQ(resultWindows().size(), 1);
+    List *result = resultWindows().first();
+    EXPECT_EQ(result->windowTitle(), u"Replace :「zebra」→「dog」（0)"_s);
+    EXPECT_EQ(result->STCount->text(), u"- / 0"_s);
+    EXPECT_EQ(result->itiran->topLevelItemCount(), 0);
+    EXPECT_EQ(caches().size(), 3);
 }
 
 TEST_F(ReplaceAllTest, anEmptyFindWord_doesNothing)
