@@ -28,13 +28,13 @@ PageReplacement replaceEveryOccurrence(const QString &text, const QString &word,
         // character, as find-all's does.
         const qsizetype start = std::max<qsizetype>(0, index - kBefore);
         const QString stretch = edited.mid(start, kLength);
-        const qsizetype at = index - start;
-        // A long word may run past the stretch: only its part inside goes.
-        const qsizetype inside = std::min<qsizetype>(word.size(), stretch.size() - at);
-        // The replaced stretch is made at the occurrence's own place: an
-        // earlier replacement in the stretch may hold the word as well.
-        const QString after = stretch.left(at) + replacement + stretch.mid(at + inside);
-        result.replacements.push_back({index, withoutLineBreaks(stretch), withoutLineBreaks(after)});
+        // The row shows the stretch as it stands and the same stretch with
+        // its first occurrence of the word replaced, as the list always has.
+        const QString before = withoutLineBreaks(stretch);
+        QString after = before;
+        if (const qsizetype first = findWord(after, word, 0); first >= 0)
+            after.replace(first, word.size(), replacement);
+        result.replacements.push_back({index, before, after});
         edited.replace(index, word.size(), replacement);
         index = findWord(edited, word, index + replacement.size());
     }
