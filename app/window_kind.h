@@ -13,6 +13,7 @@ enum class WindowKind
     Contents = 1,
     FindResult,
     Find,
+    ReplaceResult,
 };
 
 inline constexpr char kWindowKindProperty[] = "windowKind";
@@ -27,7 +28,8 @@ inline std::optional<WindowKind> windowKind(const QObject *window)
 {
     bool ok = false;
     const int value = window->property(kWindowKindProperty).toInt(&ok);
-    if (!ok || value < static_cast<int>(WindowKind::Contents) || value > static_cast<int>(WindowKind::Find))
+    if (!ok || value < static_cast<int>(WindowKind::Contents) ||
+        value > static_cast<int>(WindowKind::ReplaceResult))
         return std::nullopt;
     return static_cast<WindowKind>(value);
 }

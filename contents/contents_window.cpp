@@ -201,6 +201,38 @@ void List::addFindRow(const Date &date, bool marked, int position, const QString
     m_filling = false;
 }
 
+void List::setUpReplaceList()
+{
+    m_filling = true;
+    itiran->clear();
+    m_filling = false;
+    itiran->setColumnCount(5);
+    m_flat->setColumnWidths({42, 57, 50});
+    itiran->hide();
+}
+
+void List::addReplaceRow(const Date &date, bool marked, const QString &before, const QString &after,
+                         bool markedRows)
+{
+    m_filling = true;
+    auto *item = new QTreeWidgetItem(itiran);
+    item->setCheckState(0, marked ? Qt::Checked : Qt::Unchecked);
+    if (markedRows)
+        item->setText(0, u" ■  "_s);
+    item->setText(1, QString::number(date.year()));
+    item->setText(2, QString::number(date.month()));
+    item->setText(3, QString::number(date.day()));
+    // Five columns leave one for both stretches: the text as it was, then
+    // as it is now.
+    item->setText(4, before + u" → "_s + after);
+    item->setData(4, kReplacedBeforeRole, before);
+    item->setData(4, kReplacedAfterRole, after);
+    for (int c = 1; c <= 3; ++c)
+        item->setTextAlignment(c, Qt::AlignCenter);
+    ContentsListView::setDottedBorders(item, 0, 3);
+    m_filling = false;
+}
+
 void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
 {
     DefoCell();

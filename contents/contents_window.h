@@ -16,12 +16,17 @@ class PageStore;
 class Tsumami;
 struct ContentsRow;
 
+// Where a replace row keeps its two stretches apart (column 4), clear of
+// the roles the list view paints by.
+inline constexpr int kReplacedBeforeRole = Qt::UserRole + 10;
+inline constexpr int kReplacedAfterRole = Qt::UserRole + 11;
+
 // A contents window: the flat list `itiran` (all pages, marked pages, a
 // range, or the hits of a find-all) or the year-month tree `Hitiran`, the
 // count label and a three-part grip. A new one for every list; closing
-// deletes it. Its kind (contents or find result) is the window's kind
-// property, so commands never guess it from a title; a find result keeps
-// the word it was built for.
+// deletes it. Its kind (contents, find result or replace result) is the
+// window's kind property, so commands never guess it from a title; a find
+// or replace result keeps the word it was built for.
 class List : public QWidget
 {
     Q_OBJECT
@@ -48,6 +53,14 @@ public:
     // and mark, the occurrence's place (from 1) and its context.
     // `markedRows` writes the mark sign into the first column.
     void addFindRow(const Date &date, bool marked, int position, const QString &context, bool markedRows);
+    // Empties the flat list, gives it the replace-all's five columns and
+    // hides it.
+    void setUpReplaceList();
+    // Appends the row of one replacement: the page's date and mark, then the
+    // text around the place before and after it. `markedRows` writes the
+    // mark sign into the first column.
+    void addReplaceRow(const Date &date, bool marked, const QString &before, const QString &after,
+                       bool markedRows);
     // Fills the flat list with the pages from first to last.
     void ListHyoji(const Date &first, const Date &last, bool markedOnly);
     // Fills the tree with its year-month rows.

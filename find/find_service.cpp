@@ -136,6 +136,10 @@ void FindItiran()
 
 void TikanWord()
 {
+    // Without a word there is nothing to find on, and the selection is
+    // left as it is.
+    if (settings().Kensakugo.isEmpty())
+        return;
     TextWindow *w = textWindow();
     w->replaceSelection(settings().Tikango);
     w->update();

@@ -179,3 +179,21 @@ FindAllResult findAll(PageStore &store, const FindAllOptions &options,
         progress, 24);
     return result;
 }
+
+void forEachPageHolding(const PageStore &store, const QString &word, FindScope scope, const Date &reference,
+                        const std::function<void(int, int)> &progress,
+                        const std::function<bool(const Date &)> &visit)
+{
+    const int shown = reference.isValid() ? PageNumber::ofDate(reference) : 0;
+    const bool thisPage = scope == FindScope::ThisPage;
+    bool stopped = false;
+    scanPages(
+        store, word, scope == FindScope::MarkedPages,
+        [&](int number) { return stopped || (thisPage && number != shown); },
+        [&](int number, const QByteArray &bytes, const auto &) {
+            if (findWord(decodePageBytes(bytes).body, word, 0) < 0)
+                return;
+            stopped = !visit(PageNumber::toDate(number));
+        },
+        progress, 1);
+}

@@ -68,3 +68,12 @@ struct FindAllResult
 // item.
 FindAllResult findAll(PageStore &store, const FindAllOptions &options,
                       const std::function<void(int step, int count)> &progress = {});
+
+// Calls visit(date) for each page of the scope, ascending, whose text held
+// the word when it was read; `progress` (may be empty) is told the item
+// count first (step 0) and then every item. The walk runs over the pages
+// listed when it began, so `visit` may rewrite or delete its page; once
+// `visit` returns false no further page is read or visited.
+void forEachPageHolding(const PageStore &store, const QString &word, FindScope scope, const Date &reference,
+                        const std::function<void(int step, int count)> &progress,
+                        const std::function<bool(const Date &date)> &visit);
