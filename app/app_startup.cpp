@@ -194,11 +194,11 @@ bool App::Open()
     }
 
     // Nothing under the diary's folder is opened before its password is
-    // accepted, not even the folder itself for the check of its rights.
-    // Without one its page names are listed while the preferences are read
-    // and the window is built.
-    // The leftovers go only from a root whose diary may be read: a start
-    // refused at its password lists nothing in Diary, even on its way out.
+    // accepted, not even the folder itself for the check of its rights;
+    // without a password its page names are listed while the preferences
+    // are read and the window is built. Only a root whose diary may be read
+    // has its leftovers cleared: a start refused at its password lists
+    // nothing in Diary, even on its way out.
     const auto diaryMayBeRead = [&] {
         rootAccepted = true;
         if (s_steps.checkDiaryFolder)
