@@ -5,6 +5,7 @@
 #include "app/ok_dialog.h"
 #include "app/startup_files.h"
 #include "platform/date.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/process_lock.h"
 #include "platform/trash.h"
@@ -18,7 +19,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -43,17 +48,20 @@ quint64 tickCount()
 }
 
 // Files no version of the diary reads any more. Only files (or links,
-// which go themselves, never their target) are removed.
-void deleteObsoleteFiles(const QString &data)
+// which go themselves, never their target) are removed, from the Data
+// folder reached from the locked root's handle.
+void deleteObsoleteFiles(int root)
 {
-    static const char16_t *const names[] = {u"OPH88", u"OPH89", u"OPH95", u"OPH99", u"PHSet", u"PHWSet"};
-    for (const char16_t *name : names) {
-        const QString path = QDir(data).filePath(QString::fromUtf16(name));
+    const UniqueFd data = FolderHandles::openChild(root, u"Data"_s);
+    if (!data.valid())
+        return;
+    static const char *const names[] = {"OPH88", "OPH89", "OPH95", "OPH99", "PHSet", "PHWSet"};
+    for (const char *name : names) {
         struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        if (::fstatat(data.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !QFile::remove(path))
-            qCWarning(lcApp) << "cannot remove the obsolete file" << path;
+        if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && ::unlinkat(data.get(), name, 0) != 0)
+            qCWarning(lcApp) << "cannot remove the obsolete file" << name << std::strerror(errno);
     }
 }
 
@@ -144,20 +152,26 @@ bool App::Open()
         return false;
     // One running copy per diary: a second one would overwrite the first
     // one's saves. It says so and ends before it reads or writes anything.
-    m_rootLock = StartupFiles::lockDataRoot(root);
-    if (!m_rootLock) {
-        OKDialog::notice(StartupFiles::alreadyOpenNotice());
+    // The lock is the root folder itself, opened level by level from the
+    // home folder: nothing removed or replaced inside the root can free
+    // it, and a copy that cannot take it cannot know it runs alone.
+    m_rootLock = StartupFiles::lockDataRoot(DataFolders::openRoot(QDir::homePath()));
+    if (!m_rootLock || !m_rootLock->isLocked()) {
+        OKDialog::notice(m_rootLock ? StartupFiles::cannotLockNotice() : StartupFiles::alreadyOpenNotice());
+        m_rootLock.reset();
         Quit();
         return false;
     }
     // What a write cut short by a kill or a power cut left behind goes at
     // every start. Its names never pass for pages, so with a diary window
     // to show it waits until the window is up; a start ending sooner
-    // clears them on its way out.
+    // clears them on its way out, but only in a root it accepted, and only
+    // from the locked root's own handle.
+    bool rootAccepted = false;
     bool cleanUpAfterShown = false;
     const auto cleanUpNow = qScopeGuard([&] {
-        if (!cleanUpAfterShown)
-            StartupFiles::removeLeftovers(root);
+        if (rootAccepted && !cleanUpAfterShown)
+            StartupFiles::removeLeftovers(m_rootLock->folder());
     });
     run(s_steps.menusBeforePrefs);
 
@@ -179,15 +193,21 @@ bool App::Open()
         return false;
     }
 
-    if (s_steps.checkDiaryFolder)
-        s_steps.checkDiaryFolder(diary, data);
-
-    // Nothing reads the diary before its password is accepted. Without one
-    // its page names are listed while the preferences are read and the
-    // window is built.
+    // Nothing under the diary's folder is opened before its password is
+    // accepted, not even the folder itself for the check of its rights;
+    // without a password its page names are listed while the preferences
+    // are read and the window is built. Only a root whose diary may be read
+    // has its leftovers cleared: a start refused at its password lists
+    // nothing in Diary, even on its way out.
+    const auto diaryMayBeRead = [&] {
+        rootAccepted = true;
+        if (s_steps.checkDiaryFolder)
+            s_steps.checkDiaryFolder(diary, data);
+        run(s_steps.diaryReadable);
+    };
     const bool locked = DataFolders::entryExists(QDir(data).filePath(u"PassW"_s));
     if (!locked)
-        run(s_steps.diaryReadable);
+        diaryMayBeRead();
 
     const Date today = Clock::today();
     PrefYomi();
@@ -199,7 +219,7 @@ bool App::Open()
             Quit();
             return false;
         }
-        run(s_steps.diaryReadable);
+        diaryMayBeRead();
     }
 
     if (today.month() == UBM && today.day() == UBD) {
@@ -208,7 +228,7 @@ bool App::Open()
         okDialog()->ShowModal();
     }
 
-    deleteObsoleteFiles(data);
+    deleteObsoleteFiles(m_rootLock->folder());
     GetDiaryFolder();
     // The user's holiday rules before any calendar or header is drawn.
     if (s_steps.holidayRules)
@@ -244,13 +264,16 @@ bool App::Open()
         window->show();
         window->update();
         cleanUpAfterShown = true;
-        runOnceUp(window, [root, window] {
+        // A handle of its own: the window may outlive this object, and the
+        // lock must not live on in it.
+        const auto held = std::make_shared<UniqueFd>(FolderHandles::reopen(m_rootLock->folder()));
+        runOnceUp(window, [held, window] {
             // The windows opened before it asked to come forward as they
             // showed, and a window manager may grant that only after the
             // diary window is mapped: once it is up, the diary window takes
             // the front and the keyboard, so the first keys go to the page.
             bringForward(window);
-            StartupFiles::removeLeftovers(root);
+            StartupFiles::removeLeftovers(held->get());
             run(s_steps.afterShown);
         });
     } else {

@@ -1,8 +1,12 @@
 #include "app/data_folders.h"
 
+#include "platform/folder_handles.h"
+
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -42,40 +46,52 @@ RootResult findOrCreateRoot(const QString &home)
     if (home.isEmpty())
         return result;
 
-    // The levels above Main may be links the user set up on purpose (a
-    // diary kept on another disk), so they are followed here; only the
-    // folders inside the root are held to "no links".
+    // The home folder may be a link (the user's own to place); from there
+    // down each level is opened from the one above and never through a
+    // link, so the root found is the root every later walk from the home
+    // folder reaches.
+    UniqueFd folder = FolderHandles::openBelow(home, {});
     QString path = home;
     bool created = false;
     for (const char16_t *name : kRootLevels) {
+        if (!folder.valid())
+            return result;
         const QString level = QString::fromUtf16(name);
         path = QDir(path).filePath(level);
-        QFileInfo info(path);
-        if (!info.exists()) {
-            if (entryExists(path) || !makeFolder(path))
-                return result; // a dangling link, or nothing may be created here
+        UniqueFd next = FolderHandles::openChild(folder.get(), level);
+        if (!next.valid() && errno == ENOENT) {
+            if (::mkdirat(folder.get(), QFile::encodeName(level).constData(), 0700) != 0)
+                return result; // nothing may be created here
             if (level != u"Library"_s)
                 created = true;
-            info.refresh();
+            next = FolderHandles::openChild(folder.get(), level);
         }
-        if (!info.isDir())
-            return result;
+        folder = std::move(next);
     }
+    if (!folder.valid())
+        return result;
     result.path = path;
     result.created = created;
     return result;
 }
 
-QString findRoot(const QString &home)
+UniqueFd openRoot(const QString &home)
 {
     if (home.isEmpty())
+        return UniqueFd();
+    QStringList levels;
+    for (const char16_t *name : kRootLevels)
+        levels << QString::fromUtf16(name);
+    return FolderHandles::openBelow(home, levels);
+}
+
+QString findRoot(const QString &home)
+{
+    if (!openRoot(home).valid())
         return QString();
     QString path = home;
-    for (const char16_t *name : kRootLevels) {
+    for (const char16_t *name : kRootLevels)
         path = QDir(path).filePath(QString::fromUtf16(name));
-        if (!QFileInfo(path).isDir())
-            return QString();
-    }
     return path;
 }
 
@@ -91,15 +107,21 @@ QString findOrCreateChild(const QString &root, const QString &name)
 
 QString openDiaryFolderUnder(const QString &home)
 {
-    if (home.isEmpty())
+    const UniqueFd root = openRoot(home);
+    if (!root.valid() || !FolderHandles::openChild(root.get(), u"Diary"_s).valid())
         return QString();
-    QString root = home;
+    // A password guards the diary; and a Data that is no folder of its own
+    // stops the start, which then lists nothing either.
+    struct stat st;
+    if (::fstatat(root.get(), "Data", &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        const UniqueFd data = FolderHandles::openChild(root.get(), u"Data"_s);
+        if (!data.valid() || ::fstatat(data.get(), "PassW", &st, AT_SYMLINK_NOFOLLOW) == 0)
+            return QString();
+    }
+    QString diary = home;
     for (const char16_t *level : kRootLevels)
-        root = QDir(root).filePath(QString::fromUtf16(level));
-    const QString diary = QDir(root).filePath(u"Diary"_s);
-    if (!isRealFolder(diary) || entryExists(QDir(QDir(root).filePath(u"Data"_s)).filePath(u"PassW"_s)))
-        return QString();
-    return diary;
+        diary = QDir(diary).filePath(QString::fromUtf16(level));
+    return QDir(diary).filePath(u"Diary"_s);
 }
 
 } // namespace DataFolders

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/unique_fd.h"
+
 #include <QString>
 
 // Where the diary keeps its data: Library/Morrowleaf/Main under the home
@@ -15,13 +17,17 @@ struct RootResult
 };
 
 // Finds the data root under `home`, creating each missing level with mode
-// 0700. A level that exists but is not a folder, or that cannot be created,
-// gives an empty path.
+// 0700. A level that exists but is not a folder (a symbolic link to one
+// included), or that cannot be created, gives an empty path.
 RootResult findOrCreateRoot(const QString &home);
 
 // The data root under `home` as it stands: "" when a level is missing or is
 // not a folder. Creates nothing.
 QString findRoot(const QString &home);
+
+// The data root under `home`, opened level by level from the home folder
+// down, no level through a link. Invalid when it cannot be had.
+UniqueFd openRoot(const QString &home);
 
 // The folder `name` inside `root`, created (mode 0700) when missing. Gives
 // "" when the root is not a folder, or when the child is a file, a symbolic

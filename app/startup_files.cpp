@@ -1,6 +1,7 @@
 #include "app/startup_files.h"
 
 #include "platform/atomic_file.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/process_lock.h"
 
@@ -20,25 +21,17 @@ using namespace Qt::StringLiterals;
 namespace StartupFiles {
 namespace {
 
-bool isRealFolder(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // One pass over the folder for both kinds of leftover: the page folder of
 // a diary of decades holds tens of thousands of names, and the start pays
 // for every listing of it.
-int removeFolderLeftovers(const QString &folder)
+int removeFolderLeftovers(UniqueFd folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (!folder.valid())
         return 0;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
+    DIR *dir = ::fdopendir(folder.get());
+    if (!dir)
         return 0;
-    }
+    const int fd = folder.release(); // closedir closes it
     int removed = 0;
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] != '.')
@@ -66,26 +59,38 @@ bool isOldLeftover(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-int removeLeftovers(const QString &dataRoot)
+int removeLeftovers(int root)
 {
-    if (dataRoot.isEmpty())
+    if (root < 0)
         return 0;
-    int removed = 0;
-    const QString data = dataRoot + u"/Data"_s;
-    for (const QString &folder :
-         {dataRoot, data, dataRoot + u"/Diary"_s, data + u"/Colorset"_s, data + u"/List"_s}) {
-        if (!isRealFolder(folder))
-            continue;
-        removed += removeFolderLeftovers(folder);
+    // Each folder is opened from the root's handle, level by level: a link
+    // planted for Data (or any folder below) is never gone through, so
+    // nothing outside the diary's own folders can be deleted.
+    const UniqueFd data = FolderHandles::openChild(root, u"Data"_s);
+    int removed = removeFolderLeftovers(FolderHandles::reopen(root));
+    removed += removeFolderLeftovers(FolderHandles::openChild(root, u"Diary"_s));
+    if (data.valid()) {
+        removed += removeFolderLeftovers(FolderHandles::openChild(data.get(), u"Colorset"_s));
+        removed += removeFolderLeftovers(FolderHandles::openChild(data.get(), u"List"_s));
+        removed += removeFolderLeftovers(FolderHandles::reopen(data.get()));
     }
     if (removed > 0)
         qCInfo(lcApp) << "removed" << removed << "temporary files left by an interrupted write";
     return removed;
 }
 
-std::unique_ptr<ProcessLock> lockDataRoot(const QString &dataRoot)
+int removeLeftovers(const QString &dataRoot)
 {
-    auto lock = std::make_unique<ProcessLock>(dataRoot + u'/' + QLatin1StringView(kDataRootLockName));
+    if (dataRoot.isEmpty())
+        return 0;
+    const UniqueFd root(
+        ::open(QFile::encodeName(dataRoot).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return removeLeftovers(root.get());
+}
+
+std::unique_ptr<ProcessLock> lockDataRoot(UniqueFd root)
+{
+    auto lock = std::make_unique<ProcessLock>(std::move(root), QByteArray(kDataRootLockName));
     switch (lock->state()) {
     case ProcessLock::State::Held:
         return lock;
@@ -95,15 +100,24 @@ std::unique_ptr<ProcessLock> lockDataRoot(const QString &dataRoot)
     case ProcessLock::State::Unavailable:
         break;
     }
-    // The lock cannot be made at all (a read-only root): the start goes on
-    // and every write reports its own failure.
-    qCWarning(lcApp) << "cannot make the lock file in" << dataRoot << "error" << lock->error();
+    qCWarning(lcApp) << "cannot lock the data root, error" << lock->error();
     return lock;
+}
+
+std::unique_ptr<ProcessLock> lockDataRoot(const QString &dataRoot)
+{
+    return lockDataRoot(UniqueFd(
+        ::open(QFile::encodeName(dataRoot).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
 }
 
 QString alreadyOpenNotice()
 {
     return u"この日記はすでに開いています。開いている日記帳ウインドウを使ってください。"_s;
+}
+
+QString cannotLockNotice()
+{
+    return u"データフォルダをロックできないため、日記を開けません。"_s;
 }
 
 } // namespace StartupFiles

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/unique_fd.h"
+
 #include <QString>
 
 #include <memory>
@@ -12,23 +14,32 @@ namespace StartupFiles {
 // Removes what a write cut short by a kill or a power cut leaves behind:
 // the atomic writer's temporary files and those of older versions
 // (".YYYYMMDD.XXXXXX" page copies, ".temp.XXXXXX", ".PHData-XXXXXX"), in
-// the folders the diary writes to. Only regular files matching those
+// the folders the diary writes to, each reached from the open data root
+// `root` without following a link. Only regular files matching those
 // patterns go; links and folders stay. Returns how many were removed.
+int removeLeftovers(int root);
+// The same for the data root at `dataRoot` (its last level not a link).
 int removeLeftovers(const QString &dataRoot);
 
 // Is `name` a temporary file of an older version's page or rules writer?
 bool isOldLeftover(const QString &name);
 
-// One running copy per data root: a lock file in the root, held for the
-// life of the returned object and let go when the process ends, however
-// it ends. Null when another running copy holds it; a lock that cannot be
-// made at all (a read-only root) is returned unlocked and the start goes on.
+// One running copy per data root: the open root `root` is locked itself,
+// for the life of the returned object, and let go when the process ends,
+// however it ends; nothing removed, replaced or linked inside the root can
+// free it. Null when another running copy holds it; a lock that cannot be
+// taken at all is returned unlocked, and then the diary must not open.
+std::unique_ptr<ProcessLock> lockDataRoot(UniqueFd root);
+// The same for the data root at `dataRoot` (its last level not a link).
 std::unique_ptr<ProcessLock> lockDataRoot(const QString &dataRoot);
-// The lock's file name in the data root; a backup leaves it behind, or a
-// restored copy would look open.
+// The name of the lock's note in the data root (the holder's process
+// number); a backup leaves it behind.
 inline constexpr char kDataRootLockName[] = ".morrowleaf.lock";
 
 // What a second copy says before it quits, touching nothing.
 QString alreadyOpenNotice();
+// What a copy says that cannot take the lock at all (a file system without
+// locks): it cannot know that it runs alone, so it opens nothing.
+QString cannotLockNotice();
 
 } // namespace StartupFiles

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,35 @@ TEST(DataFolders, childThatIsAFileOrALinkIsRefused)
     EXPECT_TRUE(DataFolders::findOrCreateChild(root, u"Diary"_s).isEmpty());
     EXPECT_FALSE(DataFolders::isRealFolder(QDir(root).filePath(u"Diary"_s)));
     EXPECT_TRUE(DataFolders::entryExists(QDir(root).filePath(u"Diary"_s)));
+}
+
+// From the home folder down no level is a link: each is opened from the one
+// above, so whatever a check of the root saw is what every walk reaches.
+// The home folder itself may be one.
+TEST(DataFolders, aLinkAtAnyLevelBelowHomeGivesNoRoot)
+{
+    for (const char16_t *linked : {u"Library", u"Library/Morrowleaf", u"Library/Morrowleaf/Main"}) {
+        SCOPED_TRACE(QString::fromUtf16(linked).toStdString());
+        TempHome home;
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(QDir().mkpath(elsewhere.filePath(u"Morrowleaf/Main"_s)));
+        const QString path = QDir(home.path()).filePath(QString::fromUtf16(linked));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(QFile::link(elsewhere.path(), path));
+        EXPECT_TRUE(DataFolders::findOrCreateRoot(home.path()).path.isEmpty());
+        EXPECT_TRUE(DataFolders::findRoot(home.path()).isEmpty());
+        EXPECT_FALSE(DataFolders::openRoot(home.path()).valid());
+        EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries) ==
+                    QStringList{u"Morrowleaf"_s})
+            << "nothing made through the link";
+    }
+    TempHome home;
+    QTemporaryDir linkedHome;
+    const QString homeLink = linkedHome.filePath(u"home"_s);
+    ASSERT_TRUE(QFile::link(home.path(), homeLink));
+    EXPECT_EQ(DataFolders::findOrCreateRoot(homeLink).path,
+              QDir(homeLink).filePath(u"Library/Morrowleaf/Main"_s));
+    EXPECT_TRUE(DataFolders::openRoot(homeLink).valid());
 }
 
 TEST(DataFolders, childOfAMissingRootIsNothing)

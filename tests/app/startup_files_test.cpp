@@ -40,6 +40,9 @@ TEST(StartupFiles, lockDataRoot_onlyOneProcessAtATimeAndAKilledOnesLockIsTakenOv
     EXPECT_EQ(answer, 'y');
 
     EXPECT_FALSE(StartupFiles::lockDataRoot(root.path())) << "a second copy is refused";
+    // The lock's file is only a note: removing it frees nothing.
+    ASSERT_TRUE(QFile::remove(root.filePath(QLatin1StringView(StartupFiles::kDataRootLockName))));
+    EXPECT_FALSE(StartupFiles::lockDataRoot(root.path())) << "a second copy is refused all the same";
 
     ::kill(child, SIGKILL);
     int status = 0;
@@ -77,4 +80,38 @@ TEST(StartupFiles, removeLeftovers_takesOnlyRegularFilesAndNeverLooksThroughALin
     EXPECT_EQ(StartupFiles::removeLeftovers(root.path()), 3);
     EXPECT_TRUE(QFile::exists(outside.filePath(u".PHData-Ab12Cd"_s)));
     EXPECT_TRUE(QFileInfo(root.filePath(u"Diary/.20240302.Ab12Cd"_s)).isDir());
+}
+
+// Data itself a link to another user's folder: lstat and O_NOFOLLOW look at
+// the last level only, so Data/Colorset and Data/List would be reached
+// through it. Walked from the root's handle, nothing of theirs goes.
+TEST(StartupFiles, removeLeftovers_neverGoesThroughALinkedDataFolder)
+{
+    QTemporaryDir root;
+    QTemporaryDir theirs;
+    QDir(root.path()).mkpath(u"Diary"_s);
+    QStringList baits;
+    for (const QString &sub : {u""_s, u"Colorset/"_s, u"List/"_s}) {
+        QDir(theirs.path()).mkpath(sub.isEmpty() ? u"."_s : sub);
+        for (const QString &name : {u".notes.mwtmp-Ab12Cd"_s, u".202401.mwtmp-Ab12Cd"_s, u".PHData-Ab12Cd"_s})
+            baits << theirs.filePath(sub + name);
+    }
+    for (const QString &bait : baits) {
+        QFile f(bait);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    if (::geteuid() == 0) {
+        for (const QString &path :
+             baits + QStringList{theirs.path(), theirs.filePath(u"Colorset"_s), theirs.filePath(u"List"_s)})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 4321), 0);
+    }
+    ASSERT_TRUE(QFile::link(theirs.path(), root.filePath(u"Data"_s)));
+    QFile own(root.filePath(u"Diary/.20240301.mwtmp-Zz9Zz9"_s));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+
+    EXPECT_EQ(StartupFiles::removeLeftovers(root.path()), 1);
+    for (const QString &bait : baits)
+        EXPECT_TRUE(QFile::exists(bait)) << bait.toStdString();
+    EXPECT_FALSE(own.exists());
 }

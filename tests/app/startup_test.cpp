@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -44,7 +45,9 @@
 #include <functional>
 #include <fcntl.h>
 #include <memory>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -307,6 +310,9 @@ TEST_F(Startup, quitOnAFullDisk_keepsTheOldPreferencesAndSaysWhy)
 }
 
 // Two copies on one diary lost edits: each saved over the other's pages.
+// Whatever is done to the lock's file while the first runs (left alone,
+// removed, replaced by a folder or by a link to someone's file), a second
+// start is refused and touches nothing.
 TEST_F(Startup, secondCopyWhileTheFirstRuns_saysSoAndTouchesNothing)
 {
     {
@@ -314,10 +320,30 @@ TEST_F(Startup, secondCopyWhileTheFirstRuns_saysSoAndTouchesNothing)
         ASSERT_TRUE(earlier.Open());
         earlier.saveForQuit();
     }
-    // The running first copy holds the data root's lock (one App object per
-    // process: the two-process case is in the lock's own test).
-    const std::unique_ptr<ProcessLock> first = StartupFiles::lockDataRoot(home.dataRoot());
-    ASSERT_TRUE(first && first->isLocked());
+    QTemporaryDir elsewhere;
+    const QString someonesFile = elsewhere.filePath(u"someone's file"_s);
+    touch(someonesFile, "keep");
+    const QString lockFile =
+        QDir(home.dataRoot()).filePath(QLatin1StringView(StartupFiles::kDataRootLockName));
+    struct Case
+    {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"lock file left alone", [] {}},
+        {"lock file removed", [&] { ASSERT_TRUE(QFile::remove(lockFile)); }},
+        {"lock file replaced by a folder",
+         [&] {
+             ASSERT_TRUE(QFile::remove(lockFile));
+             ASSERT_TRUE(QDir().mkdir(lockFile));
+         }},
+        {"lock file replaced by a link",
+         [&] {
+             ASSERT_TRUE(QFile::remove(lockFile));
+             ASSERT_TRUE(QFile::link(someonesFile, lockFile));
+         }},
+    };
     auto snapshot = [this] {
         QStringList state;
         QDirIterator it(home.dataRoot(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -330,18 +356,115 @@ TEST_F(Startup, secondCopyWhileTheFirstRuns_saysSoAndTouchesNothing)
         state.sort();
         return state;
     };
-    const QStringList before = snapshot();
-    messages.clear();
-    window.reset();
-    {
-        App second;
-        EXPECT_FALSE(second.Open());
-        EXPECT_TRUE(second.quitRequested());
-        second.saveForQuit(); // the start never finished: writes nothing
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The running first copy holds the data root's lock (one App object
+        // per process: the two-process case is in the lock's own test).
+        const std::unique_ptr<ProcessLock> first = StartupFiles::lockDataRoot(home.dataRoot());
+        ASSERT_TRUE(first && first->isLocked());
+        c.change();
+        const QStringList before = snapshot();
+        messages.clear();
+        window.reset();
+        {
+            App second;
+            EXPECT_FALSE(second.Open());
+            EXPECT_TRUE(second.quitRequested());
+            second.saveForQuit(); // the start never finished: writes nothing
+        }
+        EXPECT_EQ(messages, QStringList{StartupFiles::alreadyOpenNotice()});
+        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(contents(someonesFile), QByteArray("keep"));
+        QFile::remove(lockFile);
+        QDir().rmdir(lockFile);
     }
-    EXPECT_EQ(messages, QStringList{StartupFiles::alreadyOpenNotice()});
-    EXPECT_FALSE(window && window->isVisible());
-    EXPECT_EQ(snapshot(), before);
+}
+
+// Links planted in the data root, each to a folder of another user that
+// holds names like the diary's leftovers: a start that refuses the root
+// cleans nothing on its way out, and one that accepts it cleans only its
+// own folders. Nothing in the other user's folder goes or changes.
+TEST_F(Startup, plantedLinks_nothingOutsideTheDiaryIsDeletedOrChanged)
+{
+    struct Case
+    {
+        const char16_t *link;
+        bool refused;
+    };
+    const Case cases[] = {
+        {u"", true}, // the whole root is a link
+        {u"Data", true}, {u"Diary", true}, {u"Data/Colorset", false}, {u"Data/List", false},
+    };
+    const char16_t *const baits[] = {u".notes.mwtmp-Ab12Cd", u".202401.mwtmp-Ab12Cd", u".20240301.Ab12Cd",
+                                     u".PHData-Ab12Cd",      u".temp.Ab12Cd",         u"OPH88"};
+    for (const Case &c : cases) {
+        const QString link = QString::fromUtf16(c.link);
+        SCOPED_TRACE(link.isEmpty() ? std::string("Main") : link.toStdString());
+        TempHome other;
+        QTemporaryDir theirs;
+        for (const QString &sub : {QString(), u"Data"_s, u"Diary"_s, u"Colorset"_s, u"List"_s,
+                                   u"Data/Colorset"_s, u"Data/List"_s}) {
+            for (const char16_t *bait : baits)
+                touch(QDir(theirs.path())
+                          .filePath(sub.isEmpty() ? QString::fromUtf16(bait)
+                                                  : sub + u'/' + QString::fromUtf16(bait)),
+                      "theirs");
+        }
+        if (::geteuid() == 0) {
+            QDirIterator it(theirs.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            ASSERT_EQ(::chown(QFile::encodeName(theirs.path()).constData(), 4321, 4321), 0);
+            while (it.hasNext())
+                ASSERT_EQ(::chown(QFile::encodeName(it.next()).constData(), 4321, 4321), 0);
+        }
+        auto snapshot = [&] {
+            QStringList state;
+            QDirIterator it(theirs.path(),
+                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo info(it.next());
+                state << info.filePath() + u' ' + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                             u' ' + QString::number(info.size()) + u' ' + QString::number(info.ownerId());
+            }
+            state.sort();
+            return state;
+        };
+        const QString root = other.dataRoot();
+        const QString own = QDir(root).filePath(u"Diary/.20240301.mwtmp-Zz9Zz9"_s);
+        if (link.isEmpty()) {
+            QDir().mkpath(QFileInfo(root).path());
+            ASSERT_TRUE(QFile::link(theirs.path(), root));
+        } else {
+            for (const QString &folder : {u"Data"_s, u"Diary"_s})
+                if (folder != link)
+                    QDir().mkpath(QDir(root).filePath(folder));
+            if (!c.refused)
+                touch(own, "a leftover of the diary's own");
+            ASSERT_TRUE(QFile::link(theirs.path(), QDir(root).filePath(link)));
+        }
+        const QStringList before = snapshot();
+        ASSERT_EQ(before.size(), 7 * 6 + 6);
+        alerts.clear();
+        window.reset();
+        {
+            App app;
+            EXPECT_EQ(app.Open(), !c.refused);
+            if (c.refused) {
+                EXPECT_EQ(alerts, QStringList{u"Morrowleaf はデータフォルダではありません。"_s});
+                EXPECT_FALSE(window && window->isVisible());
+            } else {
+                // The diary's own leftovers go once its window is up.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(own); }));
+            }
+            app.saveForQuit();
+        }
+        EXPECT_EQ(snapshot(), before);
+        window.reset();
+        delete Menu::instance();
+        wireProgram();
+    }
 }
 
 TEST_F(Startup, leftoversOfAnInterruptedWriteGoAtStart)
@@ -407,6 +530,59 @@ TEST_F(Startup, aDiaryFolderThatCannotBeListedIsToldAtStart)
     EXPECT_TRUE(window->isVisible());
 }
 
+// Until the password is accepted nothing under Diary is opened, not even
+// the folder itself for the check of its rights: a watch on the folder
+// sees every open of it or of a page in it.
+TEST_F(Startup, withAPassword_nothingUnderTheDiaryIsOpenedBeforeItIsAccepted)
+{
+    QDir().mkpath(data());
+    ASSERT_TRUE(PassFile::write(data(), u"pw"_s));
+    touch(QDir(diary()).filePath(u"20240301"_s), "a page");
+    DiaryOpenCallGuard restore;
+    const QByteArray diaryPath = QFile::encodeName(diary());
+    const DiaryOpenCall real = diaryOpenCall();
+    diaryOpenCall() = [&](const char *path) -> DIR * {
+        if (diaryPath == path) {
+            errno = EACCES;
+            return nullptr;
+        }
+        return real(path);
+    };
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_GE(::inotify_add_watch(watch, diaryPath.constData(), IN_OPEN | IN_ACCESS), 0);
+    auto opensSeen = [watch] {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t total = 0;
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+            total += n;
+        return total;
+    };
+    const QString unreadable =
+        u"日記フォルダ（Diary）を読み込めません。ページを表示できず、保存もできません。"_s;
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right password" : "wrong password");
+        ssize_t beforeTheAnswer = -1;
+        PassDialog::setModalHook([&](PassDialog &dialog) {
+            beforeTheAnswer = opensSeen();
+            typeText(dialog.PassField, right ? u"pw"_s : u"no"_s);
+            QTest::keyClick(dialog.PassField, Qt::Key_Return);
+        });
+        messages.clear();
+        App app;
+        EXPECT_EQ(app.Open(), right);
+        EXPECT_EQ(beforeTheAnswer, 0);
+        if (right) {
+            EXPECT_EQ(messages, QStringList{unreadable}) << "told once the password is accepted";
+        } else {
+            QTest::qWait(50);
+            EXPECT_EQ(opensSeen(), 0);
+            EXPECT_FALSE(messages.contains(unreadable));
+        }
+    }
+}
+
 TEST_F(Startup, damagedHolidayRulesAreKeptAsideAndTold)
 {
     const QByteArray damaged("\x00\x09not a rule kind", 17);
@@ -435,41 +611,32 @@ TEST_F(Startup, dataRootBlockedByAFileGivesTheAlertAndAQuietQuit)
     }
 }
 
-// The data root on a disk that is unplugged while the diary runs: either
-// the disk was mounted on the root's own place (an empty folder stays
-// behind), or the root is a link to the disk (the link dangles).
+// The data root on a disk that is unplugged while the diary runs: the disk
+// was mounted on the root's own place (an empty folder stays behind). (A
+// root that is a link to the disk is refused at start.)
 TEST_F(Startup, aDataRootThatGoesWhileRunning_isToldOnce_notMadeAgain_andNoReasonToQuit)
 {
-    for (const bool throughALink : {false, true}) {
-        SCOPED_TRACE(throughALink ? "root is a link to the disk" : "disk mounted at the root");
-        TempHome other;
-        const QString root = other.dataRoot();
-        const QString disk = other.path() + u"/disk"_s;
-        QDir().mkpath(disk);
-        if (throughALink) {
-            QDir().mkpath(QFileInfo(root).path());
-            QDir().mkpath(disk + u"/Main"_s);
-            ASSERT_TRUE(QFile::link(disk + u"/Main"_s, root));
-        }
-        alerts.clear();
-        App app;
-        ASSERT_TRUE(app.Open());
-        alerts.clear();
-        const QString stood = throughALink ? disk + u"/Main"_s : root;
-        const QString away = disk + u"/away"_s;
-        ASSERT_TRUE(QDir().rename(stood, away));
+    TempHome other;
+    const QString root = other.dataRoot();
+    const QString disk = other.path() + u"/disk"_s;
+    QDir().mkpath(disk);
+    alerts.clear();
+    App app;
+    ASSERT_TRUE(app.Open());
+    alerts.clear();
+    const QString away = disk + u"/away"_s;
+    ASSERT_TRUE(QDir().rename(root, away));
 
-        EXPECT_EQ(app.GetDataFolder(), QString());
-        EXPECT_EQ(app.GetDiaryFolder(), QString());
-        EXPECT_FALSE(app.quitRequested()) << "typed text on screen would go with the program";
-        EXPECT_FALSE(QFileInfo::exists(stood)) << "a new root would take the saves out of sight";
-        EXPECT_EQ(alerts, QStringList{u"Morrowleaf はデータフォルダではありません。"_s});
+    EXPECT_EQ(app.GetDataFolder(), QString());
+    EXPECT_EQ(app.GetDiaryFolder(), QString());
+    EXPECT_FALSE(app.quitRequested()) << "typed text on screen would go with the program";
+    EXPECT_FALSE(QFileInfo::exists(root)) << "a new root would take the saves out of sight";
+    EXPECT_EQ(alerts, QStringList{u"Morrowleaf はデータフォルダではありません。"_s});
 
-        // Plugged in again: the diary finds its root once more.
-        ASSERT_TRUE(QDir().rename(away, stood));
-        EXPECT_EQ(app.GetDataFolder(), QDir(root).filePath(u"Data"_s));
-        EXPECT_EQ(alerts.size(), 1);
-    }
+    // Plugged in again: the diary finds its root once more.
+    ASSERT_TRUE(QDir().rename(away, root));
+    EXPECT_EQ(app.GetDataFolder(), QDir(root).filePath(u"Data"_s));
+    EXPECT_EQ(alerts.size(), 1);
 }
 
 TEST_F(Startup, dataFolderBlockedByAFileStopsTheStart)
