@@ -10,7 +10,8 @@
 // paint of whatever changed. The floor of both is a bare text field of the
 // body's size and font given the texts of the same two pages
 // (BM_Floor_ShowPage: setPlainText alone; BM_Floor_ShowPagePainted: with
-// its layout and paint).
+// its layout and paint). BM_Window_TurnToLargePage turns to pages of 1 KB
+// to 20 MB and of 1,000,000 lines, until the next key is handled.
 //
 // The save + turn edits the page before each turn without making it grow:
 // "x" typed at the end of the page on one visit, taken away with Backspace
@@ -47,7 +48,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -218,7 +219,7 @@ void showPages(benchmark::State &state, bool painted)
     const QString earlier = w->diary().store().read(g_earlier).body;
     w->hide();
     // Wrapped at the body's width: no frame, the scroll bar always there.
-    QTextEdit field;
+    QPlainTextEdit field;
     field.setFrameStyle(QFrame::NoFrame);
     field.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     field.setFont(w->honbun()->font());
