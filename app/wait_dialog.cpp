@@ -4,6 +4,7 @@
 #include "app/progress_math.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
+#include "platform/quit_signals.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -106,6 +107,9 @@ void initWait()
 
 void WaitHyoji(int i)
 {
+    // The scan holds the event loop until it ends: a request to quit that
+    // came meanwhile is answered here, not after the whole diary.
+    answerQuitSignal();
     WaitDialog *w = waitDialog();
     const ProgressPicture p = progressPicture(i, PMax, kTrackLeft, kTrackWidth);
     w->RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, p.barWidth, kTrackHeight);

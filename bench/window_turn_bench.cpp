@@ -10,7 +10,8 @@
 // paint of whatever changed. The floor of both is a bare text field of the
 // body's size and font given the texts of the same two pages
 // (BM_Floor_ShowPage: setPlainText alone; BM_Floor_ShowPagePainted: with
-// its layout and paint).
+// its layout and paint). BM_Window_TurnToLargePage turns to pages of 1 KB
+// to 20 MB and of 1,000,000 lines, until the next key is handled.
 //
 // The save + turn edits the page before each turn without making it grow:
 // "x" typed at the end of the page on one visit, taken away with Backspace
@@ -47,7 +48,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -218,7 +219,7 @@ void showPages(benchmark::State &state, bool painted)
     const QString earlier = w->diary().store().read(g_earlier).body;
     w->hide();
     // Wrapped at the body's width: no frame, the scroll bar always there.
-    QTextEdit field;
+    QPlainTextEdit field;
     field.setFrameStyle(QFrame::NoFrame);
     field.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     field.setFont(w->honbun()->font());
@@ -252,6 +253,84 @@ void BM_Floor_ShowPagePainted(benchmark::State &state)
     showPages(state, true);
 }
 BENCHMARK(BM_Floor_ShowPagePainted)->Unit(benchmark::kMicrosecond);
+
+// A large page (a pasted log, an imported file) turned to from a page of
+// the usual size: Ctrl+] from the earlier day to the later one, whose file
+// holds the shape given, until the page is painted and the next key (Page
+// Down, which scrolls) is handled. The turn back is not timed. Shapes: 0 a
+// page of 1 KB (the floor), 1, 5 and 20 MB of lines of the usual length,
+// 1,000,000 short lines, and 20 MB on one line. A page the window holds
+// without rewriting must come back byte for byte, or the run is an error.
+QByteArray largePage(int shape)
+{
+    const QString line = u"今日は朝から雨が降っていた。仕事の帰りに本屋へ寄って、古い旅行記を一冊買った。\r"_s;
+    const QByteArray unit = line.toUtf8();
+    auto repeated = [](const QByteArray &piece, qsizetype size) {
+        QByteArray bytes;
+        bytes.reserve(size + piece.size());
+        while (bytes.size() < size)
+            bytes += piece;
+        return bytes;
+    };
+    switch (shape) {
+    case 0:
+        return repeated(unit, 1024);
+    case 1:
+        return repeated(unit, 1 << 20);
+    case 2:
+        return repeated(unit, 5 << 20);
+    case 3:
+        return repeated(unit, 20 << 20);
+    case 4: {
+        QByteArray bytes;
+        bytes.reserve(13 * 1000000);
+        for (int i = 0; i < 1000000; ++i)
+            bytes += QByteArray::number(1000000 + i).append(" ok\r");
+        return bytes;
+    }
+    default:
+        return repeated(unit.chopped(1), 20 << 20);
+    }
+}
+
+void BM_Window_TurnToLargePage(benchmark::State &state)
+{
+    TextWindow *w = shownWindow();
+    const QString path = g_diary->diary() + u'/' + GetDate8Keta(g_later);
+    QFile file(path);
+    (void)file.open(QIODevice::ReadOnly);
+    const QByteArray original = file.readAll();
+    file.close();
+    const QByteArray large = largePage(int(state.range(0)));
+    auto put = [&path](const QByteArray &bytes) {
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    };
+    QTest::keyClick(w->honbun(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    settle();
+    if (w->Today() != g_earlier || !put(large))
+        state.SkipWithError("could not set up the large page");
+    for (auto _ : state) {
+        QTest::keyClick(w->honbun(), Qt::Key_BracketRight, Qt::ControlModifier);
+        settle();
+        QTest::keyClick(w->honbun(), Qt::Key_PageDown);
+        state.PauseTiming();
+        settle();
+        if (w->Today() != g_later)
+            state.SkipWithError("Ctrl+] did not turn to the large page");
+        QTest::keyClick(w->honbun(), Qt::Key_BracketLeft, Qt::ControlModifier);
+        settle();
+        state.ResumeTiming();
+    }
+    file.setFileName(path);
+    (void)file.open(QIODevice::ReadOnly);
+    if (file.readAll() != large)
+        state.SkipWithError("the large page was rewritten");
+    file.close();
+    put(original);
+    state.counters["page_mb"] = double(large.size()) / (1 << 20);
+}
+BENCHMARK(BM_Window_TurnToLargePage)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 全ページ（標準） with every month list cached (the first run writes them):
 // the command as the menu runs it, from the save of the page shown to the

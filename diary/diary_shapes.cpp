@@ -42,15 +42,23 @@ void LineShape::paintEvent(QPaintEvent *)
     p.drawLine(m_line.translated(-pos()));
 }
 
-BodyEdit::BodyEdit(QWidget *parent) : QTextEdit(parent)
+BodyEdit::BodyEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
-    setAcceptRichText(false);
     setUndoRedoEnabled(false);
     setTabChangesFocus(true);
     setFrameStyle(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void BodyEdit::setHeld(bool held)
+{
+    if (held == isReadOnly())
+        return;
+    setReadOnly(held);
+    if (held)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 void BodyEdit::keyPressEvent(QKeyEvent *event)
@@ -63,5 +71,5 @@ void BodyEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
 }

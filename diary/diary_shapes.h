@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QLine>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 // The drawn pieces of the diary window besides the filled boxes
@@ -35,12 +35,21 @@ private:
 
 // The page body: plain text in one font, no undo of its own (the diary's
 // undo works on whole saved pages, through the menu), and Tab moves the
-// focus instead of entering the text.
-class BodyEdit : public QTextEdit
+// focus instead of entering the text. A plain text field lays out only the
+// lines it shows, so a long page turns and scrolls without laying out the
+// whole of it; the font, its style, the colours and the alignment are the
+// whole body's.
+class BodyEdit : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     explicit BodyEdit(QWidget *parent = nullptr);
+
+    // Shows a page too large to edit: read only, yet the caret still moves
+    // and selects from the keyboard, and the menus' commands still reach
+    // the window.
+    void setHeld(bool held);
+    bool held() const { return isReadOnly(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

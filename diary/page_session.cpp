@@ -1,6 +1,7 @@
 #include "diary/page_session.h"
 
 #include "app/page_names.h"
+#include "diary/large_page.h"
 #include "diary/page_file.h"
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,13 @@ SaveResult PageSession::NKaki(const QString &shown)
     SaveResult result;
     if (!m_loaded)
         return result;
+    // The field holds only an excerpt of a page too large for it: whatever
+    // it holds says nothing about the page, which stays as it is on disk.
+    // Its check mark is a label and is still stored.
+    if (m_held) {
+        m_txtC = false;
+        return saveMark(result);
+    }
     const QString body = normalizeBody(shown);
     // The body belongs to the page last loaded, even when a caller has
     // already set the next date.
@@ -106,7 +114,14 @@ SaveResult PageSession::NKaki(const QString &shown)
         if (written.markLost)
             markFailed(written.reason, result);
     }
+    m_txtC = false;
+    return saveMark(result);
+}
+
+SaveResult PageSession::saveMark(SaveResult &result)
+{
     if (m_shioriChenge && m_store->exists(m_shownDate)) {
+        result.ran = true;
         const StoreResult marked = m_store->NShioriKaki(m_shownDate, m_shiori);
         if (marked.ok) {
             result.wrote = true;
@@ -117,7 +132,6 @@ SaveResult PageSession::NKaki(const QString &shown)
             markFailed(marked.reason, result);
         }
     }
-    m_txtC = false;
     if (result.wrote)
         emit pageSaved(m_shownDate);
     return result;
@@ -137,10 +151,16 @@ LoadedPage PageSession::NYomi()
     page.marked = stored.marked;
     page.lossy = stored.lossy;
     page.readFailed = stored.readFailed;
-    if (stored.readFailed)
+    page.held = stored.exists && !stored.readFailed && LargePage::tooLargeToEdit(stored.body);
+    if (stored.readFailed) {
         page.notice = u"このページは読み込めません。書き換えずにそのままにします。"_s;
-    else if (stored.lossy)
+    } else if (page.held) {
+        bool whole = false;
+        (void)LargePage::excerpt(stored.body, &whole);
+        page.notice = LargePage::notice(stored.bytes, whole);
+    } else if (stored.lossy) {
         page.notice = u"このページは UTF-8 ではないため一部を読めません。書き換えると元のファイルを Data フォルダに残します。"_s;
+    }
     if (stored.exists && !stored.readFailed)
         m_txtC = false;
 
@@ -150,6 +170,7 @@ LoadedPage PageSession::NYomi()
     m_written.reset();
     m_lossy = stored.lossy;
     m_readFailed = stored.readFailed;
+    m_held = page.held;
     m_loaded = true;
     if (turned)
         emit pageTurned(m_today);
@@ -159,7 +180,7 @@ LoadedPage PageSession::NYomi()
 SaveResult PageSession::MNKaki(const QString &body)
 {
     const SaveResult result = NKaki(body);
-    if (result.ok && m_loaded) {
+    if (result.ok && m_loaded && !m_held) {
         m_inhon = normalizeBody(body);
         m_txtC = false;
     }

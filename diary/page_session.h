@@ -27,6 +27,9 @@ struct LoadedPage
     bool exists = false;  // the day has a page file
     bool lossy = false;   // not valid UTF-8: shown as far as it could be read, never rewritten unless edited
     bool readFailed = false;
+    // Too large for the body field (diary/large_page.h): shown as an
+    // excerpt, read only, and never rewritten.
+    bool held = false;
     // What the window says in its status line when the page is shown (a
     // page that cannot be read or is not valid UTF-8); empty otherwise.
     QString notice;
@@ -70,6 +73,9 @@ public:
     bool hasPage() const { return m_loaded; }
     // The page shown could only be read in part (not valid UTF-8).
     bool lossy() const { return m_lossy; }
+    // The page shown is too large for the body field: what the field holds
+    // is an excerpt, and no save writes it.
+    bool held() const { return m_held; }
 
     // A program edit changed the body (insert, paste of date or stock
     // phrase, undo): the next save writes even when the text looks the same.
@@ -111,6 +117,8 @@ signals:
 
 private:
     void markFailed(const QString &reason, SaveResult &result);
+    // Stores a changed mark and announces whatever the pass wrote.
+    SaveResult saveMark(SaveResult &result);
 
     PageStore *m_store;
     Date m_today;
@@ -125,5 +133,6 @@ private:
     bool m_loaded = false;
     bool m_lossy = false;
     bool m_readFailed = false;
+    bool m_held = false;
     bool m_markWarned = false;
 };

@@ -117,6 +117,7 @@ StoredPage PageStore::read(const Date &date) const
         return page;
     }
     const DecodedPage decoded = decodePageBytes(bytes);
+    page.bytes = bytes.size();
     page.body = decoded.body;
     page.lossy = decoded.lossy;
     page.marked = GetFileLabel(path) != 0;

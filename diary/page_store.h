@@ -49,6 +49,8 @@ struct StoredPage
     bool lossy = false;  // the file was not valid UTF-8 and could only be read in part
     bool readFailed = false; // the page file (or what has its name) is there but could not be read
     bool marked = false; // its label is 1…7
+    // The size of the file as read.
+    qint64 bytes = 0;
 };
 
 // The diary on disk: one page file per written day in the diary folder,

@@ -8,6 +8,7 @@
 #include "diary/date_header_pane.h"
 #include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
+#include "diary/large_page.h"
 #include "diary/navigation.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
@@ -165,9 +166,12 @@ void TextWindow::showPage(const LoadedPage &page)
 {
     hidukeHyoji();
     BodyEdit *body = honbun();
-    body->setPlainText(page.body);
+    body->setHeld(page.held);
+    body->setPlainText(page.held ? LargePage::excerpt(page.body) : page.body);
+    // The field lays out only the lines around the caret, so the caret may
+    // stand at the end of a long page. An excerpt opens at its top.
     QTextCursor cursor = body->textCursor();
-    cursor.movePosition(app()->TCR ? QTextCursor::Start : QTextCursor::End);
+    cursor.movePosition(app()->TCR || page.held ? QTextCursor::Start : QTextCursor::End);
     body->setTextCursor(cursor);
     MarkCheck();
     if (!page.notice.isEmpty()) {

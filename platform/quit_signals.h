@@ -7,4 +7,18 @@
 // program to quit. These signals, and SIGINT, are turned into `quit` run
 // from the event loop, so the page shown and the settings are saved as on
 // any other way out. Install once, after the application object exists.
-void quitOnTerminationSignals(std::function<void()> quit);
+//
+// Work that keeps the event loop waiting (a scan of every page) calls
+// answerQuitSignal() at each step: a signal that came meanwhile runs
+// `quitNow` there, which saves as `quit` does and then ends the process at
+// once, since the work cannot be left half done and resumed.
+//
+// Should the event loop still not have answered `graceSeconds` after the
+// signal, or a second signal come, the process ends at once without
+// saving. Every file is written to a temporary file and renamed into
+// place, so an end at any moment leaves each file whole, old or new.
+void quitOnTerminationSignals(std::function<void()> quit, std::function<void()> quitNow = {},
+                              int graceSeconds = 5);
+
+// Runs `quitNow` when a signal is waiting for an answer; see above.
+void answerQuitSignal();

@@ -27,6 +27,9 @@ QByteArray readRegularFile(const QString &path, bool *ok)
     struct stat info;
     bool good = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (good) {
+        // Room for the whole file at once: a page of many megabytes read in
+        // small pieces into a growing buffer is copied again and again.
+        data.reserve(qsizetype(info.st_size) + 1);
         char buffer[16384];
         for (;;) {
             const ssize_t n = regularFileReadCall()(fd, buffer, sizeof buffer);

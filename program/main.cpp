@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
     ToolkitAhead ahead;
@@ -24,13 +26,23 @@ int main(int argc, char **argv)
     App app;
     wireProgram();
     // A session ended by a signal quits like the quit command: the diary
-    // window stores its state and saves its page first.
-    quitOnTerminationSignals([&app] {
-        if (TextWindow::exists())
-            textWindow()->Close();
-        else
-            app.Quit();
-    });
+    // window stores its state and saves its page first. In the middle of a
+    // scan the same is done, then the process ends there: the scan cannot
+    // be left half done and taken up again.
+    quitOnTerminationSignals(
+        [&app] {
+            if (TextWindow::exists())
+                textWindow()->Close();
+            else
+                app.Quit();
+        },
+        [&app] {
+            if (TextWindow::exists() && !textWindow()->Close())
+                return;
+            app.saveForQuit();
+            app.Close();
+            ::_exit(0);
+        });
 
     if (!app.Open())
         return 0;

@@ -2,8 +2,11 @@
 #include "app/progress_math.h"
 #include "app/wait_dialog.h"
 #include "platform/qcolor_bridge.h"
+#include "platform/quit_signals.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -80,4 +83,20 @@ TEST(Progress, theUserCannotCloseTheDisplay)
     EXPECT_TRUE(w->isVisible());
     waitModule::finishWait();
     EXPECT_EQ(WaitDialog::existing(), nullptr);
+}
+
+// A scan shows its progress at every step, and a request to quit that came
+// meanwhile is answered there rather than after the whole diary.
+TEST(Progress, stepOfAScan_answersAWaitingQuitSignal)
+{
+    int quitsNow = 0;
+    quitOnTerminationSignals([] {}, [&quitsNow] { ++quitsNow; }, 30);
+    waitModule::initWait();
+    waitModule::PMax = 3;
+    waitModule::WaitHyoji(1);
+    EXPECT_EQ(quitsNow, 0);
+    std::raise(SIGTERM);
+    waitModule::WaitHyoji(2);
+    EXPECT_EQ(quitsNow, 1);
+    waitModule::finishWait();
 }

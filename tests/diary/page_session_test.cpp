@@ -490,3 +490,39 @@ TEST(PageSession, undoBuffer_followsThePageShown)
     session.turnTo(QString(), ymd(2005, 3, 8));
     EXPECT_FALSE(session.TmpYomi());
 }
+
+// A page beyond what the body field takes is shown as an excerpt: nothing
+// the field then holds, typed or put there by a command, is ever written
+// over it. Its check mark is a label and is stored as always.
+TEST(PageSession, pageTooLargeForTheField_isNeverRewritten)
+{
+    DiaryFixture fx;
+    // One long line, "\n" line ends (the program writes "\r"), and a
+    // character the field would turn into a space: any rewrite shows.
+    QByteArray large = QByteArray("first\n") + QByteArray(200 * 1024, 'x') + "\xc2\xa0" + "\nlast\n";
+    fx.writePage(kDay, large);
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    const LoadedPage page = session.NYomi();
+    EXPECT_TRUE(page.held);
+    EXPECT_TRUE(session.held());
+    EXPECT_TRUE(page.notice.contains(u"書き換えずに"_s));
+
+    session.setTxtC(true);
+    EXPECT_TRUE(session.NKaki(u"typed over the excerpt"_s).ok);
+    EXPECT_TRUE(session.MNKaki(QString()).ok);
+    session.toggleShiori();
+    const SaveResult marked = session.NKaki(u"typed"_s);
+    EXPECT_TRUE(marked.ok);
+    EXPECT_TRUE(marked.wrote);
+    EXPECT_EQ(fx.labelOf(kDay), 1);
+    const PageTurn turn = session.turnTo(u"typed"_s, kDay.addDays(1));
+    EXPECT_TRUE(turn.moved);
+    EXPECT_FALSE(turn.page.held);
+    EXPECT_EQ(fx.bytesOf(kDay), large);
+
+    // The next page is an ordinary one again: its edits are saved.
+    EXPECT_TRUE(session.NKaki(u"new"_s).ok);
+    EXPECT_EQ(fx.bytesOf(kDay.addDays(1)), QByteArray("new"));
+}

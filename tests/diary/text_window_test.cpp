@@ -736,4 +736,74 @@ TEST_F(TextWindowTest, saveThatWrites_emptiesTheFindNextList)
     EXPECT_TRUE(w->diary().findNext().pages.isEmpty());
 }
 
+// A page too large for the body field (here a line of 100,000 characters,
+// "\n" line ends where the program writes "\r"): shown at once as a read
+// only excerpt, said in the status line; keys still move the caret and turn
+// the page, and neither keys, a program's edit, the menu's cut nor the save
+// on the way out rewrites a byte of it.
+TEST_F(TextWindowTest, pageTooLargeForTheBody_isShownReadOnlyAndLeftByteForByte)
+{
+    const QByteArray large = "start\n" + QByteArray(100'000, 'y') + "\nend\n";
+    writePage(2024, 3, 5, large);
+    writePage(2024, 3, 4, "昨日");
+    const int beeps = beepCount();
+    TextWindow *w = textWindow();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    BodyEdit *field = w->honbun();
+    field->setFocus();
+    EXPECT_GT(beepCount(), beeps);
+    EXPECT_TRUE(status().contains(u"大きすぎる"_s)) << status().toStdString();
+    EXPECT_TRUE(body().startsWith(u"start\nyyy"_s));
+
+    QTest::keyClicks(field, u"typed"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_GT(field->textCursor().position(), 100'000);
+    EXPECT_FALSE(body().contains(u"typed"_s));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    type(u"a program's edit"_s);
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 4));
+    EXPECT_EQ(body(), u"昨日"_s);
+    EXPECT_EQ(readPage(2024, 3, 5), large);
+
+    // The next page takes typing again.
+    QTest::keyClicks(field, u"!"_s);
+    EXPECT_EQ(body(), u"昨日!"_s);
+    QTest::keyClick(field, Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
+    EXPECT_EQ(readPage(2024, 3, 4), u"昨日!"_s.toUtf8());
+    type(u"more"_s);
+    EXPECT_TRUE(w->storeForQuit());
+    EXPECT_EQ(readPage(2024, 3, 5), large);
+}
+
+// The plain text field keeps the whole body's alignment, as the format
+// menu sets it.
+TEST_F(TextWindowTest, bodyAlignment_leftCentreOrRight)
+{
+    writePage(2024, 3, 5, "a");
+    TextWindow *w = textWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    BodyEdit *field = w->honbun();
+    const int width = field->viewport()->width();
+    struct Case { int alignment; int from, to; };
+    for (const Case &c : {Case{0, 0, width / 4}, Case{1, width / 3, width * 2 / 3}, Case{2, width * 3 / 4, width}}) {
+        app.txtAlignment = c.alignment;
+        w->SetFont();
+        QCoreApplication::processEvents();
+        QTextCursor start = field->textCursor();
+        start.setPosition(0);
+        const int x = field->cursorRect(start).x();
+        EXPECT_GE(x, c.from) << c.alignment;
+        EXPECT_LE(x, c.to) << c.alignment;
+    }
+}
+
 } // namespace

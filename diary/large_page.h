@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// How large a page the body field can take without a stall. The field lays
+// out only what it shows, but filling it costs time for every character and
+// every line of the page, and a line is laid out whole, so one very long
+// line stalls every key typed into it. The limits come from
+// bench/window_turn_bench (BM_Window_TurnToLargePage): a page within them
+// turns, scrolls and takes typing in well under half a second.
+namespace LargePage {
+
+// Characters of the whole page, lines, and characters of its longest line.
+inline constexpr qsizetype kMaxChars = 2'500'000;
+inline constexpr qsizetype kMaxLines = 60'000;
+inline constexpr qsizetype kMaxLineChars = 64 * 1024;
+
+// What the field shows of a page beyond the limits: its beginning, with
+// lines longer than kExcerptLineChars broken for the eye.
+inline constexpr qsizetype kExcerptChars = 256 * 1024;
+inline constexpr qsizetype kExcerptLineChars = 4 * 1024;
+
+// The page (with "\n" between lines) is beyond what the field takes.
+bool tooLargeToEdit(QStringView body);
+
+// The beginning of such a page as the field shows it; `whole` is set when
+// it holds every character of the page. Only a view: the page itself is
+// never rebuilt from it.
+QString excerpt(QStringView body, bool *whole = nullptr);
+
+// The word in the status line when such a page is shown; `bytes` is the
+// size of its file, `whole` tells whether the excerpt holds all its text.
+QString notice(qint64 bytes, bool whole);
+
+} // namespace LargePage
