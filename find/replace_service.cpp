@@ -52,6 +52,7 @@ void ZentikanItiran()
     waitModule::initWait();
 
     std::vector<ReplacedRow> rows;
+    QStringList heldPages;
     Date failedPage;
     QString failure;
     forEachPageHolding(
@@ -66,6 +67,12 @@ void ZentikanItiran()
             // Each page edited here has been saved before the next is
             // loaded, and the page shown was saved above.
             w->showStoredPage(date);
+            // A page too large for the body is shown as an excerpt and never
+            // rewritten: replacing in it would list edits that are not stored.
+            if (w->session()->held()) {
+                heldPages << dateModule::fennelLongDate(date);
+                return true;
+            }
             const PageReplacement page = replaceEveryOccurrence(w->bodyText(), word, replacement);
             if (page.replacements.empty())
                 return true;
@@ -107,6 +114,8 @@ void ZentikanItiran()
     window->STCount->setText(u"- / "_s + QString::number(count));
     window->itiran->show();
     waitModule::finishWait();
+    if (!heldPages.isEmpty())
+        OKDialog::notice(heldPages.join(u'\r') + u"\rのページは大きすぎるため、置き換えませんでした。"_s);
     if (failedPage.isValid())
         OKDialog::notice(dateModule::fennelLongDate(failedPage) +
                          u"のページを保存できなかったため、置換をそこで止めました。\r"_s + failure);

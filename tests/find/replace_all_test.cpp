@@ -505,6 +505,35 @@ TEST_F(ReplaceAllTest, aPageThatCannotBeSaved_staysAsStored_andTheReplacingStops
     EXPECT_EQ(textWindow()->bodyText(), u"a cat"_s);
 }
 
+TEST_F(ReplaceAllTest, aPageTooLargeForTheBody_isLeftByteForByte_andNamedInANotice)
+{
+    // More lines than the body takes: the page is shown as an excerpt.
+    QByteArray huge = "cat\n";
+    for (int i = 0; i < 70000; ++i)
+        huge += "line\n";
+    writePage(kB, huge, 1);
+    app.Tikango = u"dog"_s;
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        if (box.CancelCaption->isVisibleTo(&box)) {
+            press(box.OKCaption);
+        } else {
+            notices << box.QField->text();
+            box.hide();
+        }
+    });
+    ZentikanItiran();
+    const Snapshot after = snapshot();
+    EXPECT_EQ(after.at(u"20240210"_s), (Entry{huge, 1}));
+    EXPECT_EQ(after.at(u"20240110"_s), (Entry{"dog and dog", 0}));
+    ASSERT_EQ(resultWindows().size(), 1);
+    for (const Row &row : rowsOf(resultWindows().first()))
+        EXPECT_NE(row.date, kB);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().startsWith(u"2024年2月10日（土）"_s)) << notices.first().toStdString();
+    EXPECT_TRUE(notices.first().contains(u"大きすぎるため"_s));
+}
+
 TEST_F(ReplaceAllTest, noOccurrenceInTheScope_opensAnEmptyWindow_andChangesNothing)
 {
     app.Kensakugo = u"zebra"_s;
