@@ -27,6 +27,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A day as the export and the statistics write it.
+QByteArray day(int y, int m, int d)
+{
+    return systemShortDate(Date::fromYmd(y, m, d)).toUtf8();
+}
+
 class MaintenanceCommands : public ::testing::Test
 {
 protected:
@@ -90,7 +96,7 @@ TEST_F(MaintenanceCommands, exportAllPages_offersItsNameWritesTheFileAndTellsSo)
     EXPECT_EQ(messages, QStringList{u"全ページ書き出し完了しました。"_s});
     QFile f(answer);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("2024/03/01\rabc\r\r"));
+    EXPECT_EQ(f.readAll(), day(2024, 3, 1) + "\rabc\r\r");
 }
 
 TEST_F(MaintenanceCommands, exportMarkedPages_cancelled_writesAndSaysNothing)
@@ -137,7 +143,9 @@ TEST_F(MaintenanceCommands, statistics_showTitleAuthorAndFiguresAndAreComputedAf
     AllInfo();
     AllInfoDialog *first = AllInfoDialog::existing();
     ASSERT_TRUE(first);
-    EXPECT_TRUE(first->infoText().startsWith(u"わたしの日記\rあなた\r2024/03/01\r2024/03/01\r5\r"_s));
+    const QString march1 = systemShortDate(Date::fromYmd(2024, 3, 1));
+    EXPECT_TRUE(
+        first->infoText().startsWith(u"わたしの日記\rあなた\r"_s + march1 + u'\r' + march1 + u"\r5\r"_s));
     page(u"20240302"_s, "abc");
     AllInfo();
     AllInfoDialog *second = AllInfoDialog::existing();
