@@ -172,8 +172,10 @@ TEST_F(MaintenanceCommands, statistics_keepItsSizeAndShowEveryMenuTitle)
 }
 
 // Decades of pages make the last line wider than the figures' column of the
-// window's own size; widening the window brings every line into view.
-TEST_F(MaintenanceCommands, statistics_widenedWindow_showsTheWholeOfEveryLine)
+// window's laid-out size: the window opens wide enough to show the whole of
+// every line, keeps its right margin when widened, and never cuts the
+// column below its laid-out width.
+TEST_F(MaintenanceCommands, statistics_ofDecadesOfPages_openWideEnoughForEveryLine)
 {
     Date day = Date::fromYmd(1996, 1, 1);
     for (int i = 0; i < 1000; ++i, day = day.addDays(1))
@@ -186,14 +188,17 @@ TEST_F(MaintenanceCommands, statistics_widenedWindow_showsTheWholeOfEveryLine)
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines.last(), u"9.7 ％（1000日/10297日中）"_s);
     const QFontMetrics metrics = w->InfoField->fontMetrics();
-    EXPECT_EQ(w->InfoField->width(), 128);
     EXPECT_GT(metrics.horizontalAdvance(lines.last()), 128);
+    auto everyLineShows = [&] {
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), w->InfoField->width()) << line.toStdString();
+        EXPECT_LE(w->InfoField->geometry().right(), w->centralWidget()->width());
+    };
+    everyLineShows();
 
     w->resize(w->width() + 120, w->height());
     QCoreApplication::processEvents();
-    for (const QString &line : lines)
-        EXPECT_LE(metrics.horizontalAdvance(line), w->InfoField->width()) << line.toStdString();
-    EXPECT_LE(w->InfoField->geometry().right(), w->centralWidget()->width());
+    everyLineShows();
 
     w->resize(234, w->height());
     QCoreApplication::processEvents();
