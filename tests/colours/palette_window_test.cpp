@@ -11,10 +11,13 @@
 #include "support/ui_events.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -119,6 +122,21 @@ TEST_F(Palette, ctrlClickOnACell_editsOnlyTheCell)
     clickThroughWindow(p->cell(5), Qt::ControlModifier);
     EXPECT_EQ(toQColor(p->cellColour(5)).rgb(), QColor(Qt::blue).rgb());
     EXPECT_EQ(app.TxtColor, before);
+}
+
+// The pointer resting on a cell tells which key edits it: Ctrl here, as the
+// click itself takes.
+TEST_F(Palette, cellHelp_namesTheCtrlKey)
+{
+    SelColPalette *p = selcolpalette();
+    p->show();
+    for (int index : {0, 127}) {
+        QWidget *cell = p->cell(index);
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), cell->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(cell, &help);
+        EXPECT_EQ(QToolTip::text(), u"Ctrl+クリックでパレットの色を変更します。"_s) << index;
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(Palette, floatsAsAToolWindow_notAboveEveryWindow)
