@@ -1,5 +1,7 @@
 #include "app/page_names.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <array>
 
@@ -162,3 +164,8 @@ QString fennelShortDate(const Date &date)
 }
 
 } // namespace dateModule
+
+QString systemShortDate(const Date &date)
+{
+    return QLocale::system().toString(date.toQDate(), QLocale::ShortFormat);
+}

@@ -73,3 +73,9 @@ QString fennelJapYoubi(const Date &date);
 // "2005.3.7"
 QString fennelShortDate(const Date &date);
 } // namespace dateModule
+
+// The date as the system's short date form writes it ("2005/03/07" in a
+// Japanese locale, "7 Mar 2005" in the C locale): the one form of every
+// short date shown or written that is not the diary's own dotted one, so
+// the strip's hint, the statistics and the export always agree.
+QString systemShortDate(const Date &date);

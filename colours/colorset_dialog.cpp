@@ -9,11 +9,15 @@
 #include "platform/beep.h"
 #include "platform/fonts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +26,20 @@ ColorsetDialog *ColorsetDialog::s_instance = nullptr;
 namespace {
 constexpr int kWidth = 125;
 constexpr int kHeight = 176;
+
+// At its laid-out width the window manager's frame has no room left for
+// the title beside the window's icon and its minimize, maximize and close
+// boxes, and shows "…" alone. The window opens wide enough for the title
+// (in the frame's usual bold face), those four boxes and the frame's
+// margins: about six title-bar heights beside the title.
+int widthForTitle(const QString &title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int box = metrics.height() + 4;
+    return std::max(kWidth, metrics.horizontalAdvance(title) + 6 * box);
+}
 } // namespace
 
 ColorsetDialog *ColorsetDialog::instance()
@@ -43,7 +61,7 @@ ColorsetDialog::ColorsetDialog()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"ColorSet"_s);
     setMinimumSize(64, 64);
-    resize(kWidth, kHeight);
+    resize(widthForTitle(windowTitle()), kHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -59,9 +59,6 @@ QByteArray encodePaletteFile(const PaletteFile &palette)
 
 std::optional<PaletteRead> decodePaletteFile(const QByteArray &bytes)
 {
-    constexpr qsizetype kFirstRowSize = 16 * 24;
-    if (bytes.size() != kFirstRowSize && bytes.size() < kPaletteFileSize)
-        return std::nullopt;
     QDataStream in(bytes);
     setUp(in);
     PaletteRead read;
@@ -69,21 +66,27 @@ std::optional<PaletteRead> decodePaletteFile(const QByteArray &bytes)
         if (!readCell(in, c))
             return std::nullopt;
     }
-    if (bytes.size() == kFirstRowSize)
-        return read;
+    // Older palettes end after the first row or carry another marker there:
+    // their first row is the user's, and the rest of the file is not ours
+    // to read.
     double m1 = 0, m2 = 0, m3 = 0;
     in >> m1 >> m2 >> m3;
     if (in.status() != QDataStream::Ok || m1 != kMarker || m2 != kMarker || m3 != kMarker)
-        return std::nullopt;
+        return read;
     std::array<HsvColor, kPaletteCells - 16> rest{};
     for (HsvColor &c : rest) {
-        if (!readCell(in, c))
+        if (!readCell(in, c)) {
+            // Cut short after a good marker: the first row still stands.
+            // A value that is no number means the bytes are not a palette.
+            if (in.status() != QDataStream::Ok)
+                return read;
             return std::nullopt;
+        }
     }
     qint16 w = 0, h = 0;
     in >> w >> h;
     if (in.status() != QDataStream::Ok)
-        return std::nullopt;
+        return read;
     read.otherRows = rest;
     read.width = w;
     read.height = h;

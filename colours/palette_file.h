@@ -22,8 +22,8 @@ struct PaletteFile
 
 QByteArray encodePaletteFile(const PaletteFile &palette);
 
-// What a file gives: every cell and the size, or (for a file of exactly
-// the first row, as the oldest palettes were) the first row alone.
+// What a file gives: every cell and the size, or the first row alone when
+// the marker after it is missing or another, or the rest is cut short.
 struct PaletteRead
 {
     std::array<HsvColor, 16> firstRow{};
@@ -31,10 +31,9 @@ struct PaletteRead
     int width = 0;
     int height = 0;
 };
-// Whole and valid, or nothing: nullopt for a file cut anywhere, a marker
-// that does not stand, or a value that is no colour component. The cells
-// then keep their colours; a half-read palette would be written back with
-// the unread cells white.
+// nullopt for a file too short for the first row, or a cell read that is no
+// number: such bytes are no palette, and the cells keep their colours. The
+// rest of the cells come whole or not at all, never half-read.
 std::optional<PaletteRead> decodePaletteFile(const QByteArray &bytes);
 
 enum class PaletteFileState

@@ -71,7 +71,8 @@ CRect::CRect(int index, SelColPalette *window)
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setGeometry(1 + 19 * (index % 16), 20 + 19 * (index / 16), 18, 18);
     setBorder(1, Qt::black, Qt::black);
-    setToolTip(u"⌘+クリックでパレットの色を変更します。"_s);
+    // The Command key's place is Ctrl's here, in the click and in its help.
+    setToolTip(u"Ctrl+クリックでパレットの色を変更します。"_s);
 }
 
 void CRect::mousePressEvent(QMouseEvent *event)

@@ -49,7 +49,10 @@ QString chooseImportFile(QWidget *parent)
 {
     if (g_openFile)
         return g_openFile(parent);
-    return QFileDialog::getOpenFileName(parent, QString(), QString(),
+    // Not the working folder, which is wherever the program happened to be
+    // started: the user's own files begin at home, where export and backup
+    // also look.
+    return QFileDialog::getOpenFileName(parent, QString(), QDir::homePath(),
                                         u"テキスト (*.txt *.text *.TXT);;すべてのファイル (*)"_s);
 }
 

@@ -2,8 +2,6 @@
 
 #include "app/page_names.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
@@ -83,6 +81,6 @@ QString stripHint(const Date &from, const StripTurn &turn)
     if (turn.zone >= 1 && turn.zone <= 6)
         return QString::fromUtf16(kZones[turn.zone - 1].hintPrefix) + dateModule::fennelShortDate(to)
                + u"）のページを開きます。"_s;
-    return QString::number(turn.count) + (turn.forward ? u"日後のページ（"_s : u"日前のページ（"_s)
-           + QLocale::system().toString(to.toQDate(), QLocale::ShortFormat) + u"）を開きます。"_s;
+    return QString::number(turn.count) + (turn.forward ? u"日後のページ（"_s : u"日前のページ（"_s) +
+           systemShortDate(to) + u"）を開きます。"_s;
 }

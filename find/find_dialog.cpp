@@ -152,6 +152,9 @@ void FindIn::createControls()
     HiddenFindButton->setGeometry(500, 3, 60, 20);
     HiddenFindButton->setFont(layoutFont(u"System"_s, 12));
     HiddenFindButton->setEnabled(false);
+    // It lies beyond the window's edge to carry Return alone; holding the
+    // keyboard there, unseen, it would take Space too.
+    HiddenFindButton->setFocusPolicy(Qt::NoFocus);
 
     SlipCB = new QCheckBox(u"検出されたページにチェックマーク"_s, c);
     SlipCB->setGeometry(47, 137, 186, 16);

@@ -10,6 +10,7 @@
 #include "platform/qcolor_bridge.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
@@ -131,6 +132,16 @@ void AllInfoDialog::setInfo(const QString &text)
 {
     m_info = text;
     InfoField->setText(shown(text));
+    // Decades of pages, a long date form or the mark " a.o.d." make a line
+    // wider than the layout's column: the window opens wide enough for its
+    // widest line rather than cutting it.
+    const QFontMetrics metrics(InfoField->font());
+    int widest = 0;
+    for (const QString &line : text.split(u'\r'))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    const int needed = InfoField->x() + widest + kInfoFieldRightMargin;
+    if (needed > width())
+        resize(needed, height());
 }
 
 void AllInfoDialog::applyColours()

@@ -55,7 +55,7 @@ std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Da
         s.total += n;
         // A later page of equal length takes the name and is marked as one of several.
         if (n >= s.longest || n <= s.shortest) {
-            const QString date = shortDateText(PageNumber::toDate(number));
+            const QString date = systemShortDate(PageNumber::toDate(number));
             if (n >= s.longest) {
                 s.longestDate = date + (n == s.longest ? u" a.o.d."_s : QString());
                 s.longest = n;
@@ -93,8 +93,8 @@ QString diaryStatsText(const DiaryStats &s, const QString &title, const QString 
     QString t;
     t += title + cr;
     t += author + cr;
-    t += shortDateText(s.firstDay) + cr;
-    t += shortDateText(s.lastDay) + cr;
+    t += systemShortDate(s.firstDay) + cr;
+    t += systemShortDate(s.lastDay) + cr;
     t += QString::number(s.total) + cr;
     t += tenths(a) + u" (字/日)"_s + cr;
     t += QString::number(s.longest) + u'（' + s.longestDate + u'）' + cr;

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -243,23 +242,16 @@ void copyInto(int source, const QString &sourcePath, const QString &target, QStr
         copy.failed(target, result.detail.isEmpty() ? result.reason : result.detail);
 }
 
-// "YYYY/MM/DD" and its CR.
-constexpr qsizetype kDateLineLength = 11;
-
-// The date line of the export: the short date of the page's day.
-void appendDateLine(QByteArray &out, int number)
+// The date line of the export: the system's short date of the page's day
+// and its CR.
+QByteArray dateLine(const Date &day)
 {
-    char line[16];
-    const int n = std::snprintf(line, sizeof line, "%04d/%02d/%02d\r", number / 10000, number / 100 % 100, number % 100);
-    out.append(line, n);
+    QByteArray line = systemShortDate(day).toUtf8();
+    line += '\r';
+    return line;
 }
 
 } // namespace
-
-QString shortDateText(const Date &date)
-{
-    return date.toQDate().toString(u"yyyy/MM/dd"_s);
-}
 
 bool isInsideFolder(const QString &path, const QString &root)
 {
@@ -270,8 +262,7 @@ bool isInsideFolder(const QString &path, const QString &root)
 
 QByteArray exportRecord(const QString &pageName, const QByteArray &storedText)
 {
-    QByteArray out = shortDateText(Get8KetaToDate(pageName)).toUtf8();
-    out += '\r';
+    QByteArray out = dateLine(Get8KetaToDate(pageName));
     out += storedText;
     out += "\r\r";
     return out;
@@ -292,7 +283,7 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
     // The pages are read first and joined into a buffer of the exact size:
     // growing one buffer page by page would copy the whole export several
     // times over and touch fresh memory at every step.
-    std::vector<std::pair<int, QByteArray>> texts;
+    std::vector<std::pair<QByteArray, QByteArray>> texts; // date line, text
     texts.reserve(pages.size());
     qsizetype total = 0;
     QStringList unread;
@@ -312,15 +303,16 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
             unread << PageNumber::toName(number);
             continue;
         }
-        total += kDateLineLength + text.size() + 2;
-        texts.emplace_back(number, std::move(text));
+        QByteArray line = dateLine(PageNumber::toDate(number));
+        total += line.size() + text.size() + 2;
+        texts.emplace_back(std::move(line), std::move(text));
     }
     if (!unread.isEmpty())
         return {MaintenanceResult::Failed, u"読めないページがありました: "_s + unread.join(u", "_s)};
     QByteArray out;
     out.reserve(total);
-    for (const auto &[number, text] : texts) {
-        appendDateLine(out, number);
+    for (const auto &[line, text] : texts) {
+        out += line;
         out += text;
         out += "\r\r";
     }

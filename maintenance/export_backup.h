@@ -9,9 +9,6 @@
 // root into a backup folder. Plain file work; the windows ask for the
 // target and tell the outcome.
 
-// The date form of the export's date lines and of the statistics window.
-QString shortDateText(const Date &date);
-
 enum class ExportKind {
     AllPages,    // every page file
     MarkedPages, // every page file that carries a check mark

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +58,12 @@ Menu::Menu() : QObject(QCoreApplication::instance())
     build();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    if (auto *widgets = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        connect(widgets, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (qobject_cast<QMenuBar *>(now) && old && !qobject_cast<QMenuBar *>(old))
+                m_focusBeforeBar = old;
+        });
+    }
     m_quit = [] { QApplication::closeAllWindows(); };
 }
 
@@ -110,6 +117,9 @@ void Menu::build()
                     runPendingFills();
                     updateEnabled(frontWindow());
                 });
+                // The bar takes the keyboard only after the menu has gone.
+                connect(sub, &QMenu::aboutToHide, this,
+                        [this] { QTimer::singleShot(0, this, &Menu::giveKeysBackFromBar); });
             }
         } else {
             // A separator draws as a line alone; its "-" caption would show beside it.
@@ -267,6 +277,24 @@ QMenuBar *Menu::createMenuBar(QWidget *parent)
         bar->addMenu(m);
     m_bars.append(bar);
     return bar;
+}
+
+// Escape in a menu of the bar leaves the bar holding the keyboard, waiting
+// for arrows and letters to pick another menu: typing then went nowhere
+// until a second Escape. A closed menu gives the keys back to the field
+// that had them, the body in the diary window.
+void Menu::giveKeysBackFromBar()
+{
+    if (QApplication::activePopupWidget())
+        return; // the arrows moved on to the next menu of the bar
+    auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget());
+    if (!bar || !m_bars.contains(bar))
+        return;
+    QWidget *back = m_focusBeforeBar;
+    if (back && back->window() == bar->window() && back->isVisible() && back->isEnabled())
+        back->setFocus(Qt::MenuBarFocusReason);
+    else
+        bar->clearFocus();
 }
 
 void Menu::attachShortcuts(QWidget *window)

@@ -160,6 +160,7 @@ private:
     bool hasOurBar(const QWidget *window) const;
     QAction *actionForKey(const class QKeyEvent *event) const;
     const Window *windowEntry(const QWidget *window) const;
+    void giveKeysBackFromBar();
 
     QList<QAction *> m_order;
     QList<std::function<void()>> m_pendingFills;
@@ -170,6 +171,7 @@ private:
     QList<QPointer<QMenuBar>> m_bars;
     QList<QPointer<QWidget>> m_shortcutWindows;
     QList<QPointer<QWidget>> m_recent;
+    QPointer<QWidget> m_focusBeforeBar;
     MenuHandlerTable m_appHandlers;
     QList<Window> m_windows;
     std::function<void()> m_quit;

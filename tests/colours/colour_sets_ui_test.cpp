@@ -9,9 +9,11 @@
 #include "support/ui_events.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -185,7 +187,15 @@ TEST_F(ColourSets, organizer_listsWithoutSnapshot_andClosingDeletesIt)
     EXPECT_EQ(dialog->SetLB->count(), 6);
     EXPECT_EQ(dialog->SetLB->item(0)->text(), u"01 春"_s);
     EXPECT_FALSE(dialog->DeleteBtn->isEnabled());
-    EXPECT_EQ(dialog->size(), QSize(125, 176));
+    // Wide enough that a frame with the window's icon, three boxes and its
+    // margins (about six title heights, as a common window manager draws
+    // them) still shows the title whole, not "…" alone.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    EXPECT_EQ(dialog->height(), 176);
+    EXPECT_GE(dialog->width(), title.horizontalAdvance(u"ColorSet"_s) + 6 * title.height());
+    EXPECT_EQ(dialog->windowTitle(), u"ColorSet"_s);
 
     dialog->BevelButton2_Action();
     EXPECT_FALSE(ColorsetDialog::exists());

@@ -44,13 +44,46 @@ TEST(PaletteFile, decode_firstRowOnlyFile_givesTheFirstRow)
     EXPECT_FALSE(read->otherRows);
 }
 
-// A palette is read whole or not at all: a file with one bad cell used to
-// give its first row and leave cells 16–127 white, which the next close
-// wrote back over the user's colours.
-TEST(PaletteFile, decode_anyDamage_givesNothing)
+// An older palette whose marker is missing or another still gives its first
+// row; the rest of its cells and its size are not taken, and never half.
+TEST(PaletteFile, decode_noMarkerOrACutRest_givesTheFirstRowAlone)
 {
-    QByteArray badMarker = encodePaletteFile(sample());
-    badMarker.replace(400, 8, QByteArray::fromHex("4092a40000000000")); // 1192.5
+    QByteArray otherMarker = encodePaletteFile(sample());
+    otherMarker.replace(400, 8, QByteArray::fromHex("4092a40000000000")); // 1192.5
+    QByteArray nanAfterOtherMarker = otherMarker;
+    nanAfterOtherMarker.replace(408 + (100 - 16) * 24, 8, QByteArray::fromHex("7ff8000000000000"));
+    QByteArray nanMarker = encodePaletteFile(sample());
+    nanMarker.replace(384, 8, QByteArray::fromHex("7ff8000000000000"));
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"whole file, third marker value 1192.5", otherMarker},
+        {"other marker, no number in a cell not read", nanAfterOtherMarker},
+        {"marker that is no number", nanMarker},
+        {"first row and a little more", encodePaletteFile(sample()).left(390)},
+        {"cut inside the other rows", encodePaletteFile(sample()).left(2000)},
+        {"cut inside the size", encodePaletteFile(sample()).left(3098)},
+    };
+    for (const Case &c : cases) {
+        const auto read = decodePaletteFile(c.bytes);
+        ASSERT_TRUE(read) << c.what;
+        EXPECT_EQ(read->firstRow[0], sample().cells[0]) << c.what;
+        EXPECT_EQ(read->firstRow[15], sample().cells[15]) << c.what;
+        EXPECT_FALSE(read->otherRows) << c.what;
+    }
+}
+
+// Bytes that are no palette give nothing at all: a first row read from them
+// would be written back over the user's colours.
+TEST(PaletteFile, decode_tooShortOrNotANumber_givesNothing)
+{
+    QByteArray nan = encodePaletteFile(sample());
+    nan.replace(0, 8, QByteArray::fromHex("7ff8000000000000"));
+    QByteArray infinity = encodePaletteFile(sample());
+    infinity.replace(15 * 24 + 16, 8, QByteArray::fromHex("fff0000000000000"));
     QByteArray nanInCell100 = encodePaletteFile(sample());
     nanInCell100.replace(408 + (100 - 16) * 24, 8, QByteArray::fromHex("7ff8000000000000"));
     struct Case
@@ -59,23 +92,14 @@ TEST(PaletteFile, decode_anyDamage_givesNothing)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"third marker value differs", badMarker},
-        {"NaN in cell 100", nanInCell100},
-        {"first row and a little more", encodePaletteFile(sample()).left(390)},
-        {"cut inside the other rows", encodePaletteFile(sample()).left(2000)},
-        {"cut inside the size", encodePaletteFile(sample()).left(3098)},
+        {"empty", QByteArray()},
+        {"one byte short of the first row", encodePaletteFile(sample()).left(383)},
+        {"NaN in cell 0", nan},
+        {"minus infinity in cell 15", infinity},
+        {"NaN in cell 100 after a good marker", nanInCell100},
     };
     for (const Case &c : cases)
         EXPECT_FALSE(decodePaletteFile(c.bytes)) << c.what;
-}
-
-TEST(PaletteFile, decode_tooShortOrNotANumber_givesNothing)
-{
-    QByteArray nan = encodePaletteFile(sample());
-    nan.replace(0, 8, QByteArray::fromHex("7ff8000000000000"));
-    EXPECT_FALSE(decodePaletteFile(QByteArray()));
-    EXPECT_FALSE(decodePaletteFile(encodePaletteFile(sample()).left(383)));
-    EXPECT_FALSE(decodePaletteFile(nan));
 }
 
 TEST(PaletteFile, decode_componentOutOfRange_isPulledIntoRange)

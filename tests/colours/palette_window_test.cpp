@@ -11,10 +11,13 @@
 #include "support/ui_events.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -121,6 +124,21 @@ TEST_F(Palette, ctrlClickOnACell_editsOnlyTheCell)
     EXPECT_EQ(app.TxtColor, before);
 }
 
+// The pointer resting on a cell tells which key edits it: Ctrl here, as the
+// click itself takes.
+TEST_F(Palette, cellHelp_namesTheCtrlKey)
+{
+    SelColPalette *p = selcolpalette();
+    p->show();
+    for (int index : {0, 127}) {
+        QWidget *cell = p->cell(index);
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), cell->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(cell, &help);
+        EXPECT_EQ(QToolTip::text(), u"Ctrl+クリックでパレットの色を変更します。"_s) << index;
+        QToolTip::hideText();
+    }
+}
+
 TEST_F(Palette, floatsAsAToolWindow_notAboveEveryWindow)
 {
     // Kept above everything, the palette would cover the save dialog and
@@ -222,6 +240,35 @@ TEST_F(Palette, open_firstRowOnlyFile_keepsTheRestAsCreated)
     EXPECT_EQ(p->cellColour(0), (HsvColor{0, 0, 0.5}));
     EXPECT_EQ(p->cellColour(16), (HsvColor{0, 0, 1}));
     EXPECT_EQ(p->size(), QSize(305, 172));
+}
+
+TEST_F(Palette, open_fileWithAnotherMarker_givesTheFirstRowAndIsNotSetAside)
+{
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notices << box.QField->text();
+        box.hide();
+    });
+    QByteArray older = encodePaletteFile(grey());
+    older.replace(400, 8, QByteArray::fromHex("4092a40000000000")); // 1192.0, 1192.0, 1192.5
+    ASSERT_EQ(older.size(), 3100);
+    writePalette(older);
+    SelColPalette *p = selcolpalette();
+    EXPECT_EQ(p->cellColour(0), (HsvColor{0, 0, 0.5}));
+    EXPECT_EQ(p->cellColour(15), (HsvColor{0, 0, 0.5}));
+    EXPECT_EQ(p->cellColour(16), (HsvColor{0, 0, 1}));
+    EXPECT_EQ(p->size(), QSize(305, 172));
+    EXPECT_TRUE(notices.isEmpty());
+    QFile aside(app.GetDataFolder() + u'/' + DamagedFile::copyName(u"colorpallette"_s, older));
+    EXPECT_FALSE(aside.exists());
+    OKDialog::setModalHook(nullptr);
+    // Closing writes the palette it shows, marker and all.
+    p->close();
+    QFile f(paletteFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto read = decodePaletteFile(f.readAll());
+    ASSERT_TRUE(read && read->otherRows);
+    EXPECT_EQ(read->firstRow[0], (HsvColor{0, 0, 0.5}));
 }
 
 TEST_F(Palette, open_damagedFile_isKeptAsideAndNotOverwrittenBeforeClose)

@@ -19,12 +19,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -198,6 +200,30 @@ TEST_F(DiaryCommands, importedTextBecomesTheBodyAndWaitsForTheNextSave)
     EXPECT_EQ(readPage(march5), QByteArray("\xE6\x99\xB4\xE3\x82\x8C\rline two"));
     EXPECT_FALSE(enabled(u"MNKaki"));
     EXPECT_FALSE(enabled(u"MinText"));
+}
+
+// The import's file dialog opens in the home folder, as the export's and
+// the backup's do, wherever the program was started from.
+TEST_F(DiaryCommands, importDialog_opensInTheHomeFolder)
+{
+    window();
+    QTemporaryDir elsewhere;
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    QString shownFolder;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            shownFolder = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    watch.start(10);
+    choose(u"MinText");
+    watch.stop();
+    QDir::setCurrent(started);
+    EXPECT_EQ(shownFolder, QDir::homePath()) << shownFolder.toStdString();
+    EXPECT_TRUE(body().isEmpty());
 }
 
 TEST_F(DiaryCommands, clearingEveryMarkAsksCountsAndReloadsTheTick)

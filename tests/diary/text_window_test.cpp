@@ -22,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -333,6 +335,36 @@ TEST_F(TextWindowTest, tabKeysInTheBody_typeNothingAndTheBodyKeepsTheKeyboard)
         ASSERT_EQ(keyboard, w->honbun()) << key;
         QTest::keyClicks(keyboard, u"c"_s);
         EXPECT_EQ(body(), u"abc"_s) << key;
+    }
+}
+
+// A menu of the bar opened with the mouse and left with Escape gives the
+// keys back to the body: the next letter typed is on the page.
+TEST_F(TextWindowTest, menuLeftWithEscape_givesTheKeysBackToTheBody)
+{
+    TextWindow *w = textWindow();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->honbun()->setFocus();
+    QMenuBar *bar = w->menuBar();
+    for (QAction *title : bar->actions()) {
+        w->honbun()->clear();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+        QWidget *open = QApplication::activePopupWidget();
+        ASSERT_EQ(open, title->menu()) << title->text().toStdString();
+        // The window system's news arrives while the menu is open; a window
+        // manager keeps the diary window active throughout.
+        QCoreApplication::processEvents();
+        QTest::keyClick(open, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(QApplication::activePopupWidget());
+        ASSERT_TRUE(w->isActiveWindow());
+        // Typed as the keyboard does: to the window, which hands the key
+        // to whatever holds the keyboard.
+        QTest::keyClick(w->windowHandle(), Qt::Key_X);
+        EXPECT_EQ(body(), u"x"_s) << title->text().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w->honbun()) << title->text().toStdString();
     }
 }
 

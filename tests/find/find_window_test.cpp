@@ -408,6 +408,49 @@ TEST_F(FindTest, returnInTheDialog_findsNextWhereverTheFocusStands)
     EXPECT_EQ(FindIn::existing(), d);
 }
 
+// Tab walks only over controls the user can see: the default button that
+// lies beyond the window's edge and the replace controls never take the
+// keyboard, so Space cannot press something unseen.
+TEST_F(FindTest, tabInTheDialog_visitsOnlyControlsThatCanBeSeen)
+{
+    writePage(kA, "abcabc");
+    openPage(kA);
+    caretAt(0);
+    app.Kensakugo = u"bc"_s;
+    showFindDialog();
+    FindIn *d = FindIn::existing();
+    ASSERT_NE(d, nullptr);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    ASSERT_EQ(QApplication::focusWidget(), d->Word);
+
+    QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+    QWidget *first = QApplication::focusWidget();
+    ASSERT_NE(first, d->Word);
+    QTest::keyClick(d->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(selection(), std::make_pair(0, 0));
+    if (auto *option = qobject_cast<QCheckBox *>(first))
+        option->setChecked(false);
+
+    QList<QWidget *> visited{d->Word};
+    for (int i = 0; i < 20 && QApplication::focusWidget() != d->Word; ++i) {
+        QWidget *now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        visited << now;
+        QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), d->Word) << "Tab comes round to the word";
+    for (QWidget *w : std::as_const(visited)) {
+        const QRect inWindow(w->mapTo(d, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_FALSE(w->visibleRegion().isEmpty()) << w->objectName().toStdString();
+        EXPECT_TRUE(d->rect().contains(inWindow)) << w->objectName().toStdString();
+    }
+    for (QWidget *hidden :
+         {static_cast<QWidget *>(d->HiddenFindButton), static_cast<QWidget *>(d->TikanWord)})
+        EXPECT_FALSE(visited.contains(hidden)) << hidden->objectName().toStdString();
+}
+
 TEST_F(FindTest, escapeInTheWordField_closesTheDialogAndKeepsTheWord)
 {
     writePage(kA, "");

@@ -1,7 +1,13 @@
 #include "maintenance/diary_stats.h"
 
+#include "app/page_names.h"
+#include "diary/strip_turn.h"
+#include "maintenance/export_backup.h"
+
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,9 +45,10 @@ TEST_F(DiaryStatsTest, onePageWrittenToday_givesItsLengthEverywhereAndFullRate)
     page(u"20240301"_s, u"あいうえお\rかきく"_s);
     const auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 1));
     ASSERT_TRUE(s);
-    EXPECT_EQ(lines(*s), (QStringList{u"題"_s, u"私"_s, u"2024/03/01"_s, u"2024/03/01"_s, u"9"_s,
-                                       u"9 (字/日)"_s, u"9（2024/03/01）"_s, u"9（2024/03/01）"_s,
-                                       u"100 ％（1日/1日中）"_s, QString()}));
+    const QString day = systemShortDate(Date::fromYmd(2024, 3, 1));
+    EXPECT_EQ(lines(*s),
+              (QStringList{u"題"_s, u"私"_s, day, day, u"9"_s, u"9 (字/日)"_s, u"9（"_s + day + u'）',
+                           u"9（"_s + day + u'）', u"100 ％（1日/1日中）"_s, QString()}));
 }
 
 TEST_F(DiaryStatsTest, charactersBeyondTheBasicPlane_countOnceEach)
@@ -63,8 +70,8 @@ TEST_F(DiaryStatsTest, ties_nameTheLaterPageWithTheMark)
     page(u"20240303"_s, u"ccccccc"_s);
     const auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 10));
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->longestDate, u"2024/03/03"_s);
-    EXPECT_EQ(s->shortestDate, u"2024/03/02 a.o.d."_s);
+    EXPECT_EQ(s->longestDate, systemShortDate(Date::fromYmd(2024, 3, 3)));
+    EXPECT_EQ(s->shortestDate, systemShortDate(Date::fromYmd(2024, 3, 2)) + u" a.o.d."_s);
     EXPECT_EQ(lines(*s).at(5), u"5.6 (字/日)"_s);     // 17 / 3
     EXPECT_EQ(lines(*s).at(8), u"30 ％（3日/10日中）"_s);
 }
@@ -133,3 +140,26 @@ TEST_F(DiaryStatsTest, progress_isToldAtEveryThirtiethItemOnly)
 }
 
 } // namespace
+
+// The strip's hint, the statistics and the export each show a short date:
+// all three write the system's short date form, the same text for a day.
+TEST_F(DiaryStatsTest, shortDate_isTheSystemsFormInTheStripHintTheStatisticsAndTheExport)
+{
+    const Date day = Date::fromYmd(2025, 11, 3);
+    const QString expected = QLocale::system().toString(QDate(2025, 11, 3), QLocale::ShortFormat);
+
+    StripTurn turn;
+    turn.unit = StripTurn::Unit::Day;
+    turn.count = 3;
+    turn.forward = true;
+    EXPECT_EQ(stripHint(day.addDays(-3), turn), u"3日後のページ（"_s + expected + u"）を開きます。"_s);
+
+    page(u"20251103"_s, u"abc"_s);
+    const auto s = computeDiaryStats(diary(), day);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(lines(*s).at(2), expected);
+    EXPECT_EQ(lines(*s).at(3), expected);
+    EXPECT_EQ(s->longestDate, expected);
+
+    EXPECT_EQ(exportRecord(u"20251103"_s, "abc"), expected.toUtf8() + "\rabc\r\r");
+}

@@ -1,5 +1,6 @@
 #include "maintenance/export_backup.h"
 
+#include "app/page_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
 
@@ -18,6 +19,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A page's date line as the export writes it, without its CR.
+QByteArray day(int y, int m, int d)
+{
+    return systemShortDate(Date::fromYmd(y, m, d)).toUtf8();
+}
 
 class MaintenanceFiles : public ::testing::Test
 {
@@ -59,7 +66,7 @@ TEST_F(MaintenanceFiles, exportAll_writesDateLineAndTextWithCrForEachPageInDateO
     const auto r = exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::AllPages);
 
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
-    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/01\rabc\r\r2024/03/05\rx\ry\r\r"));
+    EXPECT_EQ(get(u"out.txt"_s), day(2024, 3, 1) + "\rabc\r\r" + day(2024, 3, 5) + "\rx\ry\r\r");
 }
 
 TEST_F(MaintenanceFiles, exportMarked_withoutMarks_createsAnEmptyFile)
@@ -78,7 +85,7 @@ TEST_F(MaintenanceFiles, exportMarked_takesOnlyTheMarkedPages)
     put(u"Diary/20240302"_s, "marked");
     ASSERT_EQ(SetFileLabel(at(u"Diary/20240302"_s), 1), 0);
     ASSERT_TRUE(exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::MarkedPages).ok());
-    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/02\rmarked\r\r"));
+    EXPECT_EQ(get(u"out.txt"_s), day(2024, 3, 2) + "\rmarked\r\r");
 }
 
 TEST_F(MaintenanceFiles, export_missingOrEmptyDiary_doesNothing)
@@ -150,7 +157,7 @@ TEST_F(MaintenanceFiles, export_aFolderNamedLikeAPage_isPassedOver)
     put(u"Diary/.20240301.Ab12Cd"_s, "a half-saved page");
     const auto r = exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::AllPages);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
-    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/01\rabc\r\r"));
+    EXPECT_EQ(get(u"out.txt"_s), day(2024, 3, 1) + "\rabc\r\r");
 }
 
 TEST_F(MaintenanceFiles, exportMarked_takesPageFilesOnly)
@@ -162,7 +169,7 @@ TEST_F(MaintenanceFiles, exportMarked_takesPageFilesOnly)
     ASSERT_EQ(SetFileLabel(at(u"Diary/20240301"_s), 1), 0);
     ASSERT_EQ(SetFileLabel(at(u"Diary/notes.txt"_s), 1), 0);
     ASSERT_TRUE(exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::MarkedPages).ok());
-    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/01\rpage\r\r"));
+    EXPECT_EQ(get(u"out.txt"_s), day(2024, 3, 1) + "\rpage\r\r");
 }
 
 // Checked pages among everything else that can stand under a page's name:
@@ -189,7 +196,8 @@ TEST_F(MaintenanceFiles, exportMarked_amongUncheckedDamagedAndNonPageEntries_tak
     ASSERT_EQ(SetFileLabel(at(u"Diary/20240306"_s), 2), 0);
     const auto r = exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::MarkedPages);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
-    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/01\rone\r\r2024/03/03\r\r\r2024/03/07\rseven\rend\r\r"));
+    EXPECT_EQ(get(u"out.txt"_s), day(2024, 3, 1) + "\rone\r\r" + day(2024, 3, 3) + "\r\r\r" +
+                                     day(2024, 3, 7) + "\rseven\rend\r\r");
 }
 
 // Exporting a few checked pages must not cost a read of the whole diary.
@@ -213,7 +221,7 @@ TEST_F(MaintenanceFiles, exportMarked_readsTheTextOfTheCheckedPagesOnly)
         GTEST_SKIP() << "no read accounting here";
     ASSERT_TRUE(exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::MarkedPages).ok());
     EXPECT_LT(bytesRead() - before, big.size());
-    EXPECT_EQ(get(u"out.txt"_s), QByteArray("2024/03/05\rchecked\r\r"));
+    EXPECT_EQ(get(u"out.txt"_s), day(2024, 3, 5) + "\rchecked\r\r");
 }
 
 TEST_F(MaintenanceFiles, export_fileIsForTheOwnerOnly)

@@ -27,6 +27,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A day as the export and the statistics write it.
+QByteArray day(int y, int m, int d)
+{
+    return systemShortDate(Date::fromYmd(y, m, d)).toUtf8();
+}
+
 class MaintenanceCommands : public ::testing::Test
 {
 protected:
@@ -90,7 +96,7 @@ TEST_F(MaintenanceCommands, exportAllPages_offersItsNameWritesTheFileAndTellsSo)
     EXPECT_EQ(messages, QStringList{u"全ページ書き出し完了しました。"_s});
     QFile f(answer);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("2024/03/01\rabc\r\r"));
+    EXPECT_EQ(f.readAll(), day(2024, 3, 1) + "\rabc\r\r");
 }
 
 TEST_F(MaintenanceCommands, exportMarkedPages_cancelled_writesAndSaysNothing)
@@ -137,7 +143,9 @@ TEST_F(MaintenanceCommands, statistics_showTitleAuthorAndFiguresAndAreComputedAf
     AllInfo();
     AllInfoDialog *first = AllInfoDialog::existing();
     ASSERT_TRUE(first);
-    EXPECT_TRUE(first->infoText().startsWith(u"わたしの日記\rあなた\r2024/03/01\r2024/03/01\r5\r"_s));
+    const QString march1 = systemShortDate(Date::fromYmd(2024, 3, 1));
+    EXPECT_TRUE(
+        first->infoText().startsWith(u"わたしの日記\rあなた\r"_s + march1 + u'\r' + march1 + u"\r5\r"_s));
     page(u"20240302"_s, "abc");
     AllInfo();
     AllInfoDialog *second = AllInfoDialog::existing();
@@ -164,8 +172,10 @@ TEST_F(MaintenanceCommands, statistics_keepItsSizeAndShowEveryMenuTitle)
 }
 
 // Decades of pages make the last line wider than the figures' column of the
-// window's own size; widening the window brings every line into view.
-TEST_F(MaintenanceCommands, statistics_widenedWindow_showsTheWholeOfEveryLine)
+// window's laid-out size: the window opens wide enough to show the whole of
+// every line, keeps its right margin when widened, and never cuts the
+// column below its laid-out width.
+TEST_F(MaintenanceCommands, statistics_ofDecadesOfPages_openWideEnoughForEveryLine)
 {
     Date day = Date::fromYmd(1996, 1, 1);
     for (int i = 0; i < 1000; ++i, day = day.addDays(1))
@@ -178,14 +188,17 @@ TEST_F(MaintenanceCommands, statistics_widenedWindow_showsTheWholeOfEveryLine)
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines.last(), u"9.7 ％（1000日/10297日中）"_s);
     const QFontMetrics metrics = w->InfoField->fontMetrics();
-    EXPECT_EQ(w->InfoField->width(), 128);
     EXPECT_GT(metrics.horizontalAdvance(lines.last()), 128);
+    auto everyLineShows = [&] {
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), w->InfoField->width()) << line.toStdString();
+        EXPECT_LE(w->InfoField->geometry().right(), w->centralWidget()->width());
+    };
+    everyLineShows();
 
     w->resize(w->width() + 120, w->height());
     QCoreApplication::processEvents();
-    for (const QString &line : lines)
-        EXPECT_LE(metrics.horizontalAdvance(line), w->InfoField->width()) << line.toStdString();
-    EXPECT_LE(w->InfoField->geometry().right(), w->centralWidget()->width());
+    everyLineShows();
 
     w->resize(234, w->height());
     QCoreApplication::processEvents();
