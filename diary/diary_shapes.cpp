@@ -61,6 +61,26 @@ void BodyEdit::setHeld(bool held)
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+namespace {
+
+// Keys that type, break or delete, as against those that move or select.
+bool wouldEdit(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return !event->text().isEmpty() && event->text().at(0).isPrint();
+    }
+}
+
+} // namespace
+
 void BodyEdit::keyPressEvent(QKeyEvent *event)
 {
     // A page takes no tab characters. Tab moves the focus when the window
@@ -69,6 +89,11 @@ void BodyEdit::keyPressEvent(QKeyEvent *event)
     const bool tabKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tabKey && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         event->ignore();
+        return;
+    }
+    if (isReadOnly() && wouldEdit(event)) {
+        event->accept();
+        emit editRefused();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

@@ -51,6 +51,10 @@ public:
     void setHeld(bool held);
     bool held() const { return isReadOnly(); }
 
+signals:
+    // A key that would have typed into a held page.
+    void editRefused();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "app/ok_dialog.h"
 #include "diary/date_header_pane.h"
 #include "diary/diary_shapes.h"
 #include "diary/layout_control.h"
@@ -12,6 +13,7 @@
 #include "diary/when_go.h"
 #include "diary/window_paint.h"
 #include "menus/menu.h"
+#include "platform/beep.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,8 +46,7 @@ TextWindow::TextWindow(Diary &diary) : m_diary(diary), m_session(&diary.session(
     setWindowTitle(u"Diary"_s);
     // No close box: the diary is closed through its menu, which runs the
     // whole quit sequence. Zoom and minimise stay.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowMinMaxButtonsHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     setMinimumSize(353, 150);
     setMaximumSize(1016, 720);
 
@@ -179,6 +180,16 @@ void TextWindow::connectPanes()
     connect(left, &PageStrip::pointerAt, this, [this] { showStatus(u"前の記入済みページを開きます。"_s); });
     for (PageStrip *each : {bottom, right, left})
         connect(each, &PageStrip::pointerLeft, this, [this] { showStatus(QString()); });
+
+    // The status line is narrow: the first key typed into a page held as
+    // it is says why in the message box, the later ones beep.
+    connect(honbun(), &BodyEdit::editRefused, this, [this] {
+        beep();
+        if (m_heldNoticeShown)
+            return;
+        m_heldNoticeShown = true;
+        OKDialog::notice(m_heldNotice);
+    });
 }
 
 void TextWindow::anchorControls(QSize from, QSize to)

@@ -177,6 +177,9 @@ private:
     QPoint m_gripPress;
     QPoint m_gripOffset;
     bool m_pressTaken = false;
+    // Why the page shown is held as it is, told once in the message box.
+    QString m_heldNotice;
+    bool m_heldNoticeShown = false;
 
     static TextWindow *s_instance;
 };

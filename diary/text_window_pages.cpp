@@ -25,7 +25,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 Date TextWindow::Today() const
 {
     return m_session->Today();
@@ -77,8 +76,7 @@ bool TextWindow::storeForQuit()
     a->TWY = g.y();
     a->TWW = g.width();
     a->TWH = g.height();
-    if (a->TWP.left(2).compare(u"pg"_s, Qt::CaseInsensitive) == 0)
-    {
+    if (a->TWP.left(2).compare(u"pg"_s, Qt::CaseInsensitive) == 0) {
         const DateHeader &shown = m_header->shownDate();
         a->TWP = u"pg"_s + shown.nen + u'.' + shown.gatu + u'.' + shown.niti;
     }
@@ -167,6 +165,8 @@ void TextWindow::showPage(const LoadedPage &page)
     hidukeHyoji();
     BodyEdit *body = honbun();
     body->setHeld(page.held);
+    m_heldNotice = page.held ? page.notice : QString();
+    m_heldNoticeShown = false;
     body->setPlainText(page.held ? LargePage::excerpt(page.body) : page.body);
     // The field lays out only the lines around the caret, so the caret may
     // stand at the end of a long page. An excerpt opens at its top.

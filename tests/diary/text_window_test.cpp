@@ -789,9 +789,20 @@ TEST_F(TextWindowTest, pageTooLargeForTheBody_isShownReadOnlyAndLeftByteForByte)
     EXPECT_TRUE(status().contains(u"大きすぎる"_s)) << status().toStdString();
     EXPECT_TRUE(body().startsWith(u"start\nyyy"_s));
 
+    // The first key that would edit says why in the message box, once.
+    QStringList notices;
+    OKDialog::setModalHook([&](OKDialog &box) {
+        notices << box.QField->text();
+        box.hide();
+    });
+    const int beepsBeforeTyping = beepCount();
     QTest::keyClicks(field, u"typed"_s);
     QTest::keyClick(field, Qt::Key_Return);
     QTest::keyClick(field, Qt::Key_Delete);
+    OKDialog::setModalHook(nullptr);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains(u"大きすぎる"_s)) << notices.first().toStdString();
+    EXPECT_EQ(beepCount() - beepsBeforeTyping, 7);
     QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
     EXPECT_GT(field->textCursor().position(), 100'000);
     EXPECT_FALSE(body().contains(u"typed"_s));
