@@ -184,9 +184,10 @@ bool List::HiHyoji(const QString &pageName, bool withText)
     return true;
 }
 
-void List::addFindRow(const Date &date, bool marked, int position, const QString &context, bool markedRows)
+// A result row's page: its mark box, " ■  " when the search marked the
+// pages it found, and the date in columns 1 to 3 as selecting a row reads it.
+QTreeWidgetItem *List::newResultRow(const Date &date, bool marked, bool markedRows)
 {
-    m_filling = true;
     auto *item = new QTreeWidgetItem(itiran);
     item->setCheckState(0, marked ? Qt::Checked : Qt::Unchecked);
     if (markedRows)
@@ -194,6 +195,13 @@ void List::addFindRow(const Date &date, bool marked, int position, const QString
     item->setText(1, QString::number(date.year()));
     item->setText(2, QString::number(date.month()));
     item->setText(3, QString::number(date.day()));
+    return item;
+}
+
+void List::addFindRow(const Date &date, bool marked, int position, const QString &context, bool markedRows)
+{
+    m_filling = true;
+    QTreeWidgetItem *item = newResultRow(date, marked, markedRows);
     item->setText(4, QString::number(position));
     item->setText(5, context);
     alignRow(item);
@@ -215,13 +223,7 @@ void List::addReplaceRow(const Date &date, bool marked, const QString &before, c
                          bool markedRows)
 {
     m_filling = true;
-    auto *item = new QTreeWidgetItem(itiran);
-    item->setCheckState(0, marked ? Qt::Checked : Qt::Unchecked);
-    if (markedRows)
-        item->setText(0, u" ■  "_s);
-    item->setText(1, QString::number(date.year()));
-    item->setText(2, QString::number(date.month()));
-    item->setText(3, QString::number(date.day()));
+    QTreeWidgetItem *item = newResultRow(date, marked, markedRows);
     // Five columns leave one for both stretches: the text as it was, then
     // as it is now.
     item->setText(4, before + u" → "_s + after);

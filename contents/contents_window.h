@@ -91,6 +91,7 @@ private:
     void appendRow(const ContentsRow &row);
     void itiranChanged();
     void HitiranChanged();
+    QTreeWidgetItem *newResultRow(const Date &date, bool marked, bool markedRows);
     void markToggled(QTreeWidgetItem *item, int column);
     void expandFolder(QTreeWidgetItem *item);
     void collapseFolder(QTreeWidgetItem *item);
