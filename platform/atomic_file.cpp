@@ -22,7 +22,12 @@ using namespace Qt::StringLiterals;
 namespace AtomicFile {
 namespace {
 
-const QLatin1StringView kTempMark(".mwtmp-");
+// A temporary file is named ".mwtmp-" and twelve random letters, whatever
+// the target's name: a target of 255 bytes (the longest a name can be) must
+// still have a temporary name the system takes. 62^12 names make a clash
+// with another writer's file a matter of retrying, not of luck.
+constexpr char kTempPrefix[] = ".mwtmp-";
+constexpr int kTempRandomLength = 12;
 
 QString errnoText(int error)
 {
@@ -39,14 +44,13 @@ Result failed(const QString &name, const QString &detail)
     return Result::failure(failureText(name, detail), detail);
 }
 
-
-QByteArray randomSuffix()
+QByteArray temporaryName()
 {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix(6, '0');
-    for (char &c : suffix)
-        c = kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
-    return suffix;
+    QByteArray name(kTempPrefix);
+    for (int i = 0; i < kTempRandomLength; ++i)
+        name += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+    return name;
 }
 
 bool writeAll(int fd, const QByteArray &bytes, int *error)
@@ -122,7 +126,7 @@ Result write(const QString &path, const QByteArray &bytes, const Options &option
     QByteArray tempName;
     UniqueFd file;
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
-        tempName = '.' + QFile::encodeName(name) + kTempMark.data() + randomSuffix();
+        tempName = temporaryName();
         file.reset(::openat(dir.get(), tempName.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0 && errno != EEXIST)
@@ -202,10 +206,12 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
             if (S_ISDIR(info.st_mode))
                 return failed(shown(), u"同じ名前のフォルダがあります"_s);
             if (S_ISREG(info.st_mode)) {
-                UniqueFd old(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+                UniqueFd old(
+                    ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
                 char value[8];
-                const ssize_t n =
-                    old.get() < 0 ? -1 : ::fgetxattr(old.get(), fileLabelAttribute().constData(), value, sizeof value);
+                const ssize_t n = old.get() < 0 ? -1
+                                                : ::fgetxattr(old.get(), fileLabelAttribute().constData(),
+                                                              value, sizeof value);
                 label = n == 1 && value[0] >= '0' && value[0] <= '7' ? value[0] - '0' : 0;
             }
         }
@@ -214,9 +220,9 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
     QByteArray tempName;
     UniqueFd file;
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
-        tempName = '.' + name + kTempMark.data() + randomSuffix();
-        file.reset(::openat(folderFd, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0600));
+        tempName = temporaryName();
+        file.reset(::openat(folderFd, tempName.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0 && errno != EEXIST)
             break;
     }
@@ -264,13 +270,16 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
 
 bool isLeftover(const QString &name)
 {
-    static const QRegularExpression pattern(u"^\\..+\\.mwtmp-[A-Za-z0-9]{6}$"_s);
+    // The second form is the one earlier versions used (the target's name
+    // in it), still removed when such a version was killed mid-write.
+    static const QRegularExpression pattern(u"^\\.mwtmp-[A-Za-z0-9]{12}$|^\\..+\\.mwtmp-[A-Za-z0-9]{6}$"_s);
     return pattern.match(name).hasMatch();
 }
 
 int removeLeftovers(const QString &folder)
 {
-    UniqueFd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd dir(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
         return 0;
     DIR *stream = ::fdopendir(::dup(dir.get()));
