@@ -25,9 +25,7 @@ bool sameText(const QString &body, const QString &loaded)
 
 } // namespace
 
-PageSession::PageSession(PageStore *store, QObject *parent) : QObject(parent), m_store(store)
-{
-}
+PageSession::PageSession(PageStore *store, QObject *parent) : QObject(parent), m_store(store) {}
 
 void PageSession::toggleShiori()
 {
@@ -95,7 +93,10 @@ SaveResult PageSession::NKaki(const QString &shown)
     }
     if (bodyChanged) {
         const bool existed = m_store->exists(m_shownDate);
-        const StoreResult written = m_store->write(m_shownDate, body);
+        // The page is written with the mark it is shown with, not with
+        // whatever the file holds now: a file put back by hand (a copy
+        // without its attributes) must not take the user's mark away.
+        const StoreResult written = m_store->write(m_shownDate, body, m_shiori);
         if (!written.ok) {
             result.ok = false;
             result.reason = written.reason;
@@ -105,6 +106,8 @@ SaveResult PageSession::NKaki(const QString &shown)
         m_written = body;
         if (written.markLost)
             markFailed(written.reason, result);
+        else if (!body.isEmpty())
+            m_shioriChenge = false; // the mark went with the text
     }
     if (m_shioriChenge && m_store->exists(m_shownDate)) {
         const StoreResult marked = m_store->NShioriKaki(m_shownDate, m_shiori);
@@ -140,7 +143,8 @@ LoadedPage PageSession::NYomi()
     if (stored.readFailed)
         page.notice = u"このページは読み込めません。書き換えずにそのままにします。"_s;
     else if (stored.lossy)
-        page.notice = u"このページは UTF-8 ではないため一部を読めません。書き換えると元のファイルを Data フォルダに残します。"_s;
+        page.notice =
+            u"このページは UTF-8 ではないため一部を読めません。書き換えると元のファイルを Data フォルダに残します。"_s;
     if (stored.exists && !stored.readFailed)
         m_txtC = false;
 
