@@ -264,3 +264,94 @@ TEST(AtomicFile, temporaryFileOfAnyTarget_isALeftoverTheCleanupRemoves)
         EXPECT_EQ(readAll(path), QByteArray("old"));
     }
 }
+
+// A file written in pieces: every piece is checked, and whatever stops the
+// stream before its commit (a failed piece, a failed sync or rename, a
+// cancel, the stream simply going away) leaves the old file whole and no
+// temporary file behind.
+TEST(AtomicFileStream, oldFileStaysWholeUnlessTheCommitSucceeds)
+{
+    enum class Stop
+    {
+        None,
+        WriteFailsInThirdPiece,
+        DataSyncFails,
+        RenameFails,
+        Cancel,
+        Dropped
+    };
+    const struct
+    {
+        const char *name;
+        Stop stop;
+    } cases[] = {
+        {"all pieces committed", Stop::None}, {"third piece fails", Stop::WriteFailsInThirdPiece},
+        {"sync fails", Stop::DataSyncFails},  {"rename fails", Stop::RenameFails},
+        {"cancelled", Stop::Cancel},          {"dropped without commit", Stop::Dropped},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"export.txt"_s);
+        put(path, "old export");
+        AtomicFile::SystemCallsGuard guard;
+        auto &calls = AtomicFile::systemCalls();
+        int written = 0;
+        const auto realWrite = calls.write;
+        if (c.stop == Stop::WriteFailsInThirdPiece)
+            calls.write = [&](int fd, const void *data, size_t size) -> ssize_t {
+                if (written >= 10 + 3) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                const ssize_t n = realWrite(fd, data, std::min<size_t>(size, size_t(13 - written)));
+                written += int(n);
+                return n;
+            };
+        if (c.stop == Stop::DataSyncFails)
+            calls.fdatasync = [](int) {
+                errno = EIO;
+                return -1;
+            };
+        if (c.stop == Stop::RenameFails)
+            calls.rename = [](const char *, const char *) {
+                errno = EIO;
+                return -1;
+            };
+
+        bool thirdAccepted = false;
+        AtomicFile::Result result;
+        {
+            AtomicFile::Stream stream(path);
+            EXPECT_TRUE(stream.append(QByteArray("first")));
+            EXPECT_TRUE(stream.append(QByteArray("-two-")));
+            thirdAccepted = stream.append(QByteArray("third piece"));
+            if (c.stop == Stop::Cancel)
+                stream.cancel();
+            if (c.stop != Stop::Dropped)
+                result = stream.commit();
+            else
+                result = AtomicFile::Result::failure(u"dropped"_s);
+            EXPECT_EQ(stream.committed(), c.stop == Stop::None);
+        }
+        EXPECT_EQ(thirdAccepted, c.stop != Stop::WriteFailsInThirdPiece);
+        EXPECT_EQ(result.ok, c.stop == Stop::None);
+        if (c.stop != Stop::None && c.stop != Stop::Dropped) {
+            EXPECT_TRUE(result.reason.contains(u"export.txt"_s)) << result.reason.toStdString();
+        }
+        EXPECT_EQ(readAll(path),
+                  c.stop == Stop::None ? QByteArray("first-two-third piece") : QByteArray("old export"));
+        EXPECT_EQ(entries(dir.path()), QStringList{u"export.txt"_s}) << "no temporary file is left";
+    }
+}
+
+TEST(AtomicFileStream, targetThatCannotBeWritten_failsAtOnceAndCreatesNothing)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(u"taken"_s);
+    AtomicFile::Stream stream(dir.filePath(u"taken"_s));
+    EXPECT_FALSE(stream.result().ok);
+    EXPECT_FALSE(stream.append(QByteArray("x")));
+    EXPECT_FALSE(stream.commit().ok);
+    EXPECT_EQ(entries(dir.path()), QStringList{u"taken"_s});
+}
