@@ -47,9 +47,16 @@ Result failed(const QString &name, const QString &detail)
 QByteArray temporaryName()
 {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Two draws give the twelve letters (62^12 < 2^72): a backup names
+    // tens of thousands of temporary files.
+    quint64 bits[2];
+    QRandomGenerator::global()->fillRange(bits);
     QByteArray name(kTempPrefix);
-    for (int i = 0; i < kTempRandomLength; ++i)
-        name += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+    for (int i = 0; i < kTempRandomLength; ++i) {
+        quint64 &from = bits[i % 2];
+        name += kChars[from % 62];
+        from /= 62;
+    }
     return name;
 }
 
