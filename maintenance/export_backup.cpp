@@ -305,6 +305,8 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
     options.mode = 0600;
     options.label = 0;
     AtomicFile::Stream out(target, options);
+    if (!out.result().ok)
+        return {MaintenanceResult::Failed, out.result().reason};
     QByteArray chunk;
     chunk.reserve(kExportChunk + kDateLineLength);
     QByteArray text;
