@@ -5,6 +5,7 @@
 // files. Each command below is compared with a floor measured here too:
 //
 //   BM_Floor_ReadAll   list the page folder and read every file into one buffer
+//                      (made once, as large as the diary)
 //   BM_Floor_Copy      a plain copy of the data root (mkdir, read, write; no sync)
 //
 // and the page turn with its absolute goal (under 1 ms, flat in the number
@@ -37,6 +38,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,27 +62,48 @@ void removeTree(const QString &path)
 
 // --- floors ---------------------------------------------------------------
 
+// Minor page faults since the last call: memory the process touched for
+// the first time (a buffer taken afresh shows here, one used again does not).
+long faultsSince(long &last)
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    const long delta = usage.ru_minflt - last;
+    last = usage.ru_minflt;
+    return delta;
+}
+
+// The buffer holds the whole diary from the start: a floor that regrew it
+// in each repetition would pay for fresh memory and flatter every ratio.
 void BM_Floor_ReadAll(benchmark::State &state)
 {
     const QByteArray folder = QFile::encodeName(diary().diary());
     std::vector<char> all;
+    qint64 total = 0;
+    for (const QFileInfo &page : QDir(diary().diary()).entryInfoList(QDir::Files))
+        total += page.size();
+    all.resize(size_t(total) + 65536);
+    std::memset(all.data(), 0, all.size());
+    long faults = 0;
+    faultsSince(faults);
     for (auto _ : state) {
-        all.clear();
+        size_t used = 0;
         DIR *dir = ::opendir(folder.constData());
         const int fd = ::dirfd(dir);
         while (const dirent *entry = ::readdir(dir)) {
             if (entry->d_name[0] == '.')
                 continue;
             const int file = ::openat(fd, entry->d_name, O_RDONLY);
-            char buffer[65536];
             ssize_t n;
-            while ((n = ::read(file, buffer, sizeof buffer)) > 0)
-                all.insert(all.end(), buffer, buffer + n);
+            while (used < all.size() && (n = ::read(file, all.data() + used, all.size() - used)) > 0)
+                used += size_t(n);
             ::close(file);
         }
         ::closedir(dir);
         benchmark::DoNotOptimize(all.data());
     }
+    state.counters["faults"] =
+        benchmark::Counter(double(faultsSince(faults)), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Floor_ReadAll)->Unit(benchmark::kMillisecond);
 
@@ -136,11 +159,13 @@ void cpA(benchmark::State &state, bool synced)
         state.ResumeTiming();
         const pid_t child = ::fork();
         if (child == 0) {
-            ::execl("/bin/cp", "cp", "-a", source.constData(), target.constData(), static_cast<char *>(nullptr));
+            ::execl("/bin/cp", "cp", "-a", source.constData(), target.constData(),
+                    static_cast<char *>(nullptr));
             ::_exit(127);
         }
         int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
             state.SkipWithError("cp -a failed");
         if (synced) {
             const int fd = ::open(target.constData(), O_RDONLY | O_DIRECTORY);
@@ -302,13 +327,18 @@ void BM_Contents_Marked(benchmark::State &state)
 }
 BENCHMARK(BM_Contents_Marked)->Unit(benchmark::kMillisecond);
 
+// The export's page faults per run show whether it takes fresh memory.
 void BM_Export_AllPages(benchmark::State &state)
 {
     const QString target = diary().scratch() + u"/export.txt"_s;
+    long faults = 0;
+    faultsSince(faults);
     for (auto _ : state) {
         if (!exportPages(diary().diary(), target, ExportKind::AllPages, diary().root()).ok())
             state.SkipWithError("export failed");
     }
+    state.counters["faults"] =
+        benchmark::Counter(double(faultsSince(faults)), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Export_AllPages)->Unit(benchmark::kMillisecond);
 

@@ -26,9 +26,7 @@ bool sameText(const QString &body, const QString &loaded)
 
 } // namespace
 
-PageSession::PageSession(PageStore *store, QObject *parent) : QObject(parent), m_store(store)
-{
-}
+PageSession::PageSession(PageStore *store, QObject *parent) : QObject(parent), m_store(store) {}
 
 void PageSession::toggleShiori()
 {
@@ -103,7 +101,10 @@ SaveResult PageSession::NKaki(const QString &shown)
     }
     if (bodyChanged) {
         const bool existed = m_store->exists(m_shownDate);
-        const StoreResult written = m_store->write(m_shownDate, body);
+        // The page is written with the mark it is shown with, not with
+        // whatever the file holds now: a file put back by hand (a copy
+        // without its attributes) must not take the user's mark away.
+        const StoreResult written = m_store->write(m_shownDate, body, m_shiori);
         if (!written.ok) {
             result.ok = false;
             result.reason = written.reason;
@@ -113,6 +114,8 @@ SaveResult PageSession::NKaki(const QString &shown)
         m_written = body;
         if (written.markLost)
             markFailed(written.reason, result);
+        else if (!body.isEmpty())
+            m_shioriChenge = false; // the mark went with the text
     }
     m_txtC = false;
     return saveMark(result);

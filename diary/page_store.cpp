@@ -164,7 +164,7 @@ bool PageStore::diaryUnreadable() const
     return false;
 }
 
-StoreResult PageStore::write(const Date &date, const QString &body)
+StoreResult PageStore::write(const Date &date, const QString &body, std::optional<bool> marked)
 {
     if (body.isEmpty())
         return remove(date);
@@ -184,6 +184,8 @@ StoreResult PageStore::write(const Date &date, const QString &body)
             return StoreResult::failure(saveFailure(u"同じ名前のフォルダかリンクがあります"_s));
         label = GetFileLabel(path);
     }
+    if (marked)
+        label = !*marked ? 0 : label > 0 ? label : 1;
     m_index.beforeOwnChange();
     StoreResult result = replaceFile(m_diary, name, encodePageText(body), label);
     if (result.ok)
@@ -292,11 +294,13 @@ bool PageStore::hasAnyPage() const
 StoreResult PageStore::TmpKaki(const Date &date, const QString &body)
 {
     if (!ensureFolder(m_data))
-        return StoreResult::failure(u"取り消し用のファイルを保存できませんでした（データフォルダを作れません）。"_s);
+        return StoreResult::failure(
+            u"取り消し用のファイルを保存できませんでした（データフォルダを作れません）。"_s);
     const QString path = m_data + u"/temp"_s;
     struct stat info;
     if (lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        return StoreResult::failure(u"取り消し用のファイルを保存できませんでした（同じ名前のフォルダかリンクがあります）。"_s);
+        return StoreResult::failure(
+            u"取り消し用のファイルを保存できませんでした（同じ名前のフォルダかリンクがあります）。"_s);
     // The first line ties the buffer to its page.
     const QByteArray bytes = GetDate8Keta(date).toLatin1() + '\n' + encodePageText(body);
     const AtomicFile::Result written = AtomicFile::write(path, bytes, {0600, true, 0});

@@ -44,9 +44,9 @@ struct StoreResult
 // A page as read from the diary.
 struct StoredPage
 {
-    bool exists = false; // a page file of that day is there
-    QString body;        // "\n" between lines
-    bool lossy = false;  // the file was not valid UTF-8 and could only be read in part
+    bool exists = false;     // a page file of that day is there
+    QString body;            // "\n" between lines
+    bool lossy = false;      // the file was not valid UTF-8 and could only be read in part
     bool readFailed = false; // the page file (or what has its name) is there but could not be read
     bool marked = false; // its label is 1…7
     // The size of the file as read.
@@ -91,10 +91,11 @@ public:
     bool diaryUnreadable() const;
 
     // Writes the body as the date's page: to a temporary file in the diary
-    // folder, renamed into place, the page's check mark carried over. An
-    // empty body deletes the page (and its mark). The diary folder is made
-    // when it is missing.
-    StoreResult write(const Date &date, const QString &body);
+    // folder, renamed into place. `marked` is the check mark the new file
+    // gets (a mark of another colour already on the file stays as it is);
+    // without it the old file's mark is carried over. An empty body deletes
+    // the page (and its mark). The diary folder is made when it is missing.
+    StoreResult write(const Date &date, const QString &body, std::optional<bool> marked = std::nullopt);
     StoreResult remove(const Date &date);
 
     // The check mark of the date's page; false when there is no page.

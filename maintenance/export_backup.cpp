@@ -48,7 +48,6 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-
 // The page writer's temporary copy of a page, ".YYYYMMDD.XXXXXX", left
 // behind when the program was killed mid-save.
 bool isPageTemporary(const char *name)
@@ -113,7 +112,10 @@ public:
     }
 
     // The path shown in a failure, made only when something failed.
-    static QString itemPath(const QString &folder, const char *name) { return folder + u'/' + QFile::decodeName(name); }
+    static QString itemPath(const QString &folder, const char *name)
+    {
+        return folder + u'/' + QFile::decodeName(name);
+    }
 
     void copyFile(int from, int to, const char *name, const QString &folderShown)
     {
@@ -127,8 +129,8 @@ public:
         options.mode = 0600;
         options.sync = false;
         options.label = labelOf(source.get());
-        const AtomicFile::Result result =
-            AtomicFile::writeAt(to, QByteArray::fromRawData(name, qsizetype(std::strlen(name))), m_buffer, options);
+        const AtomicFile::Result result = AtomicFile::writeAt(
+            to, QByteArray::fromRawData(name, qsizetype(std::strlen(name))), m_buffer, options);
         if (!result.ok || result.labelLost)
             failed(itemPath(folderShown, name), result.detail.isEmpty() ? result.reason : result.detail);
     }
@@ -224,7 +226,8 @@ void copyInto(int source, const QString &sourcePath, const QString &target, QStr
         return;
     // A single file: copied into the target's folder under the target's name.
     const QFileInfo t(target);
-    UniqueFd folder(::open(QFile::encodeName(t.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd folder(
+        ::open(QFile::encodeName(t.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) {
         copy.failed(target, errnoText(errno));
         return;
@@ -237,10 +240,15 @@ void copyInto(int source, const QString &sourcePath, const QString &target, QStr
     AtomicFile::Options options;
     options.sync = false;
     options.label = labelOf(source);
-    const AtomicFile::Result result = AtomicFile::writeAt(folder.get(), QFile::encodeName(t.fileName()), bytes, options);
+    const AtomicFile::Result result =
+        AtomicFile::writeAt(folder.get(), QFile::encodeName(t.fileName()), bytes, options);
     if (!result.ok || result.labelLost)
         copy.failed(target, result.detail.isEmpty() ? result.reason : result.detail);
 }
+
+// What the export gathers before each write: large enough that the writes
+// cost little beside the reads, small enough to stay in the cache.
+constexpr qsizetype kExportChunk = 256 * 1024;
 
 // The date line of the export: the system's short date of the page's day
 // and its CR.
@@ -280,47 +288,59 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
         return {MaintenanceResult::Refused, dataRoot.isEmpty() ? u"日記帳フォルダの中には書き出せません。"_s
                                                                : u"データフォルダの中には書き出せません。"_s};
 
-    // The pages are read first and joined into a buffer of the exact size:
-    // growing one buffer page by page would copy the whole export several
-    // times over and touch fresh memory at every step.
-    std::vector<std::pair<QByteArray, QByteArray>> texts; // date line, text
-    texts.reserve(pages.size());
-    qsizetype total = 0;
+    // The export goes out in pieces of a bounded buffer used again and
+    // again: the memory it takes is the same for a year as for forty, and
+    // no run touches fresh memory for the whole export.
+    AtomicFile::Options options;
+    options.mode = 0600;
+    options.label = 0;
+    AtomicFile::Stream out(target, options);
+    if (!out.result().ok)
+        return {MaintenanceResult::Failed, out.result().reason};
+    QByteArray chunk;
+    chunk.reserve(kExportChunk + 64);
+    QByteArray text;
     QStringList unread;
     // A checked page's mark and text come through one open file; an
     // unchecked one is opened for its mark and its text is not read.
-    const auto take = [&](int number, QByteArray &text) {
+    const auto take = [&](int number) {
         if (kind == ExportKind::MarkedPages)
             return folder.readIfMarked(number, text);
         return folder.read(number, text) ? PageFolder::Marked::Read : PageFolder::Marked::Unreadable;
     };
     for (const int number : pages) {
-        QByteArray text;
-        const PageFolder::Marked taken = take(number, text);
+        const PageFolder::Marked taken = take(number);
         if (taken == PageFolder::Marked::No)
             continue;
         if (taken == PageFolder::Marked::Unreadable) {
             unread << PageNumber::toName(number);
             continue;
         }
-        QByteArray line = dateLine(PageNumber::toDate(number));
-        total += line.size() + text.size() + 2;
-        texts.emplace_back(std::move(line), std::move(text));
+        if (!unread.isEmpty())
+            continue; // the export fails: the rest is only read for the list
+        chunk += dateLine(PageNumber::toDate(number));
+        // A page larger than the buffer goes out on its own.
+        if (chunk.size() + text.size() + 2 > kExportChunk) {
+            if (!out.append(chunk) || !out.append(text))
+                break;
+            chunk.resize(0);
+        } else {
+            chunk += text;
+        }
+        chunk += "\r\r";
+        if (chunk.size() >= kExportChunk) {
+            if (!out.append(chunk))
+                break;
+            chunk.resize(0);
+        }
     }
-    if (!unread.isEmpty())
+    if (!unread.isEmpty()) {
+        out.cancel();
         return {MaintenanceResult::Failed, u"読めないページがありました: "_s + unread.join(u", "_s)};
-    QByteArray out;
-    out.reserve(total);
-    for (const auto &[line, text] : texts) {
-        out += line;
-        out += text;
-        out += "\r\r";
     }
-    texts.clear();
-    AtomicFile::Options options;
-    options.mode = 0600;
-    options.label = 0;
-    const AtomicFile::Result written = AtomicFile::write(target, out, options);
+    if (out.result().ok)
+        out.append(chunk);
+    const AtomicFile::Result written = out.commit();
     if (!written.ok)
         return {MaintenanceResult::Failed, written.reason};
     return {};
@@ -361,7 +381,8 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
                 u"コピーできなかった項目があります（%1件）:\n"_s.arg(failures.size()) + failures.join(u'\n')};
     // The copies were written without a sync each: one sync of the target's
     // file system makes them durable before the user is told they are there.
-    UniqueFd copied(::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd copied(
+        ::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (copied.get() < 0 || AtomicFile::systemCalls().syncFileSystem(copied.get()) != 0) {
         const int error = errno;
         qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);

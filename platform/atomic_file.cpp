@@ -22,7 +22,12 @@ using namespace Qt::StringLiterals;
 namespace AtomicFile {
 namespace {
 
-const QLatin1StringView kTempMark(".mwtmp-");
+// A temporary file is named ".mwtmp-" and twelve random letters, whatever
+// the target's name: a target of 255 bytes (the longest a name can be) must
+// still have a temporary name the system takes. 62^12 names make a clash
+// with another writer's file a matter of retrying, not of luck.
+constexpr char kTempPrefix[] = ".mwtmp-";
+constexpr int kTempRandomLength = 12;
 
 QString errnoText(int error)
 {
@@ -39,20 +44,24 @@ Result failed(const QString &name, const QString &detail)
     return Result::failure(failureText(name, detail), detail);
 }
 
-
-QByteArray randomSuffix()
+QByteArray temporaryName()
 {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix(6, '0');
-    for (char &c : suffix)
-        c = kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
-    return suffix;
+    // Two draws give the twelve letters (62^12 < 2^72): a backup names
+    // tens of thousands of temporary files.
+    quint64 bits[2];
+    QRandomGenerator::global()->fillRange(bits);
+    QByteArray name(kTempPrefix);
+    for (int i = 0; i < kTempRandomLength; ++i) {
+        quint64 &from = bits[i % 2];
+        name += kChars[from % 62];
+        from /= 62;
+    }
+    return name;
 }
 
-bool writeAll(int fd, const QByteArray &bytes, int *error)
+bool writeAll(int fd, const char *data, size_t left, int *error)
 {
-    const char *data = bytes.constData();
-    size_t left = size_t(bytes.size());
     while (left > 0) {
         const ssize_t n = systemCalls().write(fd, data, left);
         if (n < 0 && errno == EINTR)
@@ -84,90 +93,146 @@ SystemCalls &systemCalls()
     return calls;
 }
 
-Result write(const QString &path, const QByteArray &bytes, const Options &options)
+Stream::Stream(const QString &path, const Options &options) : m_path(path), m_options(options)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folder = slash > 0 ? path.left(slash) : (slash == 0 ? u"/"_s : u"."_s);
-    const QString name = path.mid(slash + 1);
-    if (name.isEmpty() || name == u"."_s || name == u".."_s)
-        return failed(path, u"ファイル名がありません"_s);
+    m_name = path.mid(slash + 1);
+    if (m_name.isEmpty() || m_name == u"."_s || m_name == u".."_s) {
+        m_result = failed(path, u"ファイル名がありません"_s);
+        return;
+    }
 
-    const QByteArray folderPath = QFile::encodeName(folder);
+    m_folderPath = QFile::encodeName(folder);
     struct stat info;
-    if (::lstat(folderPath.constData(), &info) != 0) {
+    if (::lstat(m_folderPath.constData(), &info) != 0) {
         const int error = errno;
         qCWarning(lcPlatform) << "no folder for" << path << errnoText(error);
-        return failed(name, errnoText(error));
+        m_result = failed(m_name, errnoText(error));
+        return;
     }
     if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) {
         qCWarning(lcPlatform) << "folder is a link or no folder:" << folder;
-        return failed(name, u"保存先のフォルダがリンクかフォルダではありません"_s);
+        m_result = failed(m_name, u"保存先のフォルダがリンクかフォルダではありません"_s);
+        return;
     }
-    UniqueFd dir(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (dir.get() < 0) {
-        const int error = errno;
-        return failed(name, errnoText(error));
+    m_dir.reset(::open(m_folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (m_dir.get() < 0) {
+        m_result = failed(m_name, errnoText(errno));
+        return;
     }
 
     // A folder in the target's place is not replaced.
-    const QByteArray target = QFile::encodeName(path);
-    if (::fstatat(dir.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(info.st_mode))
-        return failed(name, u"同じ名前のフォルダがあります"_s);
+    if (::fstatat(m_dir.get(), QFile::encodeName(m_name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(info.st_mode)) {
+        m_result = failed(m_name, u"同じ名前のフォルダがあります"_s);
+        return;
+    }
 
-    int label = options.label;
-    if (label < 0)
-        label = GetFileLabel(path);
+    m_label = options.label;
+    if (m_label < 0)
+        m_label = GetFileLabel(path);
 
-    QByteArray tempName;
-    UniqueFd file;
-    for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
-        tempName = '.' + QFile::encodeName(name) + kTempMark.data() + randomSuffix();
-        file.reset(::openat(dir.get(), tempName.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (file.get() < 0 && errno != EEXIST)
+    for (int attempt = 0; attempt < 100 && m_file.get() < 0; ++attempt) {
+        m_tempName = temporaryName();
+        m_file.reset(::openat(m_dir.get(), m_tempName.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (m_file.get() < 0 && errno != EEXIST)
             break;
     }
-    if (file.get() < 0) {
+    if (m_file.get() < 0) {
         const int error = errno;
+        m_tempName.clear();
         qCWarning(lcPlatform) << "cannot create a temporary file in" << folder << errnoText(error);
-        return failed(name, errnoText(error));
+        m_result = failed(m_name, errnoText(error));
+        return;
     }
-    const QByteArray tempPath = folderPath + '/' + tempName;
-    auto fail = [&](int error) {
-        file.reset();
-        ::unlinkat(dir.get(), tempName.constData(), 0);
-        qCWarning(lcPlatform) << "writing" << path << "failed:" << errnoText(error);
-        return failed(name, errnoText(error));
-    };
+    if (::fchmod(m_file.get(), options.mode) != 0)
+        fail(errno);
+}
 
+Stream::~Stream()
+{
+    cancel();
+}
+
+void Stream::fail(int error)
+{
+    m_file.reset();
+    if (!m_tempName.isEmpty())
+        ::unlinkat(m_dir.get(), m_tempName.constData(), 0);
+    m_tempName.clear();
+    qCWarning(lcPlatform) << "writing" << m_path << "failed:" << errnoText(error);
+    m_result = failed(m_name, errnoText(error));
+}
+
+bool Stream::append(const char *data, qsizetype size)
+{
+    if (!m_result.ok || m_file.get() < 0)
+        return false;
     int error = 0;
-    if (::fchmod(file.get(), options.mode) != 0)
-        return fail(errno);
-    if (!writeAll(file.get(), bytes, &error))
-        return fail(error);
-    if (options.sync && systemCalls().fdatasync(file.get()) != 0)
-        return fail(errno);
-    if (::close(file.release()) != 0)
-        return fail(errno);
+    if (!writeAll(m_file.get(), data, size_t(size), &error)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
 
+void Stream::cancel()
+{
+    if (m_tempName.isEmpty())
+        return;
+    m_file.reset();
+    ::unlinkat(m_dir.get(), m_tempName.constData(), 0);
+    m_tempName.clear();
+    if (m_result.ok)
+        m_result = failed(m_name, u"書き込みを中止しました"_s);
+}
+
+Result Stream::commit()
+{
+    if (!m_result.ok || m_file.get() < 0)
+        return m_result;
+    if (m_options.sync && systemCalls().fdatasync(m_file.get()) != 0) {
+        fail(errno);
+        return m_result;
+    }
+    if (::close(m_file.release()) != 0) {
+        fail(errno);
+        return m_result;
+    }
+    const QByteArray tempPath = m_folderPath + '/' + m_tempName;
     Result result;
-    if (label > 0) {
-        if (const int labelError = SetFileLabel(QFile::decodeName(tempPath), label); labelError != 0) {
+    if (m_label > 0) {
+        if (const int labelError = SetFileLabel(QFile::decodeName(tempPath), m_label); labelError != 0) {
             result.labelLost = true;
             result.reason = u"チェックマークを保存できませんでした（"_s + errnoText(labelError) + u"）。"_s;
-            qCWarning(lcPlatform) << "label lost on" << path << errnoText(labelError);
+            qCWarning(lcPlatform) << "label lost on" << m_path << errnoText(labelError);
         }
     }
-    if (systemCalls().rename(tempPath.constData(), target.constData()) != 0)
-        return fail(errno);
-    if (options.sync && systemCalls().fsyncFolder(dir.get()) != 0) {
+    if (systemCalls().rename(tempPath.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        fail(errno);
+        return m_result;
+    }
+    m_tempName.clear(); // it is the target now
+    if (m_options.sync && systemCalls().fsyncFolder(m_dir.get()) != 0) {
         // The new file is in place; only its durability is in doubt.
         const int syncError = errno;
-        qCWarning(lcPlatform) << "folder sync failed after writing" << path << errnoText(syncError);
-        return failed(name, errnoText(syncError));
+        qCWarning(lcPlatform) << "folder sync failed after writing" << m_path << errnoText(syncError);
+        m_result = failed(m_name, errnoText(syncError));
+        return m_result;
     }
-    return result;
+    m_result = result;
+    m_committed = true;
+    return m_result;
+}
+
+Result write(const QString &path, const QByteArray &bytes, const Options &options)
+{
+    Stream stream(path, options);
+    if (!stream.append(bytes))
+        return stream.result();
+    return stream.commit();
 }
 
 Result write(const QString &path, const std::function<bool(QIODevice &)> &produce, const Options &options)
@@ -202,10 +267,12 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
             if (S_ISDIR(info.st_mode))
                 return failed(shown(), u"同じ名前のフォルダがあります"_s);
             if (S_ISREG(info.st_mode)) {
-                UniqueFd old(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+                UniqueFd old(
+                    ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
                 char value[8];
-                const ssize_t n =
-                    old.get() < 0 ? -1 : ::fgetxattr(old.get(), fileLabelAttribute().constData(), value, sizeof value);
+                const ssize_t n = old.get() < 0 ? -1
+                                                : ::fgetxattr(old.get(), fileLabelAttribute().constData(),
+                                                              value, sizeof value);
                 label = n == 1 && value[0] >= '0' && value[0] <= '7' ? value[0] - '0' : 0;
             }
         }
@@ -214,9 +281,9 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
     QByteArray tempName;
     UniqueFd file;
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
-        tempName = '.' + name + kTempMark.data() + randomSuffix();
-        file.reset(::openat(folderFd, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0600));
+        tempName = temporaryName();
+        file.reset(::openat(folderFd, tempName.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0 && errno != EEXIST)
             break;
     }
@@ -236,7 +303,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
     int error = 0;
     if ((options.mode != 0600 && ::fchmod(file.get(), options.mode) != 0))
         return fail(errno);
-    if (!writeAll(file.get(), bytes, &error))
+    if (!writeAll(file.get(), bytes.constData(), size_t(bytes.size()), &error))
         return fail(error);
     if (options.sync && systemCalls().fdatasync(file.get()) != 0)
         return fail(errno);
@@ -264,13 +331,16 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
 
 bool isLeftover(const QString &name)
 {
-    static const QRegularExpression pattern(u"^\\..+\\.mwtmp-[A-Za-z0-9]{6}$"_s);
+    // The second form is the one earlier versions used (the target's name
+    // in it), still removed when such a version was killed mid-write.
+    static const QRegularExpression pattern(u"^\\.mwtmp-[A-Za-z0-9]{12}$|^\\..+\\.mwtmp-[A-Za-z0-9]{6}$"_s);
     return pattern.match(name).hasMatch();
 }
 
 int removeLeftovers(const QString &folder)
 {
-    UniqueFd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd dir(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
         return 0;
     DIR *stream = ::fdopendir(::dup(dir.get()));

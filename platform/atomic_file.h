@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/unique_fd.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -49,6 +51,44 @@ struct Result
 
 // Writes `bytes` as the whole new content of `path`.
 Result write(const QString &path, const QByteArray &bytes, const Options &options = {});
+
+// A file written in pieces, for content too large to be made in memory
+// first (an export of the whole diary). The pieces go into the temporary
+// file as they come, each write checked; commit() syncs it and renames it
+// over the target, as write() does. After a failed piece, a cancel() or
+// when the stream goes without a commit, the temporary file is removed and
+// the old file stays as it was.
+class Stream
+{
+public:
+    explicit Stream(const QString &path, const Options &options = {});
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    // False (from then on) once anything failed; result() says why.
+    bool append(const char *data, qsizetype size);
+    bool append(const QByteArray &bytes) { return append(bytes.constData(), bytes.size()); }
+    Result commit();
+    void cancel();
+    // The outcome so far: a failure to open, write or commit.
+    const Result &result() const { return m_result; }
+    bool committed() const { return m_committed; }
+
+private:
+    void fail(int error);
+
+    QString m_path;
+    QString m_name;
+    Options m_options;
+    QByteArray m_folderPath;
+    QByteArray m_tempName; // empty when no temporary file is there
+    UniqueFd m_dir;
+    UniqueFd m_file;
+    int m_label = 0;
+    Result m_result;
+    bool m_committed = false;
+};
 
 // Lets `produce` write the content into the temporary file; a false return
 // (or a failed write inside) cancels and keeps the old file.

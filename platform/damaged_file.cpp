@@ -31,7 +31,14 @@ QString copyName(const QString &what, const QByteArray &bytes)
     if (safe.startsWith(u'.'))
         safe.replace(0, 1, u'_');
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8);
-    return safe + u".damaged-"_s + QString::fromLatin1(digest);
+    const QString suffix = u".damaged-"_s + QString::fromLatin1(digest);
+    // The copy's name must be one the system takes (255 bytes) even for a
+    // colour set whose own name is that long: the name is cut, on a
+    // character boundary, and the digest still tells contents apart.
+    constexpr qsizetype kNameMax = 255;
+    while (safe.toUtf8().size() + suffix.size() > kNameMax)
+        safe.chop(safe.size() >= 2 && safe.back().isLowSurrogate() ? 2 : 1);
+    return safe + suffix;
 }
 
 bool isDamagedCopy(const QString &name)
@@ -71,8 +78,8 @@ QStringList takeNotices()
 
 QString notice(const QString &what, const QString &copyName)
 {
-    return u"「"_s + what + u"」が壊れていました。元の内容は Data フォルダに「"_s + copyName
-           + u"」として残しました。"_s;
+    return u"「"_s + what + u"」が壊れていました。元の内容は Data フォルダに「"_s + copyName +
+           u"」として残しました。"_s;
 }
 
 } // namespace DamagedFile

@@ -57,7 +57,12 @@ bool readOpenRegularFile(int fd, QByteArray &bytes)
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    bytes.resize(qsizetype(info.st_size));
+    // One byte more than the file holds: a read that stops short of the
+    // buffer's end has met the end of the file, so a whole file costs one
+    // read, not a second one that returns nothing (a backup of tens of
+    // thousands of pages makes that many calls fewer).
+    const qsizetype size = qsizetype(info.st_size);
+    bytes.resize(size + 1);
     qsizetype done = 0;
     for (;;) {
         if (done == bytes.size())
@@ -71,6 +76,8 @@ bool readOpenRegularFile(int fd, QByteArray &bytes)
             return false;
         }
         done += n;
+        if (done >= size && done < bytes.size())
+            break;
     }
     bytes.resize(done);
     return true;

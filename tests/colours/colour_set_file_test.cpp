@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,7 +44,7 @@ TEST(ColorSetFile, decode_goldenBytes_givesTheTable)
     const auto set = decodeColorSet(kSpringBytes);
     ASSERT_TRUE(set.has_value());
     EXPECT_EQ((*set)[8], (HsvColor{0.054, 1, 0.443})); // BMC
-    EXPECT_EQ((*set)[11], (HsvColor{0, 0.5, 0.894})); // TWC
+    EXPECT_EQ((*set)[11], (HsvColor{0, 0.5, 0.894}));  // TWC
 }
 
 TEST(ColorSetFile, encode_pureBlack_isStoredAsVeryDarkGrey)
@@ -102,9 +104,15 @@ TEST(ColorSetFile, validNames_areSingleFileNameComponents)
         bool valid;
     };
     const Case cases[] = {
-        {u"01 春"_s, true},  {u"hcashcs"_s, true}, {u""_s, false},
-        {u"."_s, false},     {u".."_s, false},     {u".hidden"_s, false},
-        {u"a/b"_s, false},   {u"../x"_s, false},   {QString(256, u'a'), false},
+        {u"01 春"_s, true},
+        {u"hcashcs"_s, true},
+        {u""_s, false},
+        {u"."_s, false},
+        {u".."_s, false},
+        {u".hidden"_s, false},
+        {u"a/b"_s, false},
+        {u"../x"_s, false},
+        {QString(256, u'a'), false},
         {QString(85, u'春'), true}, // 255 bytes
     };
     for (const Case &c : cases)
@@ -118,8 +126,8 @@ TEST(ColorSetStore, ensureFolder_missing_writesTheSixBuiltInSetsInOrder)
     ASSERT_TRUE(QDir().mkpath(data));
     ColorSetStore store(data);
     ASSERT_TRUE(store.ensureFolder());
-    EXPECT_EQ(store.names(), (QStringList{u"01 春"_s, u"02 夏その１"_s, u"03 夏その２"_s,
-                                          u"04 秋"_s, u"05 冬その１"_s, u"06 冬その２"_s}));
+    EXPECT_EQ(store.names(), (QStringList{u"01 春"_s, u"02 夏その１"_s, u"03 夏その２"_s, u"04 秋"_s,
+                                          u"05 冬その１"_s, u"06 冬その２"_s}));
     for (const BuiltInColorSet &set : builtInColorSets()) {
         const QString name = QString::fromUtf16(set.name);
         EXPECT_EQ(QFileInfo(store.folder() + u'/' + name).size(), kColorSetFileSize);
@@ -172,6 +180,33 @@ TEST(ColorSetStore, save_replacesWholeFile_andRefusesBadNames)
     EXPECT_FALSE(QFileInfo::exists(store.folder() + u"/../escape"_s));
 }
 
+// Names of 242 to 255 bytes passed the check but could not be saved: the
+// writer's temporary name was the set's name plus 14 bytes.
+TEST(ColorSetStore, everyNameTheCheckAccepts_savesAndLoadsBack)
+{
+    TempHome home;
+    ColorSetStore store(home.dataRoot() + u"/Data"_s);
+    ASSERT_TRUE(QDir().mkpath(store.folder()));
+    const QString names[] = {
+        QString(255, u'a'),
+        QString(242, u'b'),
+        QString(85, u'春'),          // 255 bytes, three to a character
+        u"x"_s + QString(84, u'夏'), // 253 bytes
+        u"abc"_s + QString::fromUcs4(std::u32string(63, U'\U0001F338').data(), 63), // four to a character
+        u"名前 with spaces"_s,
+    };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toUtf8().size());
+        ASSERT_TRUE(isValidColorSetName(name));
+        const auto saved = store.save(name, distinctSet());
+        EXPECT_TRUE(saved.ok) << saved.reason.toStdString();
+        EXPECT_EQ(store.load(name), distinctSet());
+        EXPECT_TRUE(store.names().contains(name));
+    }
+    EXPECT_FALSE(isValidColorSetName(QString(256, u'a')));
+    EXPECT_FALSE(isValidColorSetName(QString(85, u'春') + u"a"_s));
+}
+
 TEST(ColorSetStore, load_damagedFile_givesNothing_andLeavesTheFile)
 {
     TempHome home;
@@ -185,7 +220,8 @@ TEST(ColorSetStore, load_damagedFile_givesNothing_andLeavesTheFile)
     EXPECT_FALSE(store.load(u"cut"_s));
     EXPECT_EQ(QFileInfo(store.folder() + u"/cut"_s).size(), 100);
     // Its bytes are kept in Data, once, and the user is to be told once.
-    QFile aside(home.dataRoot() + u"/Data/"_s + DamagedFile::copyName(u"Colorset cut"_s, kSpringBytes.left(100)));
+    QFile aside(home.dataRoot() + u"/Data/"_s +
+                DamagedFile::copyName(u"Colorset cut"_s, kSpringBytes.left(100)));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), kSpringBytes.left(100));
     EXPECT_EQ(DamagedFile::takeNotices().size(), 1);
@@ -193,4 +229,27 @@ TEST(ColorSetStore, load_damagedFile_givesNothing_andLeavesTheFile)
     EXPECT_TRUE(DamagedFile::takeNotices().isEmpty());
     // The copy is no set.
     EXPECT_EQ(store.names(), QStringList{u"cut"_s});
+}
+
+// A damaged set of the longest name is kept aside too: the copy's name is
+// cut to what the system takes.
+TEST(ColorSetStore, load_damagedSetOfTheLongestName_isKeptAside)
+{
+    TempHome home;
+    ColorSetStore store(home.dataRoot() + u"/Data"_s);
+    ASSERT_TRUE(QDir().mkpath(store.folder()));
+    const QString name = QString(85, u'春');
+    QFile cut(store.folder() + u'/' + name);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(kSpringBytes.left(100));
+    cut.close();
+    DamagedFile::takeNotices();
+    EXPECT_FALSE(store.load(name));
+    const QString copy = DamagedFile::copyName(u"Colorset "_s + name, kSpringBytes.left(100));
+    EXPECT_LE(QFile::encodeName(copy).size(), 255);
+    EXPECT_TRUE(DamagedFile::isDamagedCopy(copy));
+    QFile aside(home.dataRoot() + u"/Data/"_s + copy);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), kSpringBytes.left(100));
+    EXPECT_EQ(DamagedFile::takeNotices().size(), 1);
 }

@@ -37,8 +37,8 @@ struct Expected
 {
     const char *text; // nullptr: no page file
     int label;
-    bool rewritten;   // the text was written again (a new file took the old one's place)
-    bool saved;       // listeners were told
+    bool rewritten; // the text was written again (a new file took the old one's place)
+    bool saved;     // listeners were told
 };
 
 struct Case
@@ -86,7 +86,7 @@ TEST(PageSession, savePass_writesOnlyWhatChanged)
         PageStore store = fx.store();
         PageSession session(&store);
         Counter saved;
-    countInto(session, &PageSession::pageSaved, saved);
+        countInto(session, &PageSession::pageSaved, saved);
         session.setToday(kDay);
         const LoadedPage page = session.NYomi();
         QString body = page.body;
@@ -136,9 +136,12 @@ TEST(PageSession, savesWithoutATurn_keepTheLastText)
         const char *initial; // nullptr: the day has no page
         std::vector<Step> steps;
     } cases[] = {
-        {"typed back to the text as loaded", "abc",
+        {"typed back to the text as loaded",
+         "abc",
          {{u"abcd", "abcd", true}, {u"abc", "abc", true}, {u"abc", "abc", false}}},
-        {"a new page emptied again", nullptr, {{u"x", "x", true}, {u"", nullptr, true}, {u"", nullptr, false}}},
+        {"a new page emptied again",
+         nullptr,
+         {{u"x", "x", true}, {u"", nullptr, true}, {u"", nullptr, false}}},
         {"emptied, then written again", "abc", {{u"", nullptr, true}, {u"abc", "abc", true}}},
         {"unchanged after a save", "abc", {{u"abcd", "abcd", true}, {u"abcd", "abcd", false}}},
     };
@@ -239,7 +242,8 @@ TEST(PageSession, twoSavesAfterOneEdit_bothWrite)
 TEST(PageSession, bodyFromTheField_isNoEditWhenOnlyItsFormDiffers)
 {
     DiaryFixture fx;
-    fx.writePage(kDay, "a\r\nb\xc2\xa0" "c");
+    fx.writePage(kDay, "a\r\nb\xc2\xa0"
+                       "c");
     const ino_t before = fx.inodeOf(kDay);
     PageStore store = fx.store();
     PageSession session(&store);
@@ -327,6 +331,61 @@ TEST(PageSession, failedSave_keepsTheTurnFromHappeningAndTheEditPending)
     EXPECT_FALSE(turn.moved);
     EXPECT_EQ(session.Today(), kDay);
     EXPECT_TRUE(session.TxtC());
+}
+
+// The page file is swapped for a link (the save is refused), then put back
+// by hand. The save that follows used to take the mark from whatever file
+// was there by then: a copy without its attributes lost the user's mark.
+TEST(PageSession, pagePutBackAfterARefusedSave_isSavedWithTheMarkItIsShownWith)
+{
+    const struct
+    {
+        const char *name;
+        int shownLabel;
+        bool putBackAsCopy; // a copy (no attributes) or the file itself moved back
+        int putBackLabel;   // the label the copy carries
+        int expected;
+    } cases[] = {
+        {"marked, put back as a copy", 1, true, 0, 1},
+        {"marked, moved back", 1, false, 0, 1},
+        {"marked in another colour, put back as a copy", 3, true, 0, 1},
+        {"unmarked, put back as a copy carrying a mark", 0, true, 2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiaryFixture fx;
+        fx.writePage(kDay, "text", c.shownLabel);
+        if (c.shownLabel != 0 && fx.labelOf(kDay) != c.shownLabel)
+            GTEST_SKIP() << "no extended attributes on this file system";
+        PageStore store = fx.store();
+        PageSession session(&store);
+        session.setToday(kDay);
+        EXPECT_EQ(session.NYomi().marked, c.shownLabel != 0);
+
+        const QString aside = fx.entry(u"aside"_s);
+        ASSERT_TRUE(QFile::rename(fx.page(kDay), aside));
+        fx.makeLink(GetDate8Keta(kDay), aside);
+        const SaveResult refused = session.NKaki(u"typed"_s);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(GetFileLabel(aside), c.shownLabel);
+
+        ASSERT_TRUE(QFile::remove(fx.page(kDay)));
+        if (c.putBackAsCopy) {
+            ASSERT_TRUE(QFile::remove(aside));
+            fx.writePage(kDay, "text", c.putBackLabel);
+        } else {
+            ASSERT_TRUE(QFile::rename(aside, fx.page(kDay)));
+        }
+        const SaveResult saved = session.NKaki(u"typed"_s);
+        ASSERT_TRUE(saved.ok) << saved.reason.toStdString();
+        EXPECT_EQ(fx.bytesOf(kDay), QByteArray("typed"));
+        EXPECT_EQ(fx.labelOf(kDay) != 0, c.expected != 0) << "label " << fx.labelOf(kDay);
+        if (c.shownLabel != 0 && !c.putBackAsCopy) {
+            EXPECT_EQ(fx.labelOf(kDay), c.shownLabel) << "the mark's own colour stays";
+        }
+        EXPECT_EQ(session.Shiori(), c.expected != 0);
+        EXPECT_FALSE(session.NKaki(u"typed"_s).ran) << "nothing is left to save";
+    }
 }
 
 TEST(PageSession, lossyPage_isNotRewrittenUnlessEdited)

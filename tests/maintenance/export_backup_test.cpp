@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -118,12 +121,26 @@ TEST_F(MaintenanceFiles, export_failingWriter_failsAndKeepsTheOldFile)
         void (*breakIt)(AtomicFile::SystemCalls &);
     };
     const Case cases[] = {
-        {"full disk", [](AtomicFile::SystemCalls &c) {
-             c.write = [](int, const void *, size_t) -> ssize_t { errno = ENOSPC; return -1; };
+        {"full disk",
+         [](AtomicFile::SystemCalls &c) {
+             c.write = [](int, const void *, size_t) -> ssize_t {
+                 errno = ENOSPC;
+                 return -1;
+             };
          }},
-        {"failing sync", [](AtomicFile::SystemCalls &c) { c.fdatasync = [](int) { errno = EIO; return -1; }; }},
-        {"failing rename", [](AtomicFile::SystemCalls &c) {
-             c.rename = [](const char *, const char *) { errno = EIO; return -1; };
+        {"failing sync",
+         [](AtomicFile::SystemCalls &c) {
+             c.fdatasync = [](int) {
+                 errno = EIO;
+                 return -1;
+             };
+         }},
+        {"failing rename",
+         [](AtomicFile::SystemCalls &c) {
+             c.rename = [](const char *, const char *) {
+                 errno = EIO;
+                 return -1;
+             };
          }},
     };
     for (const Case &c : cases) {
@@ -137,12 +154,68 @@ TEST_F(MaintenanceFiles, export_failingWriter_failsAndKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"out.txt"_s});
 }
 
+// An export of a diary of decades was joined in memory and written in one
+// piece: tens of megabytes taken afresh by each export. It goes out in
+// bounded pieces, the same bytes in the same order; a disk that fills part
+// way through keeps the old export whole and leaves no temporary file.
+TEST_F(MaintenanceFiles, export_ofALargeDiary_goesOutInBoundedPiecesAndFailsWhole)
+{
+    QByteArray expected;
+    QDate day(1990, 1, 1);
+    for (int i = 0; i < 1200; ++i, day = day.addDays(1)) {
+        const QString name = day.toString(u"yyyyMMdd"_s);
+        // Now and then a page larger than the whole buffer.
+        const QByteArray text = i % 400 == 7
+                                    ? QByteArray(300 * 1024, 'L')
+                                    : QByteArray::number(i) + QByteArray(200 + i % 1300, 'a' + i % 26);
+        put(u"Diary/"_s + name, text);
+        expected += exportRecord(name, text);
+    }
+    ASSERT_GT(expected.size(), 1024 * 1024);
+
+    std::vector<size_t> pieces;
+    {
+        AtomicFile::SystemCallsGuard guard;
+        AtomicFile::systemCalls().write = [&pieces](int fd, const void *data, size_t size) {
+            pieces.push_back(size);
+            return ::write(fd, data, size);
+        };
+        const auto r = exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::AllPages);
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    }
+    EXPECT_EQ(get(u"out.txt"_s), expected);
+    ASSERT_GT(pieces.size(), 8u);
+    for (const size_t piece : pieces)
+        EXPECT_LE(piece, size_t(310 * 1024)) << "a piece larger than the buffer and the largest page";
+
+    for (const qsizetype failAfter : {qsizetype(0), qsizetype(100), qsizetype(1024 * 1024)}) {
+        SCOPED_TRACE(failAfter);
+        AtomicFile::SystemCallsGuard guard;
+        qsizetype written = 0;
+        AtomicFile::systemCalls().write = [&](int fd, const void *data, size_t size) -> ssize_t {
+            if (written >= failAfter) {
+                errno = ENOSPC;
+                return -1;
+            }
+            const ssize_t n = ::write(fd, data, std::min<size_t>(size, size_t(failAfter - written)));
+            written += n;
+            return n;
+        };
+        const auto r = exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::AllPages);
+        EXPECT_EQ(r.status, MaintenanceResult::Failed);
+        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(get(u"out.txt"_s), expected) << "the old export stays whole";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"out.txt"_s});
+    }
+}
+
 TEST_F(MaintenanceFiles, export_targetAnywhereInsideTheDataRoot_isRefused)
 {
     put(u"Main/Diary/20240301"_s, "abc");
     put(u"Main/Data/PassW"_s, "hash");
     ASSERT_TRUE(QFile::link(at(u"Main/Data/PassW"_s), at(u"alias"_s)));
-    for (const QString &target : {u"Main/Data/PassW"_s, u"Main/Data/Mrwlf Prefs"_s, u"Main/out.txt"_s, u"alias"_s}) {
+    for (const QString &target :
+         {u"Main/Data/PassW"_s, u"Main/Data/Mrwlf Prefs"_s, u"Main/out.txt"_s, u"alias"_s}) {
         const auto r = exportPages(at(u"Main/Diary"_s), at(target), ExportKind::AllPages, at(u"Main"_s));
         EXPECT_EQ(r.status, MaintenanceResult::Refused) << target.toStdString();
     }
@@ -262,7 +335,9 @@ TEST_F(MaintenanceFiles, backup_leavesTheWritersLeftoversBehind)
     EXPECT_FALSE(QFileInfo::exists(at(u"backup/.morrowleaf.lock"_s))) << "a restored copy would look open";
     EXPECT_EQ(QDir(at(u"backup/Diary"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{u"20240301"_s});
-    EXPECT_TRUE(QDir(at(u"backup/Data"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(at(u"backup/Data"_s))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 TEST_F(MaintenanceFiles, backup_failingWritesOrSync_areReportedNotCompleted)
@@ -275,7 +350,8 @@ TEST_F(MaintenanceFiles, backup_failingWritesOrSync_areReportedNotCompleted)
         void (*breakIt)(AtomicFile::SystemCalls &);
     };
     const Case cases[] = {
-        {"full disk after the first file", [](AtomicFile::SystemCalls &c) {
+        {"full disk after the first file",
+         [](AtomicFile::SystemCalls &c) {
              static int calls;
              calls = 0;
              c.write = [](int fd, const void *data, size_t size) -> ssize_t {
@@ -286,10 +362,20 @@ TEST_F(MaintenanceFiles, backup_failingWritesOrSync_areReportedNotCompleted)
                  return ::write(fd, data, size);
              };
          }},
-        {"failing rename", [](AtomicFile::SystemCalls &c) {
-             c.renameAt = [](int, const char *, int, const char *) { errno = EIO; return -1; };
+        {"failing rename",
+         [](AtomicFile::SystemCalls &c) {
+             c.renameAt = [](int, const char *, int, const char *) {
+                 errno = EIO;
+                 return -1;
+             };
          }},
-        {"failing sync at the end", [](AtomicFile::SystemCalls &c) { c.syncFileSystem = [](int) { errno = EIO; return -1; }; }},
+        {"failing sync at the end",
+         [](AtomicFile::SystemCalls &c) {
+             c.syncFileSystem = [](int) {
+                 errno = EIO;
+                 return -1;
+             };
+         }},
     };
     for (const Case &c : cases) {
         QDir(at(u"backup"_s)).removeRecursively();
