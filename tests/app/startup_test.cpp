@@ -76,6 +76,11 @@ protected:
         // The program's own start-up steps, with a plain widget standing in
         // for the diary window.
         wireProgram();
+        useStandInWindow();
+    }
+
+    void useStandInWindow()
+    {
         App::setDiaryWindow([this]() -> QWidget * {
             if (!window) {
                 window = std::make_unique<QWidget>();
@@ -463,7 +468,10 @@ TEST_F(Startup, plantedLinks_nothingOutsideTheDiaryIsDeletedOrChanged)
         EXPECT_EQ(snapshot(), before);
         window.reset();
         delete Menu::instance();
+        // Each case starts afresh with the stand-in window: the program's own
+        // diary window would outlive the diary its start made.
         wireProgram();
+        useStandInWindow();
     }
 }
 
