@@ -79,6 +79,20 @@ protected:
         useStandInWindow();
     }
 
+    // The Diary folder cannot be listed (its rights taken away, which root
+    // would not feel).
+    void refuseListingTheDiary()
+    {
+        const DiaryOpenCall real = diaryOpenCall();
+        diaryOpenCall() = [real, diaryPath = QFile::encodeName(diary())](const char *path) -> DIR * {
+            if (diaryPath == path) {
+                errno = EACCES;
+                return nullptr;
+            }
+            return real(path);
+        };
+    }
+
     void useStandInWindow()
     {
         App::setDiaryWindow([this]() -> QWidget * {
@@ -521,15 +535,7 @@ TEST_F(Startup, aDiaryFolderThatCannotBeListedIsToldAtStart)
 {
     touch(QDir(diary()).filePath(u"20240301"_s), "a page");
     DiaryOpenCallGuard restore;
-    const QByteArray diaryPath = QFile::encodeName(diary());
-    const DiaryOpenCall real = diaryOpenCall();
-    diaryOpenCall() = [&](const char *path) -> DIR * {
-        if (diaryPath == path) {
-            errno = EACCES;
-            return nullptr;
-        }
-        return real(path);
-    };
+    refuseListingTheDiary();
     App app;
     ASSERT_TRUE(app.Open());
     EXPECT_EQ(messages,
@@ -547,19 +553,11 @@ TEST_F(Startup, withAPassword_nothingUnderTheDiaryIsOpenedBeforeItIsAccepted)
     ASSERT_TRUE(PassFile::write(data(), u"pw"_s));
     touch(QDir(diary()).filePath(u"20240301"_s), "a page");
     DiaryOpenCallGuard restore;
-    const QByteArray diaryPath = QFile::encodeName(diary());
-    const DiaryOpenCall real = diaryOpenCall();
-    diaryOpenCall() = [&](const char *path) -> DIR * {
-        if (diaryPath == path) {
-            errno = EACCES;
-            return nullptr;
-        }
-        return real(path);
-    };
+    refuseListingTheDiary();
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
-    ASSERT_GE(::inotify_add_watch(watch, diaryPath.constData(), IN_OPEN | IN_ACCESS), 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(diary()).constData(), IN_OPEN | IN_ACCESS), 0);
     auto opensSeen = [watch] {
         alignas(inotify_event) char buffer[4096];
         ssize_t total = 0;
