@@ -158,8 +158,10 @@ LoadedPage PageSession::NYomi()
     if (stored.readFailed) {
         page.notice = u"このページは読み込めません。書き換えずにそのままにします。"_s;
     } else if (page.held) {
+        // The field gets the excerpt alone: the page itself is never put
+        // into it, nor written from it.
         bool whole = false;
-        (void)LargePage::excerpt(stored.body, &whole);
+        page.body = LargePage::excerpt(stored.body, &whole);
         page.notice = LargePage::notice(stored.bytes, whole);
     } else if (stored.lossy) {
         page.notice = u"このページは UTF-8 ではないため一部を読めません。書き換えると元のファイルを Data フォルダに残します。"_s;

@@ -8,7 +8,6 @@
 #include "diary/date_header_pane.h"
 #include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
-#include "diary/large_page.h"
 #include "diary/navigation.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
@@ -167,7 +166,7 @@ void TextWindow::showPage(const LoadedPage &page)
     body->setHeld(page.held);
     m_heldNotice = page.held ? page.notice : QString();
     m_heldNoticeShown = false;
-    body->setPlainText(page.held ? LargePage::excerpt(page.body) : page.body);
+    body->setPlainText(page.body);
     // The field lays out only the lines around the caret, so the caret may
     // stand at the end of a long page. An excerpt opens at its top.
     QTextCursor cursor = body->textCursor();
