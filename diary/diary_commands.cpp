@@ -66,13 +66,10 @@ std::optional<QColor> pickColour(QWidget *parent, const QColor &start)
     return picked;
 }
 
-// The selection as plain text: QTextCursor marks line ends as U+2029.
+// The selection as plain text, "\n" between lines.
 QString selectedText(const TextWindow *w)
 {
-    QString text = w->honbun()->textCursor().selectedText();
-    text.replace(QChar(0x2029), u'\n');
-    text.replace(QChar(0x2028), u'\n');
-    return text;
+    return w->honbun()->selectedPageText();
 }
 
 // The state the enabling rule asks about the diary on disk, kept between
@@ -146,9 +143,7 @@ void showFailure(TextWindow *w, const QString &reason)
 // counts as changed, so the next save writes it.
 void insertIntoBody(TextWindow *w, const QString &text)
 {
-    QTextCursor cursor = w->honbun()->textCursor();
-    cursor.insertText(text);
-    w->honbun()->setTextCursor(cursor);
+    w->replaceSelection(text);
     w->session()->setTxtC(true);
 }
 
@@ -162,7 +157,7 @@ void editUndo(TextWindow *w)
     QAction *item = undoItem();
     PageSession *session = w->session();
     if (item->text() == kUndo) {
-        const StoreResult kept = session->TmpKaki(w->honbun()->toPlainText());
+        const StoreResult kept = session->TmpKaki(w->bodyText());
         if (!kept.ok) {
             // Without the buffer the typed text could not come back.
             showFailure(w, kept.reason);
@@ -180,10 +175,7 @@ void editUndo(TextWindow *w)
         beep();
         return;
     }
-    w->honbun()->setPlainText(*buffered);
-    QTextCursor end = w->honbun()->textCursor();
-    end.movePosition(QTextCursor::End);
-    w->honbun()->setTextCursor(end);
+    w->honbun()->showPageText(*buffered, true);
     session->setTxtC(true);
     if (w->NKaki())
         item->setText(kUndo);
@@ -215,17 +207,13 @@ void importText(TextWindow *w)
         showFailure(w, imported.reason);
         return;
     }
-    BodyEdit *body = w->honbun();
-    body->setPlainText(body->toPlainText() + imported.text);
-    QTextCursor end = body->textCursor();
-    end.movePosition(QTextCursor::End);
-    body->setTextCursor(end);
+    w->honbun()->showPageText(w->bodyText() + imported.text, true);
     w->session()->setTxtC(true);
 }
 
 void explicitSave(TextWindow *w)
 {
-    const SaveResult saved = w->session()->MNKaki(w->honbun()->toPlainText());
+    const SaveResult saved = w->session()->MNKaki(w->bodyText());
     if (!saved.ok)
         showFailure(w, saved.reason.isEmpty() ? u"ページを保存できませんでした。"_s : saved.reason);
 }
@@ -329,7 +317,7 @@ DiaryMenuState diaryMenuState(TextWindow *w)
     DiaryMenuState s;
     const App *a = app();
     const PageSession *session = w->session();
-    s.body = w->honbun()->toPlainText();
+    s.body = w->bodyText();
     s.selectedText = selectedText(w);
     s.txtC = session->TxtC();
     s.inhon = session->inhon();
@@ -367,7 +355,7 @@ void registerDiaryMenuHandlers(TextWindow *window)
     t.add(u"MGoPreVDay"_s, plain([w] { w->HidariYaji(); }));
     t.add(u"MGoNextDay"_s, plain([w] { w->MigiYaji(); }));
     t.add(u"MInText"_s, plain([w] { importText(w); }));
-    t.add(u"EditSelectAll"_s, plain([w] { w->honbun()->selectAll(); }));
+    t.add(u"EditSelectAll"_s, plain([w] { w->honbun()->selectWholePage(); }));
     t.add(u"EditUndo"_s, plain([w] { editUndo(w); }));
     t.add(u"MShomeiT"_s, plain([w, a] { a->TSN = selectedText(w); }));
     t.add(u"MShomeiP"_s, plain([w, a] {

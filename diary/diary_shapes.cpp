@@ -98,3 +98,71 @@ void BodyEdit::keyPressEvent(QKeyEvent *event)
     }
     QPlainTextEdit::keyPressEvent(event);
 }
+
+namespace {
+
+// The field keeps line ends as paragraph (and, when pasted, line)
+// separators; the page has "\n".
+QString withLineFeeds(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
+QString BodyEdit::pageText() const
+{
+    return withLineFeeds(document()->toRawText());
+}
+
+void BodyEdit::showPageText(const QString &text, bool caretAtEnd)
+{
+    setPlainText(text);
+    // The field lays out only the lines around the caret, so the caret may
+    // stand at the end of a long page.
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(caretAtEnd ? QTextCursor::End : QTextCursor::Start);
+    setTextCursor(cursor);
+}
+
+QString BodyEdit::selectedPageText() const
+{
+    return withLineFeeds(textCursor().selectedText());
+}
+
+qsizetype BodyEdit::pageSelectionEnd() const
+{
+    return textCursor().selectionEnd();
+}
+
+void BodyEdit::selectInPage(qsizetype from, qsizetype to)
+{
+    const qsizetype last = document()->characterCount() - 1;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(static_cast<int>(qBound(qsizetype(0), from, last)));
+    cursor.setPosition(static_cast<int>(qBound(qsizetype(0), to, last)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void BodyEdit::insertInPage(const QString &text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+void BodyEdit::selectWholePage()
+{
+    selectAll();
+}
+
+void BodyEdit::setBodyAlignment(Qt::Alignment alignment)
+{
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(alignment);
+    document()->setDefaultTextOption(option);
+}

@@ -51,6 +51,21 @@ public:
     void setHeld(bool held);
     bool held() const { return isReadOnly(); }
 
+    // The page as it stands in the field, "\n" between lines. Characters
+    // come back as they were put in (a no-break space stays one).
+    QString pageText() const;
+    // Puts a page in, the caret at its start or at its end.
+    void showPageText(const QString &text, bool caretAtEnd);
+    // The selection, "\n" between lines, and where it ends.
+    QString selectedPageText() const;
+    qsizetype pageSelectionEnd() const;
+    // Selects from `from` to `to` (clamped to the page) and shows it.
+    void selectInPage(qsizetype from, qsizetype to);
+    // Program edits: `text` in place of the selection.
+    void insertInPage(const QString &text);
+    void selectWholePage();
+    void setBodyAlignment(Qt::Alignment alignment);
+
 signals:
     // A key that would have typed into a held page.
     void editRefused();

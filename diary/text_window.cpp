@@ -88,23 +88,18 @@ BodyEdit *TextWindow::honbun() const
 
 QString TextWindow::bodyText() const
 {
-    return honbun()->toPlainText();
+    return honbun()->pageText();
 }
 
 qsizetype TextWindow::searchPosition() const
 {
-    return honbun()->textCursor().selectionEnd();
+    return honbun()->pageSelectionEnd();
 }
 
 void TextWindow::showFoundWord(qsizetype start, qsizetype length)
 {
-    BodyEdit *body = honbun();
-    const qsizetype last = body->document()->characterCount() - 1;
-    const qsizetype from = qBound(qsizetype(0), start, last);
-    QTextCursor cursor = body->textCursor();
-    cursor.setPosition(static_cast<int>(from));
-    cursor.setPosition(static_cast<int>(qMin(last, from + length)), QTextCursor::KeepAnchor);
-    body->setTextCursor(cursor);
+    const qsizetype from = qMax(qsizetype(0), start);
+    honbun()->selectInPage(from, from + length);
 }
 
 void TextWindow::searchFromTop()
@@ -114,10 +109,7 @@ void TextWindow::searchFromTop()
 
 void TextWindow::replaceSelection(const QString &text)
 {
-    BodyEdit *body = honbun();
-    QTextCursor cursor = body->textCursor();
-    cursor.insertText(text);
-    body->setTextCursor(cursor);
+    honbun()->insertInPage(text);
 }
 
 void TextWindow::showStoredPage(const Date &date)

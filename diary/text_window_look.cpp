@@ -90,9 +90,7 @@ void TextWindow::SetFont()
     body->setFont(styled(a->TSZ));
     body->document()->setDefaultFont(styled(a->TSZ));
     WindowPaint::setTextColor(body, text);
-    QTextOption option = body->document()->defaultTextOption();
-    option.setAlignment(bodyAlignment(a->txtAlignment));
-    body->document()->setDefaultTextOption(option);
+    body->setBodyAlignment(bodyAlignment(a->txtAlignment));
 
     m_header->setTextLook(styled(headerSize), text, toQColor(WindowLook::captionColor(a->TxtColor)),
                           a->BSimple);

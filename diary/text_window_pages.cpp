@@ -131,7 +131,7 @@ SaveResult TextWindow::saveShownPage()
 {
     if (!m_session->hasPage())
         return {};
-    SaveResult result = m_session->NKaki(honbun()->toPlainText());
+    SaveResult result = m_session->NKaki(bodyText());
     reportSave(result);
     if (!result.ok && result.reason.isEmpty())
         result.reason = u"ページを保存できませんでした。"_s;
@@ -151,7 +151,7 @@ void TextWindow::bringToFront()
 
 bool TextWindow::NKaki()
 {
-    return reportSave(m_session->NKaki(honbun()->toPlainText()));
+    return reportSave(m_session->NKaki(bodyText()));
 }
 
 void TextWindow::NYomi()
@@ -166,12 +166,8 @@ void TextWindow::showPage(const LoadedPage &page)
     body->setHeld(page.held);
     m_heldNotice = page.held ? page.notice : QString();
     m_heldNoticeShown = false;
-    body->setPlainText(page.body);
-    // The field lays out only the lines around the caret, so the caret may
-    // stand at the end of a long page. An excerpt opens at its top.
-    QTextCursor cursor = body->textCursor();
-    cursor.movePosition(app()->TCR || page.held ? QTextCursor::Start : QTextCursor::End);
-    body->setTextCursor(cursor);
+    // An excerpt opens at its top.
+    body->showPageText(page.body, !(app()->TCR || page.held));
     MarkCheck();
     if (!page.notice.isEmpty()) {
         beep();
@@ -195,7 +191,7 @@ void TextWindow::applyTurn(const PageTurn &turn)
 
 void TextWindow::turnTo(const Date &date)
 {
-    applyTurn(m_session->turnTo(honbun()->toPlainText(), date));
+    applyTurn(m_session->turnTo(bodyText(), date));
 }
 
 void TextWindow::toggleMark()
@@ -207,50 +203,50 @@ void TextWindow::toggleMark()
 void TextWindow::GoPrevPage()
 {
     WaitCursor wait(this);
-    applyTurn(::GoPrevPage(*m_session, honbun()->toPlainText()));
+    applyTurn(::GoPrevPage(*m_session, bodyText()));
 }
 
 void TextWindow::GoNextPage()
 {
     WaitCursor wait(this);
-    applyTurn(::GoNextPage(*m_session, honbun()->toPlainText()));
+    applyTurn(::GoNextPage(*m_session, bodyText()));
 }
 
 void TextWindow::GoFirstPage()
 {
-    applyTurn(::GoFirstPage(*m_session, honbun()->toPlainText()));
+    applyTurn(::GoFirstPage(*m_session, bodyText()));
 }
 
 void TextWindow::GoLastPage()
 {
-    applyTurn(::GoLastPage(*m_session, honbun()->toPlainText()));
+    applyTurn(::GoLastPage(*m_session, bodyText()));
 }
 
 void TextWindow::GoNextShiori()
 {
     WaitCursor wait(this);
-    applyTurn(::GoNextShiori(*m_session, honbun()->toPlainText()));
+    applyTurn(::GoNextShiori(*m_session, bodyText()));
 }
 
 void TextWindow::GoPrevShiori()
 {
     WaitCursor wait(this);
-    applyTurn(::GoPrevShiori(*m_session, honbun()->toPlainText()));
+    applyTurn(::GoPrevShiori(*m_session, bodyText()));
 }
 
 void TextWindow::GoToday()
 {
-    applyTurn(::GoToday(*m_session, honbun()->toPlainText()));
+    applyTurn(::GoToday(*m_session, bodyText()));
 }
 
 void TextWindow::MigiYaji()
 {
-    applyTurn(::MigiYaji(*m_session, honbun()->toPlainText(), m_yajiIdo));
+    applyTurn(::MigiYaji(*m_session, bodyText(), m_yajiIdo));
 }
 
 void TextWindow::HidariYaji()
 {
-    applyTurn(::HidariYaji(*m_session, honbun()->toPlainText(), m_yajiIdo));
+    applyTurn(::HidariYaji(*m_session, bodyText(), m_yajiIdo));
 }
 
 void TextWindow::AnoWinOpen(int action)

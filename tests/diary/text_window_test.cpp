@@ -768,6 +768,21 @@ TEST_F(TextWindowTest, saveThatWrites_emptiesTheFindNextList)
     EXPECT_TRUE(w->diary().findNext().pages.isEmpty());
 }
 
+// What the page holds comes back as it was: a no-break space is not saved
+// as a plain space, nor a line separator of a pasted text as anything but
+// a line end.
+TEST_F(TextWindowTest, editedPage_keepsNoBreakSpacesAndSavesLineEnds)
+{
+    writePage(2024, 3, 5, "a\xc2\xa0" "b");
+    TextWindow *w = textWindow();
+    BodyEdit *field = w->honbun();
+    field->setFocus();
+    QTest::keyClicks(field, u"x"_s);
+    type(u"\u2028y"_s);
+    ASSERT_TRUE(w->NKaki());
+    EXPECT_EQ(readPage(2024, 3, 5), QByteArray("a\xc2\xa0" "bx\ry"));
+}
+
 // A page too large for the body field (here a line of 100,000 characters,
 // "\n" line ends where the program writes "\r"): shown at once as a read
 // only excerpt, said in the status line; keys still move the caret and turn
