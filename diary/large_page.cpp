@@ -6,6 +6,11 @@ namespace LargePage {
 
 bool tooLargeToEdit(QStringView body)
 {
+    return body.size() > kMaxEditChars;
+}
+
+bool tooLargeForPlainField(QStringView body)
+{
     if (body.size() > kMaxChars)
         return true;
     qsizetype lines = 1;

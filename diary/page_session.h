@@ -27,8 +27,11 @@ struct LoadedPage
     bool exists = false;  // the day has a page file
     bool lossy = false;   // not valid UTF-8: shown as far as it could be read, never rewritten unless edited
     bool readFailed = false;
-    // Too large for the body field (diary/large_page.h): `body` is only
-    // its excerpt, shown read only, and the page is never rewritten.
+    // Too large for the plain text field (diary/large_page.h): the body
+    // shows it in its large page field.
+    bool large = false;
+    // Too large to edit at all: `body` is only its excerpt, shown read
+    // only, and the page is never rewritten.
     bool held = false;
     // What the window says in its status line when the page is shown (a
     // page that cannot be read or is not valid UTF-8); empty otherwise.

@@ -36,7 +36,7 @@ struct SizeCase
     bool tooLarge;
 };
 
-TEST(LargePage, tooLargeToEdit_bySizeLinesAndTheLongestLine)
+TEST(LargePage, tooLargeForPlainField_bySizeLinesAndTheLongestLine)
 {
     using namespace LargePage;
     const SizeCase cases[] = {
@@ -53,7 +53,15 @@ TEST(LargePage, tooLargeToEdit_bySizeLinesAndTheLongestLine)
         {"one long line alone", lines(1, kMaxLineChars + 1), true},
     };
     for (const SizeCase &c : cases)
-        EXPECT_EQ(tooLargeToEdit(c.body), c.tooLarge) << c.what;
+        EXPECT_EQ(tooLargeForPlainField(c.body), c.tooLarge) << c.what;
+}
+
+TEST(LargePage, tooLargeToEdit_beyondTwentyMegabytesOfText)
+{
+    using namespace LargePage;
+    EXPECT_FALSE(tooLargeToEdit(QString(kMaxEditChars, u'a')));
+    EXPECT_TRUE(tooLargeToEdit(QString(kMaxEditChars + 1, u'a')));
+    EXPECT_FALSE(tooLargeToEdit(lines(1, kMaxLineChars + 1)));
 }
 
 TEST(LargePage, excerpt_breaksLongLinesForTheEyeAndStopsAtItsLength)

@@ -1,5 +1,6 @@
 #include "diary_fixture.h"
 
+#include "diary/large_page.h"
 #include "diary/page_session.h"
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
@@ -550,15 +551,34 @@ TEST(PageSession, undoBuffer_followsThePageShown)
     EXPECT_FALSE(session.TmpYomi());
 }
 
-// A page beyond what the body field takes is shown as an excerpt: nothing
+// A page beyond what the plain field takes goes to the large page field,
+// and is saved from it like any other.
+TEST(PageSession, pageTooLargeForThePlainField_isShownLargeAndSavedWhenEdited)
+{
+    DiaryFixture fx;
+    const QByteArray large = QByteArray("first\r") + QByteArray(200 * 1024, 'x') + "\rlast";
+    fx.writePage(kDay, large);
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    const LoadedPage page = session.NYomi();
+    EXPECT_TRUE(page.large);
+    EXPECT_FALSE(page.held);
+    EXPECT_TRUE(page.notice.isEmpty());
+    EXPECT_EQ(page.body.size(), 200 * 1024 + 11);
+    EXPECT_TRUE(session.NKaki(page.body + u"!"_s).ok);
+    EXPECT_EQ(fx.bytesOf(kDay), large + "!");
+}
+
+// A page beyond what either field edits is shown as an excerpt: nothing
 // the field then holds, typed or put there by a command, is ever written
 // over it. Its check mark is a label and is stored as always.
-TEST(PageSession, pageTooLargeForTheField_isNeverRewritten)
+TEST(PageSession, pageTooLargeToEdit_isNeverRewritten)
 {
     DiaryFixture fx;
     // One long line, "\n" line ends (the program writes "\r"), and a
     // character the field would turn into a space: any rewrite shows.
-    QByteArray large = QByteArray("first\n") + QByteArray(200 * 1024, 'x') + "\xc2\xa0" + "\nlast\n";
+    QByteArray large = QByteArray("first\n") + QByteArray(LargePage::kMaxEditChars, 'x') + "\xc2\xa0" + "\nlast\n";
     fx.writePage(kDay, large);
     PageStore store = fx.store();
     PageSession session(&store);

@@ -2,6 +2,7 @@
 #include "app/ok_dialog.h"
 #include "app/controls.h"
 #include "app/page_names.h"
+#include "diary/large_page.h"
 #include "diary/date_header.h"
 #include "diary/diary_shapes.h"
 #include "diary/page_session.h"
@@ -783,14 +784,14 @@ TEST_F(TextWindowTest, editedPage_keepsNoBreakSpacesAndSavesLineEnds)
     EXPECT_EQ(readPage(2024, 3, 5), QByteArray("a\xc2\xa0" "bx\ry"));
 }
 
-// A page too large for the body field (here a line of 100,000 characters,
+// A page too large to edit (here a line of over 20 million characters,
 // "\n" line ends where the program writes "\r"): shown at once as a read
 // only excerpt, said in the status line; keys still move the caret and turn
 // the page, and neither keys, a program's edit, the menu's cut nor the save
 // on the way out rewrites a byte of it.
 TEST_F(TextWindowTest, pageTooLargeForTheBody_isShownReadOnlyAndLeftByteForByte)
 {
-    const QByteArray large = "start\n" + QByteArray(100'000, 'y') + "\nend\n";
+    const QByteArray large = "start\n" + QByteArray(LargePage::kMaxEditChars, 'y') + "\nend\n";
     writePage(2024, 3, 5, large);
     writePage(2024, 3, 4, "昨日");
     const int beeps = beepCount();

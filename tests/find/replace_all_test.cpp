@@ -5,6 +5,7 @@
 #include "app/wait_dialog.h"
 #include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
+#include "diary/large_page.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "find/find_service.h"
@@ -505,12 +506,11 @@ TEST_F(ReplaceAllTest, aPageThatCannotBeSaved_staysAsStored_andTheReplacingStops
     EXPECT_EQ(textWindow()->bodyText(), u"a cat"_s);
 }
 
-TEST_F(ReplaceAllTest, aPageTooLargeForTheBody_isLeftByteForByte_andNamedInANotice)
+TEST_F(ReplaceAllTest, aPageTooLargeToEdit_isLeftByteForByte_andNamedInANotice)
 {
-    // More lines than the body takes: the page is shown as an excerpt.
+    // More text than the body edits: the page is shown as an excerpt.
     QByteArray huge = "cat\n";
-    for (int i = 0; i < 70000; ++i)
-        huge += "line\n";
+    huge += QByteArray(LargePage::kMaxEditChars, 'x');
     writePage(kB, huge, 1);
     app.Tikango = u"dog"_s;
     QStringList notices;
