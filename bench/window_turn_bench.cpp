@@ -53,6 +53,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
@@ -256,8 +257,11 @@ BENCHMARK(BM_Floor_ShowPagePainted)->Unit(benchmark::kMicrosecond);
 
 // A large page (a pasted log, an imported file) turned to from a page of
 // the usual size: Ctrl+] from the earlier day to the later one, whose file
-// holds the shape given, until the page is painted and the next key (Page
-// Down, which scrolls) is handled. The turn back is not timed. Shapes: 0 a
+// holds the shape given, until the page is painted, the next key (Page
+// Down, which scrolls) is handled and painted, and a character typed there
+// and taken back with Backspace is painted each time (turn_ms: the turn
+// alone; key_ms: the slowest of the three keys). The turn back is not
+// timed; it finds the page as it was and writes nothing. Shapes: 0 a
 // page of 1 KB (the floor), 1, 5 and 20 MB of lines of the usual length,
 // 1,000,000 short lines, and 20 MB on one line. A page the window holds
 // without rewriting must come back byte for byte, or the run is an error.
@@ -310,10 +314,20 @@ void BM_Window_TurnToLargePage(benchmark::State &state)
     settle();
     if (w->Today() != g_earlier || !put(large))
         state.SkipWithError("could not set up the large page");
+    double turnMs = 0;
+    double keyMs = 0;
     for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
         QTest::keyClick(w->honbun(), Qt::Key_BracketRight, Qt::ControlModifier);
         settle();
-        QTest::keyClick(w->honbun(), Qt::Key_PageDown);
+        turnMs = std::max(turnMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_X, Qt::Key_Backspace}) {
+            const auto keyStart = Clock::now();
+            QTest::keyClick(w->honbun(), key);
+            settle();
+            keyMs = std::max(keyMs, std::chrono::duration<double, std::milli>(Clock::now() - keyStart).count());
+        }
         state.PauseTiming();
         settle();
         if (w->Today() != g_later)
@@ -329,6 +343,8 @@ void BM_Window_TurnToLargePage(benchmark::State &state)
     file.close();
     put(original);
     state.counters["page_mb"] = double(large.size()) / (1 << 20);
+    state.counters["turn_ms"] = turnMs;
+    state.counters["key_ms"] = keyMs;
 }
 BENCHMARK(BM_Window_TurnToLargePage)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
