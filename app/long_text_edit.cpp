@@ -125,11 +125,19 @@ void LongTextEdit::setSelection(qsizetype anchor, qsizetype position)
             --pos;
         return pos;
     };
-    const qsizetype oldStart = selectionStart(), oldEnd = selectionEnd();
+    const qsizetype oldStart = selectionStart(), oldEnd = selectionEnd(), oldPosition = m_position;
+    if (!m_preedit.isEmpty())
+        forgetLayouts();
     m_anchor = settle(anchor);
-    moveCaret(settle(position), true);
+    m_position = settle(position);
+    m_goalX = -1;
+    ensureCaretVisible();
+    startBlink();
+    viewport()->update();
     if (selectionStart() != oldStart || selectionEnd() != oldEnd)
         emit selectionChanged();
+    if (m_position != oldPosition)
+        emit cursorPositionChanged();
 }
 
 void LongTextEdit::moveCaretToStart()

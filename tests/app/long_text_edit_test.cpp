@@ -110,6 +110,13 @@ TEST_F(LongTextEditTest, shiftKeysSelect)
     EXPECT_EQ(edit.position(), 0);
     press({{Qt::Key_Right, Qt::ControlModifier}});
     EXPECT_EQ(edit.position(), 6);
+
+    QSignalSpy selection(&edit, &LongTextEdit::selectionChanged);
+    QSignalSpy caret(&edit, &LongTextEdit::cursorPositionChanged);
+    edit.setSelection(2, 4);
+    edit.setSelection(2, 4);
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(caret.count(), 1);
 }
 
 TEST_F(LongTextEditTest, mouseSelectsByDragShiftClickAndDoubleClick)
