@@ -1,6 +1,7 @@
 #include "diary/diary_commands.h"
 
 #include "app/app.h"
+#include "app/long_text_edit.h"
 #include "app/ok_dialog.h"
 #include "app/wait_dialog.h"
 #include "diary/bulk_marks.h"
@@ -429,4 +430,5 @@ void registerDiaryMenuHandlers(TextWindow *window)
     });
     // The body's undo and select all are the diary's own (above).
     Menu::claimEditing(w->honbun());
+    Menu::claimEditing(w->honbun()->largeField());
 }

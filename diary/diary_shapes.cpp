@@ -1,5 +1,9 @@
 #include "diary/diary_shapes.h"
 
+#include "app/long_text_edit.h"
+#include "diary/large_page.h"
+
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -50,6 +54,10 @@ BodyEdit::BodyEdit(QWidget *parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Made at once and kept hidden, so that the window wires it once.
+    m_large = new LongTextEdit(viewport());
+    m_large->hide();
+    connect(m_large, &LongTextEdit::editRefused, this, &BodyEdit::editRefused);
 }
 
 void BodyEdit::setHeld(bool held)
@@ -83,6 +91,10 @@ bool wouldEdit(const QKeyEvent *event)
 
 void BodyEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (m_showsLarge) {
+        forwardToLarge(event);
+        return;
+    }
     // A page takes no tab characters. Tab moves the focus when the window
     // has another control for it; the body is the only one, and Qt would
     // then type the key into the page.
@@ -114,13 +126,82 @@ QString withLineFeeds(QString text)
 
 } // namespace
 
+void BodyEdit::forwardToLarge(QEvent *event)
+{
+    // A key the large field leaves goes on to its parents, this field
+    // among them, and from here on up it has been already.
+    if (m_forwarding) {
+        event->ignore();
+        return;
+    }
+    m_forwarding = true;
+    QApplication::sendEvent(m_large, event);
+    m_forwarding = false;
+    event->accept();
+}
+
+void BodyEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    if (m_showsLarge) {
+        forwardToLarge(event);
+        return;
+    }
+    QPlainTextEdit::keyReleaseEvent(event);
+}
+
+void BodyEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (m_showsLarge) {
+        forwardToLarge(event);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+bool BodyEdit::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        m_large->setGeometry(viewport()->rect());
+    return QPlainTextEdit::viewportEvent(event);
+}
+
 QString BodyEdit::pageText() const
 {
+    if (m_showsLarge)
+        return m_large->toPlainText();
     return withLineFeeds(document()->toRawText());
 }
 
 void BodyEdit::showPageText(const QString &text, bool caretAtEnd)
 {
+    const bool large = LargePage::tooLargeForPlainField(text);
+    const bool focused = hasFocus() || m_large->hasFocus();
+    if (large) {
+        // The plain field lets go of the page shown before, and its scroll
+        // bar gives way to the large field's own.
+        setPlainText(QString());
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_large->setGeometry(viewport()->rect());
+        m_large->setReadOnly(isReadOnly());
+        m_large->setPlainText(text);
+        if (caretAtEnd)
+            m_large->moveCaretToEnd();
+        m_large->show();
+        setFocusProxy(m_large);
+        m_showsLarge = true;
+        if (focused)
+            m_large->setFocus();
+        return;
+    }
+    if (m_showsLarge) {
+        m_showsLarge = false;
+        setFocusProxy(nullptr);
+        m_large->hide();
+        m_large->setPlainText(QString());
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        if (focused)
+            setFocus();
+    }
     setPlainText(text);
     // The field lays out only the lines around the caret, so the caret may
     // stand at the end of a long page.
@@ -131,16 +212,24 @@ void BodyEdit::showPageText(const QString &text, bool caretAtEnd)
 
 QString BodyEdit::selectedPageText() const
 {
+    if (m_showsLarge)
+        return m_large->selectedText();
     return withLineFeeds(textCursor().selectedText());
 }
 
 qsizetype BodyEdit::pageSelectionEnd() const
 {
+    if (m_showsLarge)
+        return m_large->selectionEnd();
     return textCursor().selectionEnd();
 }
 
 void BodyEdit::selectInPage(qsizetype from, qsizetype to)
 {
+    if (m_showsLarge) {
+        m_large->setSelection(from, to);
+        return;
+    }
     const qsizetype last = document()->characterCount() - 1;
     QTextCursor cursor = textCursor();
     cursor.setPosition(static_cast<int>(qBound(qsizetype(0), from, last)));
@@ -150,6 +239,10 @@ void BodyEdit::selectInPage(qsizetype from, qsizetype to)
 
 void BodyEdit::insertInPage(const QString &text)
 {
+    if (m_showsLarge) {
+        m_large->insertText(text);
+        return;
+    }
     QTextCursor cursor = textCursor();
     cursor.insertText(text);
     setTextCursor(cursor);
@@ -157,6 +250,10 @@ void BodyEdit::insertInPage(const QString &text)
 
 void BodyEdit::selectWholePage()
 {
+    if (m_showsLarge) {
+        m_large->selectAll();
+        return;
+    }
     selectAll();
 }
 
@@ -165,4 +262,5 @@ void BodyEdit::setBodyAlignment(Qt::Alignment alignment)
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(alignment);
     document()->setDefaultTextOption(option);
+    m_large->setAlignment(alignment);
 }

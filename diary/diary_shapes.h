@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+class LongTextEdit;
+
 // The drawn pieces of the diary window besides the filled boxes
 // (app/controls.h): straight strokes and the body field.
 
@@ -38,7 +40,10 @@ private:
 // focus instead of entering the text. A plain text field lays out only the
 // lines it shows, so a long page turns and scrolls without laying out the
 // whole of it; the font, its style, the colours and the alignment are the
-// whole body's.
+// whole body's. A page too large for it (diary/large_page.h) is shown in a
+// large page field laid over the plain one, which then stands empty; the
+// page functions below answer from whichever field shows the page, and the
+// keys sent to the body reach it.
 class BodyEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -54,8 +59,11 @@ public:
     // The page as it stands in the field, "\n" between lines. Characters
     // come back as they were put in (a no-break space stays one).
     QString pageText() const;
-    // Puts a page in, the caret at its start or at its end.
+    // Puts a page in, the caret at its start or at its end; a page too
+    // large for the plain field goes to the large page field.
     void showPageText(const QString &text, bool caretAtEnd);
+    bool showsLarge() const { return m_showsLarge; }
+    LongTextEdit *largeField() const { return m_large; }
     // The selection, "\n" between lines, and where it ends.
     QString selectedPageText() const;
     qsizetype pageSelectionEnd() const;
@@ -72,4 +80,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    // Events sent to the body while the large field shows the page.
+    void forwardToLarge(QEvent *event);
+
+    LongTextEdit *m_large = nullptr;
+    bool m_showsLarge = false;
+    bool m_forwarding = false;
 };

@@ -155,7 +155,6 @@ LoadedPage PageSession::NYomi()
     page.lossy = stored.lossy;
     page.readFailed = stored.readFailed;
     page.held = stored.exists && !stored.readFailed && LargePage::tooLargeToEdit(stored.body);
-    page.large = !page.held && LargePage::tooLargeForPlainField(stored.body);
     if (stored.readFailed) {
         page.notice = u"このページは読み込めません。書き換えずにそのままにします。"_s;
     } else if (page.held) {

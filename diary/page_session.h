@@ -27,9 +27,6 @@ struct LoadedPage
     bool exists = false;  // the day has a page file
     bool lossy = false;   // not valid UTF-8: shown as far as it could be read, never rewritten unless edited
     bool readFailed = false;
-    // Too large for the plain text field (diary/large_page.h): the body
-    // shows it in its large page field.
-    bool large = false;
     // Too large to edit at all: `body` is only its excerpt, shown read
     // only, and the page is never rewritten.
     bool held = false;

@@ -1,6 +1,7 @@
 #include "menus/menu.h"
 
 #include "app/app.h"
+#include "app/long_text_edit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -443,6 +444,9 @@ FieldState multiLineState(const Edit *edit)
 
 FieldState fieldState(QWidget *focus)
 {
+    // The large page field keeps no undo of its own.
+    if (auto *large = qobject_cast<LongTextEdit *>(focus))
+        return {true, !large->isReadOnly(), large->hasSelection(), false};
     if (auto *line = qobject_cast<QLineEdit *>(focus))
         return {true, !line->isReadOnly(), line->hasSelectedText(), line->isUndoAvailable()};
     if (auto *text = qobject_cast<QTextEdit *>(focus))
@@ -481,6 +485,21 @@ void editField(Edit *edit, QStringView name)
 }
 
 // Undo, select all, cut, copy, paste and clear on a one-line field.
+// The same on the large page field.
+void editLarge(LongTextEdit *large, QStringView name)
+{
+    if (name == u"EditSelectAll")
+        large->selectAll();
+    else if (name == u"EditCut")
+        large->cut();
+    else if (name == u"EditCopy")
+        large->copy();
+    else if (name == u"EditPaste")
+        large->paste();
+    else if (name == u"EditClear")
+        large->removeSelectedText();
+}
+
 void editLine(QLineEdit *line, QStringView name)
 {
     if (name == u"EditUndo")
@@ -514,6 +533,8 @@ bool Menu::editFocusedField(const QString &name, const QWidget *front)
         return false;
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
         editLine(line, name);
+    } else if (auto *large = qobject_cast<LongTextEdit *>(focus)) {
+        editLarge(large, name);
     } else if (auto *text = qobject_cast<QTextEdit *>(focus)) {
         editField(text, name);
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
@@ -534,6 +555,10 @@ bool Menu::runStandard(const QString &name, const QWidget *front)
     QWidget *focus = focusedField(front);
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
         editLine(line, name);
+        return true;
+    }
+    if (auto *large = qobject_cast<LongTextEdit *>(focus)) {
+        editLarge(large, name);
         return true;
     }
     if (auto *text = qobject_cast<QTextEdit *>(focus)) {

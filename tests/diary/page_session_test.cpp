@@ -551,9 +551,9 @@ TEST(PageSession, undoBuffer_followsThePageShown)
     EXPECT_FALSE(session.TmpYomi());
 }
 
-// A page beyond what the plain field takes goes to the large page field,
-// and is saved from it like any other.
-TEST(PageSession, pageTooLargeForThePlainField_isShownLargeAndSavedWhenEdited)
+// A page beyond what the plain field takes is edited in the large page
+// field, and saved from it like any other.
+TEST(PageSession, pageTooLargeForThePlainField_isLoadedWholeAndSavedWhenEdited)
 {
     DiaryFixture fx;
     const QByteArray large = QByteArray("first\r") + QByteArray(200 * 1024, 'x') + "\rlast";
@@ -562,7 +562,6 @@ TEST(PageSession, pageTooLargeForThePlainField_isShownLargeAndSavedWhenEdited)
     PageSession session(&store);
     session.setToday(kDay);
     const LoadedPage page = session.NYomi();
-    EXPECT_TRUE(page.large);
     EXPECT_FALSE(page.held);
     EXPECT_TRUE(page.notice.isEmpty());
     EXPECT_EQ(page.body.size(), 200 * 1024 + 11);

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/controls.h"
+#include "app/long_text_edit.h"
 #include "app/page_names.h"
 #include "diary/large_page.h"
 #include "diary/date_header.h"
@@ -782,6 +783,53 @@ TEST_F(TextWindowTest, editedPage_keepsNoBreakSpacesAndSavesLineEnds)
     type(u"\u2028y"_s);
     ASSERT_TRUE(w->NKaki());
     EXPECT_EQ(readPage(2024, 3, 5), QByteArray("a\xc2\xa0" "bx\ry"));
+}
+
+// A page of more lines than the plain field takes is shown in the large
+// page field: the keys sent to the body reach it, and what is typed there
+// is saved exactly where it was typed. The next ordinary page goes back to
+// the plain field, with the keyboard.
+TEST_F(TextWindowTest, pageTooLargeForThePlainField_isEditedInTheLargeFieldAndSavedExactly)
+{
+    QByteArray lines;
+    for (int i = 0; i < 70000; ++i)
+        lines += "line " + QByteArray::number(i) + "\r";
+    writePage(2024, 3, 5, "first\r" + lines + "last");
+    writePage(2024, 3, 4, "昨日");
+    TextWindow *w = textWindow();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    BodyEdit *field = w->honbun();
+    field->setFocus();
+    ASSERT_TRUE(field->showsLarge());
+    EXPECT_EQ(QApplication::focusWidget(), field->largeField());
+    EXPECT_TRUE(field->toPlainText().isEmpty()) << "the plain field keeps no copy";
+    EXPECT_FALSE(status().contains(u"大きすぎる"_s));
+
+    // The caret stands at the end; typed keys go there, Ctrl+Home goes up.
+    QTest::keyClicks(field->largeField(), u"!"_s);
+    QTest::keyClick(field->largeField(), Qt::Key_Home, Qt::ControlModifier);
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, u"日"_s);
+    QApplication::sendEvent(field, &typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(w->bodyText().startsWith(u"日\nfirst\nline 0\n"_s));
+
+    // A program's edit goes in at the selection.
+    w->showFoundWord(w->bodyText().indexOf(u"line 69999"_s), 4);
+    w->replaceSelection(u"LINE"_s);
+    QTest::keyClick(field, Qt::Key_BracketLeft, Qt::ControlModifier);
+    ASSERT_EQ(w->Today(), Date::fromYmd(2024, 3, 4));
+    lines.replace("line 69999", "LINE 69999");
+    EXPECT_EQ(readPage(2024, 3, 5), "日\rfirst\r" + lines + "last!");
+
+    EXPECT_FALSE(field->showsLarge());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, u"?"_s);
+    EXPECT_EQ(body(), u"昨日?"_s);
+    QTest::keyClick(field, Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_TRUE(field->showsLarge());
+    EXPECT_EQ(readPage(2024, 3, 4), u"昨日?"_s.toUtf8());
 }
 
 // A page too large to edit (here a line of over 20 million characters,

@@ -506,6 +506,28 @@ TEST_F(ReplaceAllTest, aPageThatCannotBeSaved_staysAsStored_andTheReplacingStops
     EXPECT_EQ(textWindow()->bodyText(), u"a cat"_s);
 }
 
+// More lines than the plain field takes: the page is edited in the large
+// page field like any other, and only the word changes.
+TEST_F(ReplaceAllTest, aPageTooLargeForThePlainField_isReplacedInTheLargeField)
+{
+    QByteArray lines;
+    for (int i = 0; i < 70000; ++i)
+        lines += "line\r";
+    writePage(kB, "cat\r" + lines + "cat", 1);
+    app.Tikango = u"dog"_s;
+    ZentikanItiran();
+    const Snapshot after = snapshot();
+    EXPECT_EQ(after.at(u"20240210"_s), (Entry{"dog\r" + lines + "dog", 1}));
+    EXPECT_EQ(after.at(u"20240110"_s), (Entry{"dog and dog", 0}));
+    ASSERT_EQ(resultWindows().size(), 1);
+    int rowsOfB = 0;
+    for (const Row &row : rowsOf(resultWindows().first()))
+        rowsOfB += row.date == kB;
+    EXPECT_EQ(rowsOfB, 2);
+    EXPECT_EQ(textWindow()->Today(), kD);
+    EXPECT_FALSE(textWindow()->honbun()->showsLarge());
+}
+
 TEST_F(ReplaceAllTest, aPageTooLargeToEdit_isLeftByteForByte_andNamedInANotice)
 {
     // More text than the body edits: the page is shown as an excerpt.
