@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
 #include "platform/logging.h"
+#include "platform/quit_signals.h"
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
@@ -146,6 +147,7 @@ public:
             return;
         }
         while (const struct dirent *entry = ::readdir(dir)) {
+            workStep();
             const char *name = entry->d_name;
             if ((name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) ||
                 isWritersLeftover(name))
@@ -309,6 +311,7 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
         return folder.read(number, text) ? PageFolder::Marked::Read : PageFolder::Marked::Unreadable;
     };
     for (const int number : pages) {
+        workStep();
         const PageFolder::Marked taken = take(number);
         if (taken == PageFolder::Marked::No)
             continue;

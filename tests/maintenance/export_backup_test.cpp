@@ -3,6 +3,7 @@
 #include "app/page_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
+#include "platform/quit_signals.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -302,6 +304,22 @@ TEST_F(MaintenanceFiles, export_fileIsForTheOwnerOnly)
     put(u"Diary/20240301"_s, "abc");
     ASSERT_TRUE(exportPages(at(u"Diary"_s), at(u"out.txt"_s), ExportKind::AllPages).ok());
     EXPECT_EQ(modeOf(u"out.txt"_s), 0600);
+}
+
+// An export or a backup of a large diary holds the event loop: a request
+// to quit that comes meanwhile is answered on the way, not at the end.
+TEST_F(MaintenanceFiles, exportAndBackup_answerAWaitingQuitSignalOnTheWay)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    int quitsNow = 0;
+    quitOnTerminationSignals([] {}, [&quitsNow] { ++quitsNow; }, 30);
+    std::raise(SIGTERM);
+    EXPECT_TRUE(exportPages(at(u"Main/Diary"_s), at(u"out.txt"_s), ExportKind::AllPages).ok());
+    EXPECT_EQ(quitsNow, 1);
+    std::raise(SIGTERM);
+    EXPECT_TRUE(backupTree(at(u"Main"_s), at(u"backup"_s)).ok());
+    EXPECT_EQ(quitsNow, 2);
+    quitOnTerminationSignals([] {}, [] {}, 30);
 }
 
 TEST_F(MaintenanceFiles, backup_filesAndFoldersAreForTheOwnerOnly)
