@@ -1,5 +1,7 @@
 #include "platform/regular_file.h"
 
+#include "platform/folder_handles.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -19,8 +21,8 @@ QByteArray readRegularFile(const QString &path, bool *ok)
         *ok = false;
     if (path.isEmpty())
         return QByteArray();
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    // Inside the data root the file is opened from the walked folder.
+    const int fd = FolderHandles::openFileBelowRoot(path, O_RDONLY | O_NONBLOCK).release();
     if (fd < 0)
         return QByteArray();
     QByteArray data;
