@@ -202,6 +202,13 @@ StoreResult PageStore::write(const Date &date, const QString &body, std::optiona
 
 StoreResult PageStore::remove(const Date &date)
 {
+    struct stat info;
+    if (date.isValid() && date >= kFirstNameDay && date <= kLastNameDay &&
+        FolderHandles::statBelowRoot(GetPageFile(date), &info) != 0 && errno != ENOENT) {
+        // The folder itself cannot be reached (a link in its place): the
+        // page may well be there, and is not gone.
+        return StoreResult::failure(u"ページを削除できませんでした（"_s + errnoText(errno) + u"）。"_s);
+    }
     if (!exists(date))
         return {};
     m_index.beforeOwnChange();
