@@ -99,7 +99,7 @@ QString findOrCreateChild(const QString &root, const QString &name)
 {
     struct stat st;
     if (root.isEmpty() || (FolderHandles::isBelowRoot(root) ? FolderHandles::statBelowRoot(root, &st) != 0
-                                                              : !QFileInfo(root).isDir()))
+                                                            : !QFileInfo(root).isDir()))
         return QString();
     const QString path = QDir(root).filePath(name);
     if (!entryExists(path) && !makeFolder(path))

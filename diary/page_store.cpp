@@ -102,17 +102,21 @@ bool PageStore::exists(const Date &date) const
 StoredPage PageStore::read(const Date &date) const
 {
     StoredPage page;
-    if (!exists(date)) {
-        // A folder, link or pipe under the day's name is no page, but the
-        // day can be neither read nor saved: the user hears so before
-        // typing a whole entry into it.
-        page.readFailed = nameTakenByOther(date);
+    if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
+        return page;
+    // One open gives the text and the mark. A folder, link or pipe under
+    // the day's name is no page, but the day can be neither read nor
+    // saved: the user hears so before typing a whole entry into it; and so
+    // does a page folder that cannot be reached (a link in its place).
+    const UniqueFd fd = FolderHandles::openFileBelowRoot(GetPageFile(date), O_RDONLY | O_NONBLOCK);
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        page.readFailed = fd.valid() || (errno != ENOENT && errno != ENOTDIR);
         return page;
     }
-    const QString path = GetPageFile(date);
     page.exists = true;
     bool ok = false;
-    const QByteArray bytes = readRegularFile(path, &ok);
+    const QByteArray bytes = readRegularFd(fd.get(), &ok);
     if (!ok) {
         page.readFailed = true;
         return page;
@@ -121,7 +125,7 @@ StoredPage PageStore::read(const Date &date) const
     page.bytes = bytes.size();
     page.body = decoded.body;
     page.lossy = decoded.lossy;
-    page.marked = GetFileLabel(path) != 0;
+    page.marked = fileLabelOf(fd.get()) != 0;
     return page;
 }
 

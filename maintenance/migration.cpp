@@ -209,7 +209,8 @@ bool migrateColourSets(const QString &oldDataFolder, const QString &dataFolder, 
     const ColorSetStore ours(dataFolder);
     const QString target = ours.folder();
     struct stat info;
-    if (FolderHandles::statBelowRoot(target, &info) != 0 && FolderHandles::makeFolderBelowRoot(target, 0700) != 0) {
+    if (FolderHandles::statBelowRoot(target, &info) != 0 &&
+        FolderHandles::makeFolderBelowRoot(target, 0700) != 0) {
         failures->append(u"Colorset："_s + QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }

@@ -110,7 +110,7 @@ Stream::Stream(const QString &path, const Options &options) : m_path(path), m_op
     // level by level, and everything after works relative to it.
     FolderHandles::Parent parent = FolderHandles::folderOf(path);
     m_belowRoot = parent.belowRoot;
-    if (m_belowRoot && !parent.folder.valid()) {
+    if (m_belowRoot && !parent.valid()) {
         const int error = errno;
         qCWarning(lcPlatform) << "no folder of the diary's own for" << path << errnoText(error);
         m_result = failed(m_name, error == ELOOP || error == ENOTDIR
@@ -119,7 +119,11 @@ Stream::Stream(const QString &path, const Options &options) : m_path(path), m_op
         return;
     }
     if (m_belowRoot) {
-        m_dir = std::move(parent.folder);
+        m_dir = parent.take();
+        if (!m_dir.valid()) {
+            m_result = failed(m_name, errnoText(errno));
+            return;
+        }
     } else if (::lstat(m_folderPath.constData(), &info) != 0) {
         const int error = errno;
         qCWarning(lcPlatform) << "no folder for" << path << errnoText(error);
@@ -153,8 +157,8 @@ Stream::Stream(const QString &path, const Options &options) : m_path(path), m_op
         // already open (a link in its place carries none).
         m_label = 0;
         if (present && S_ISREG(info.st_mode)) {
-            const UniqueFd old(
-                ::openat(m_dir.get(), m_nativeName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+            const UniqueFd old(::openat(m_dir.get(), m_nativeName.constData(),
+                                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
             if (old.valid())
                 m_label = fileLabelOf(old.get());
         }
@@ -236,11 +240,10 @@ Result Stream::commit()
         fail(errno);
         return m_result;
     }
-    const int renamed =
-        m_belowRoot
-            ? systemCalls().renameAt(m_dir.get(), m_tempName.constData(), m_dir.get(), m_nativeName.constData())
-            : systemCalls().rename((m_folderPath + '/' + m_tempName).constData(),
-                                   QFile::encodeName(m_path).constData());
+    const int renamed = m_belowRoot ? systemCalls().renameAt(m_dir.get(), m_tempName.constData(), m_dir.get(),
+                                                             m_nativeName.constData())
+                                    : systemCalls().rename((m_folderPath + '/' + m_tempName).constData(),
+                                                           QFile::encodeName(m_path).constData());
     if (renamed != 0) {
         fail(errno);
         return m_result;
@@ -374,7 +377,8 @@ int removeLeftovers(const QString &folder)
     if (FolderHandles::isBelowRoot(folder))
         dir = FolderHandles::listBelowRoot(folder);
     else
-        dir.reset(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        dir.reset(
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
         return 0;
     DIR *stream = ::fdopendir(::dup(dir.get()));

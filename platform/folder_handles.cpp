@@ -16,11 +16,21 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+// A folder right below the root, opened once.
+struct KeptFolder
+{
+    std::shared_ptr<const UniqueFd> fd;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 struct Root
 {
     UniqueFd folder;
     QString path;   // cleaned
     QString prefix; // path + "/"
+    mutable std::mutex keptMutex;
+    mutable std::vector<std::pair<QString, KeptFolder>> kept;
 };
 
 std::mutex &rootMutex()
@@ -50,12 +60,18 @@ struct Located
     QStringList levels;               // below the root; empty for the root itself
 };
 
+// Does the path need cleaning before it is compared with the root's?
+bool needsCleaning(const QString &path)
+{
+    return path.endsWith(u'/') || path.contains(u"//") || path.contains(u"/.");
+}
+
 Located locate(const QString &path)
 {
     std::shared_ptr<const Root> root = currentRoot();
     if (!root || path.isEmpty() || !path.startsWith(u'/'))
         return {};
-    const QString clean = QDir::cleanPath(path);
+    const QString clean = needsCleaning(path) ? QDir::cleanPath(path) : path;
     if (clean == root->path)
         return {std::move(root), {}};
     if (!clean.startsWith(root->prefix))
@@ -74,6 +90,70 @@ UniqueFd walk(const Root &root, const QStringList &levels, qsizetype count)
     for (qsizetype i = 1; i < count && folder.valid(); ++i)
         folder = openChild(folder.get(), levels.at(i));
     return folder;
+}
+
+// The folder `name` right below the root, from the kept handle when the
+// name still stands for that folder (a folder of its own, not a link, and
+// the same one, still linked into the tree), else opened anew and kept.
+std::shared_ptr<const UniqueFd> keptChild(const Root &root, const QString &name)
+{
+    struct stat now;
+    if (::fstatat(root.folder.get(), QFile::encodeName(name).constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return nullptr;
+    if (!S_ISDIR(now.st_mode)) {
+        errno = S_ISLNK(now.st_mode) ? ELOOP : ENOTDIR;
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(root.keptMutex);
+        for (const auto &[keptName, kept] : root.kept) {
+            if (keptName != name)
+                continue;
+            struct stat held;
+            if (kept.device == now.st_dev && kept.inode == now.st_ino && ::fstat(kept.fd->get(), &held) == 0 &&
+                held.st_nlink > 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev)
+                return kept.fd;
+            break;
+        }
+    }
+    auto fd = std::make_shared<UniqueFd>(openChild(root.folder.get(), name));
+    struct stat opened;
+    if (!fd->valid() || ::fstat(fd->get(), &opened) != 0)
+        return nullptr;
+    std::lock_guard lock(root.keptMutex);
+    KeptFolder kept{fd, opened.st_dev, opened.st_ino};
+    for (auto &[keptName, old] : root.kept) {
+        if (keptName == name) {
+            old = std::move(kept);
+            return fd;
+        }
+    }
+    root.kept.emplace_back(name, std::move(kept));
+    return fd;
+}
+
+// The parent folder of the last of `levels`, lent from the kept handles
+// where it can be.
+void walkToParent(const std::shared_ptr<const Root> &root, const QStringList &levels, Parent &parent)
+{
+    const qsizetype count = levels.size() - 1;
+    if (count == 0) {
+        parent.borrowed = root->folder.get();
+        parent.keep = root;
+        return;
+    }
+    std::shared_ptr<const UniqueFd> first = keptChild(*root, levels.first());
+    if (!first)
+        return;
+    if (count == 1) {
+        parent.borrowed = first->get();
+        parent.keep = std::move(first);
+        return;
+    }
+    UniqueFd folder = openChild(first->get(), levels.at(1));
+    for (qsizetype i = 2; i < count && folder.valid(); ++i)
+        folder = openChild(folder.get(), levels.at(i));
+    parent.own = std::move(folder);
 }
 
 int retryOpenAt(int folder, const char *name, int flags, mode_t mode = 0)
@@ -168,9 +248,18 @@ Parent folderOf(const QString &path)
         errno = EINVAL;
         return parent;
     }
-    parent.folder = walk(*where.root, where.levels, where.levels.size() - 1);
     parent.name = QFile::encodeName(last);
+    walkToParent(where.root, where.levels, parent);
     return parent;
+}
+
+UniqueFd Parent::take()
+{
+    if (own.valid())
+        return std::move(own);
+    if (borrowed < 0)
+        return UniqueFd();
+    return UniqueFd(::fcntl(borrowed, F_DUPFD_CLOEXEC, 0));
 }
 
 UniqueFd openFileBelowRoot(const QString &path, int flags)
@@ -190,9 +279,9 @@ UniqueFd openFileBelowRoot(const QString &path, int flags)
         while (fd < 0 && errno == EINTR);
         return UniqueFd(fd);
     }
-    if (!parent.folder.valid())
+    if (!parent.valid())
         return UniqueFd();
-    return UniqueFd(retryOpenAt(parent.folder.get(), parent.name.constData(), flags, 0600));
+    return UniqueFd(retryOpenAt(parent.fd(), parent.name.constData(), flags, 0600));
 }
 
 int statBelowRoot(const QString &path, struct stat *info)
@@ -210,10 +299,12 @@ int statBelowRoot(const QString &path, struct stat *info)
     if (where.levels.size() == 1)
         return ::fstatat(where.root->folder.get(), QFile::encodeName(where.levels.first()).constData(), info,
                          AT_SYMLINK_NOFOLLOW);
-    const UniqueFd folder = walk(*where.root, where.levels, where.levels.size() - 1);
-    if (!folder.valid())
+    Parent parent;
+    parent.belowRoot = true;
+    walkToParent(where.root, where.levels, parent);
+    if (!parent.valid())
         return -1;
-    return ::fstatat(folder.get(), QFile::encodeName(where.levels.last()).constData(), info, AT_SYMLINK_NOFOLLOW);
+    return ::fstatat(parent.fd(), QFile::encodeName(where.levels.last()).constData(), info, AT_SYMLINK_NOFOLLOW);
 }
 
 int removeBelowRoot(const QString &path)
@@ -221,9 +312,9 @@ int removeBelowRoot(const QString &path)
     const Parent parent = folderOf(path);
     if (!parent.belowRoot)
         return ::unlink(QFile::encodeName(path).constData());
-    if (!parent.folder.valid())
+    if (!parent.valid())
         return -1;
-    return ::unlinkat(parent.folder.get(), parent.name.constData(), 0);
+    return ::unlinkat(parent.fd(), parent.name.constData(), 0);
 }
 
 int makeFolderBelowRoot(const QString &path, mode_t mode)
@@ -231,9 +322,9 @@ int makeFolderBelowRoot(const QString &path, mode_t mode)
     const Parent parent = folderOf(path);
     if (!parent.belowRoot)
         return ::mkdir(QFile::encodeName(path).constData(), mode);
-    if (!parent.folder.valid())
+    if (!parent.valid())
         return -1;
-    return ::mkdirat(parent.folder.get(), parent.name.constData(), mode);
+    return ::mkdirat(parent.fd(), parent.name.constData(), mode);
 }
 
 int renameBelowRoot(const QString &from, const QString &to)
@@ -247,13 +338,14 @@ int renameBelowRoot(const QString &from, const QString &to)
     }
     if (!source.belowRoot)
         return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
-    if (!source.folder.valid()) {
+    if (!source.valid()) {
         errno = sourceError;
         return -1;
     }
-    if (!target.folder.valid())
+    if (!target.valid())
         return -1;
-    return ::renameat(source.folder.get(), source.name.constData(), target.folder.get(), target.name.constData());
+    return ::renameat(source.fd(), source.name.constData(), target.fd(),
+                      target.name.constData());
 }
 
 UniqueFd listBelowRoot(const QString &path, bool refuseLink)
@@ -295,9 +387,15 @@ std::vector<Entry> entriesBelowRoot(const QString &path, bool *ok, std::size_t l
         Entry entry;
         entry.name = QFile::decodeName(n);
         switch (item->d_type) {
-        case DT_REG: entry.type = S_IFREG; break;
-        case DT_DIR: entry.type = S_IFDIR; break;
-        case DT_LNK: entry.type = S_IFLNK; break;
+        case DT_REG:
+            entry.type = S_IFREG;
+            break;
+        case DT_DIR:
+            entry.type = S_IFDIR;
+            break;
+        case DT_LNK:
+            entry.type = S_IFLNK;
+            break;
         default: {
             struct stat info;
             if (::fstatat(folder.get(), n, &info, AT_SYMLINK_NOFOLLOW) == 0)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <sys/stat.h>
 #include <vector>
 
@@ -53,11 +54,22 @@ QString dataRootPath();
 bool isBelowRoot(const QString &path);
 
 // The folder holding the entry `path` names, and that entry's name in it.
+// The folders right below the root (Diary, Data) are opened once and kept,
+// each use checking that the name still stands for that very folder: a
+// page turn costs no walk of its own.
 struct Parent
 {
     bool belowRoot = false; // false: the path lies outside; nothing was opened
-    UniqueFd folder;        // below the root: the walked folder (invalid, errno set, when the walk failed)
     QByteArray name;        // the last level, encoded for the system
+    // Below the root: the walked folder; -1 (errno set) when the walk failed.
+    int fd() const { return own.valid() ? own.get() : borrowed; }
+    bool valid() const { return fd() >= 0; }
+    // A handle of the caller's own on the folder.
+    UniqueFd take();
+
+    UniqueFd own;
+    int borrowed = -1;
+    std::shared_ptr<const void> keep; // keeps `borrowed` open
 };
 Parent folderOf(const QString &path);
 

@@ -22,9 +22,16 @@ QByteArray readRegularFile(const QString &path, bool *ok)
     if (path.isEmpty())
         return QByteArray();
     // Inside the data root the file is opened from the walked folder.
-    const int fd = FolderHandles::openFileBelowRoot(path, O_RDONLY | O_NONBLOCK).release();
-    if (fd < 0)
+    const UniqueFd fd = FolderHandles::openFileBelowRoot(path, O_RDONLY | O_NONBLOCK);
+    if (!fd.valid())
         return QByteArray();
+    return readRegularFd(fd.get(), ok);
+}
+
+QByteArray readRegularFd(int fd, bool *ok)
+{
+    if (ok)
+        *ok = false;
     QByteArray data;
     struct stat info;
     bool good = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -46,7 +53,6 @@ QByteArray readRegularFile(const QString &path, bool *ok)
             data.append(buffer, n);
         }
     }
-    ::close(fd);
     if (!good)
         return QByteArray();
     if (ok)

@@ -81,8 +81,8 @@ protected:
         const QString listName = ListCash::fileName(2024, 3);
         for (const QString &sub : {QString(), u"/Diary"_s, u"/Colorset"_s, u"/List"_s}) {
             const QString folder = theirs.path() + sub;
-            for (const QString &name : {GetDate8Keta(kMine), GetDate8Keta(kNew), GetDate8Keta(kTheirs), u"PassW"_s,
-                                        u"temp"_s, u"Mine"_s, listName})
+            for (const QString &name : {GetDate8Keta(kMine), GetDate8Keta(kNew), GetDate8Keta(kTheirs),
+                                        u"PassW"_s, u"temp"_s, u"Mine"_s, listName})
                 put(folder + u'/' + name, "theirs");
         }
         if (::geteuid() == 0) {
