@@ -110,8 +110,9 @@ std::shared_ptr<const UniqueFd> keptChild(const Root &root, const QString &name)
             if (keptName != name)
                 continue;
             struct stat held;
-            if (kept.device == now.st_dev && kept.inode == now.st_ino && ::fstat(kept.fd->get(), &held) == 0 &&
-                held.st_nlink > 0 && held.st_ino == now.st_ino && held.st_dev == now.st_dev)
+            if (kept.device == now.st_dev && kept.inode == now.st_ino &&
+                ::fstat(kept.fd->get(), &held) == 0 && held.st_nlink > 0 && held.st_ino == now.st_ino &&
+                held.st_dev == now.st_dev)
                 return kept.fd;
             break;
         }
@@ -304,7 +305,8 @@ int statBelowRoot(const QString &path, struct stat *info)
     walkToParent(where.root, where.levels, parent);
     if (!parent.valid())
         return -1;
-    return ::fstatat(parent.fd(), QFile::encodeName(where.levels.last()).constData(), info, AT_SYMLINK_NOFOLLOW);
+    return ::fstatat(parent.fd(), QFile::encodeName(where.levels.last()).constData(), info,
+                     AT_SYMLINK_NOFOLLOW);
 }
 
 int removeBelowRoot(const QString &path)
@@ -344,8 +346,7 @@ int renameBelowRoot(const QString &from, const QString &to)
     }
     if (!target.valid())
         return -1;
-    return ::renameat(source.fd(), source.name.constData(), target.fd(),
-                      target.name.constData());
+    return ::renameat(source.fd(), source.name.constData(), target.fd(), target.name.constData());
 }
 
 UniqueFd listBelowRoot(const QString &path, bool refuseLink)
