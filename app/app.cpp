@@ -3,6 +3,7 @@
 #include "app/characters.h"
 #include "app/data_folders.h"
 #include "app/prefs_codec.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/process_lock.h"
 
@@ -42,6 +43,8 @@ App::App()
 
 App::~App()
 {
+    if (m_rootLock)
+        FolderHandles::clearDataRoot();
     if (s_instance == this)
         s_instance = nullptr;
 }

@@ -72,19 +72,19 @@ void clearRescueFolder(const QString &data)
     const QString rescue = QDir(data).filePath(u"rescue"_s);
     if (!DataFolders::isRealFolder(rescue))
         return;
-    const qsizetype items =
-        QDir(rescue).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size();
-    if (items < 31)
+    bool listed = false;
+    const auto items = qsizetype(FolderHandles::entriesBelowRoot(rescue, &listed).size());
+    if (!listed || items < 31)
         return;
     OKDialog::notice(u"　rescueフォルダをゴミ箱に移します。確認をお願いします。"_s);
     const QString renamed = QDir(data).filePath(u"rescue"_s + QString::number(tickCount()));
-    if (!QDir().rename(rescue, renamed)) {
+    if (FolderHandles::renameBelowRoot(rescue, renamed) != 0) {
         qCWarning(lcApp) << "cannot rename" << rescue << "before moving it to the trash";
         return;
     }
     if (!moveToTrash(renamed)) {
         qCWarning(lcApp) << "cannot move" << renamed << "to the trash; it stays as rescue";
-        QDir().rename(renamed, rescue); // keep it where the user knows it
+        FolderHandles::renameBelowRoot(renamed, rescue); // keep it where the user knows it
     }
 }
 
@@ -162,6 +162,10 @@ bool App::Open()
         Quit();
         return false;
     }
+    // From here on every file of the diary is reached from the locked
+    // root's handle: a link planted inside the root while the program runs
+    // leads nowhere.
+    FolderHandles::setDataRoot(FolderHandles::reopen(m_rootLock->folder()), root);
     // What a write cut short by a kill or a power cut left behind goes at
     // every start. Its names never pass for pages, so with a diary window
     // to show it waits until the window is up; a start ending sooner

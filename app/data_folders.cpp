@@ -18,7 +18,7 @@ namespace {
 
 bool makeFolder(const QString &path)
 {
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+    return FolderHandles::makeFolderBelowRoot(path, 0700) == 0;
 }
 
 // The levels from the home folder down to the data root.
@@ -29,7 +29,7 @@ const char16_t *const kRootLevels[] = {u"Library", u"Morrowleaf", u"Main"};
 bool isRealFolder(const QString &path)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (FolderHandles::statBelowRoot(path, &st) != 0)
         return false;
     return S_ISDIR(st.st_mode);
 }
@@ -37,7 +37,7 @@ bool isRealFolder(const QString &path)
 bool entryExists(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return FolderHandles::statBelowRoot(path, &st) == 0;
 }
 
 RootResult findOrCreateRoot(const QString &home)
@@ -97,7 +97,9 @@ QString findRoot(const QString &home)
 
 QString findOrCreateChild(const QString &root, const QString &name)
 {
-    if (root.isEmpty() || !QFileInfo(root).isDir())
+    struct stat st;
+    if (root.isEmpty() || (FolderHandles::isBelowRoot(root) ? FolderHandles::statBelowRoot(root, &st) != 0
+                                                            : !QFileInfo(root).isDir()))
         return QString();
     const QString path = QDir(root).filePath(name);
     if (!entryExists(path) && !makeFolder(path))

@@ -1,6 +1,7 @@
 #include "app/prefs_file.h"
 
 #include "platform/damaged_file.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/regular_file.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +23,8 @@ Loaded read(const QString &path, const QString &dataFolder, Settings &settings, 
     // A file that cannot be read counts as no file: the start goes on with
     // the defaults, and the file is left alone until quit.
     if (!ok) {
-        if (!path.isEmpty() && QFile::exists(path))
+        struct stat info;
+        if (!path.isEmpty() && FolderHandles::statBelowRoot(path, &info) == 0)
             qCWarning(lcApp) << "cannot read" << path << "- the defaults stand";
         PrefsCodec::setNoFileDefaults(settings, env);
         return loaded;

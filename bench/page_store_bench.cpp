@@ -4,6 +4,7 @@
 // and last page in one listing of the folder.
 #include "app/page_names.h"
 #include "diary/page_store.h"
+#include "platform/folder_handles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,9 @@ public:
             m_last = d;
             ++written;
         }
+        // As in the running program, every file is reached from the data
+        // root's handle.
+        FolderHandles::setDataRoot(FolderHandles::openBelow(m_root.path(), {}), m_root.path());
     }
 
     QString diary() const { return m_root.filePath(u"Diary"_s); }

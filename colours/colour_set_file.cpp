@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "platform/damaged_file.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/regular_file.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -26,13 +28,13 @@ namespace {
 bool isRealFolder(const QString &path)
 {
     struct stat info;
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !path.isEmpty() && FolderHandles::statBelowRoot(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool isRegularFile(const QString &path)
 {
     struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return FolderHandles::statBelowRoot(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 constexpr HsvColor kStoredBlack{0.0, 0.0, 0.05};
@@ -155,18 +157,18 @@ bool ColorSetStore::ensureFolder()
 {
     if (m_dataFolder.isEmpty())
         return false;
-    const QFileInfo info(folder());
-    if (info.isSymLink()) {
-        qCWarning(lcColours) << folder() << "is a link; colour sets are neither read nor written there";
-        return false;
+    struct stat info;
+    if (FolderHandles::statBelowRoot(folder(), &info) == 0) {
+        if (S_ISLNK(info.st_mode))
+            qCWarning(lcColours) << folder() << "is a link; colour sets are neither read nor written there";
+        return S_ISDIR(info.st_mode);
     }
-    if (info.exists())
-        return info.isDir();
-    if (!QDir().mkdir(folder())) {
+    if (errno != ENOENT)
+        return false; // a link or no folder on the way there
+    if (FolderHandles::makeFolderBelowRoot(folder(), 0700) != 0) {
         qCWarning(lcColours) << "cannot make" << folder();
         return false;
     }
-    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const BuiltInColorSet &set : builtInColorSets()) {
         if (!save(QString::fromUtf16(set.name), set.colours))
             break; // the sets written so far stay
@@ -179,13 +181,12 @@ QStringList ColorSetStore::names() const
     if (m_dataFolder.isEmpty() || !isRealFolder(folder()))
         return {};
     QStringList result;
-    const QFileInfoList entries =
-        QDir(folder()).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (entry.fileName().startsWith(u'.') || !entry.isFile())
+    for (const FolderHandles::Entry &entry : FolderHandles::entriesBelowRoot(folder())) {
+        if (entry.name.startsWith(u'.') || entry.type != S_IFREG)
             continue;
-        result << entry.fileName();
+        result << entry.name;
     }
+    std::sort(result.begin(), result.end());
     return result;
 }
 
@@ -231,7 +232,7 @@ bool ColorSetStore::remove(const QString &name) const
 {
     if (!exists(name))
         return false;
-    if (::unlink(QFile::encodeName(pathOf(name)).constData()) != 0) {
+    if (FolderHandles::removeBelowRoot(pathOf(name)) != 0) {
         qCWarning(lcColours) << "cannot delete the colour set" << name << std::strerror(errno);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "colours/palette_file.h"
 
 #include "platform/damaged_file.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/regular_file.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -105,7 +107,8 @@ PaletteLoad readPaletteFile(const QString &dataFolder)
     bool ok = false;
     const QByteArray bytes = path.isEmpty() ? QByteArray() : readRegularFile(path, &ok);
     if (!ok) {
-        if (!path.isEmpty() && QFileInfo(path).exists())
+        struct stat info;
+        if (!path.isEmpty() && FolderHandles::statBelowRoot(path, &info) == 0)
             qCWarning(lcColours) << "cannot read" << path;
         return load;
     }

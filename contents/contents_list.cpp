@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/regular_file.h"
 
@@ -31,13 +32,13 @@ constexpr int kExcerptLength = 94;
 bool isRegularFile(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return FolderHandles::statBelowRoot(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isFolder(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return FolderHandles::statBelowRoot(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 QString pageText(const PageStore &store, const Date &date)
@@ -422,11 +423,10 @@ class CacheFolder
 public:
     CacheFolder(const QString &path, bool create)
     {
-        const QByteArray native = QFile::encodeName(path);
         // The caches hold page text: only the owner may read them.
-        if (create && ::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        if (create && FolderHandles::makeFolderBelowRoot(path, 0700) != 0 && errno != EEXIST)
             qCWarning(lcContents) << "cannot make the month list folder" << path;
-        m_fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        m_fd = FolderHandles::listBelowRoot(path, true).release();
     }
     ~CacheFolder()
     {
@@ -629,7 +629,7 @@ void ContentsBuilder::DelListCash(const Date &date) const
     if (!isFolder(cacheFolder()))
         return; // never through a List that is a link
     const QString path = QDir(cacheFolder()).filePath(name);
-    if (isRegularFile(path) && !QFile::remove(path))
+    if (isRegularFile(path) && FolderHandles::removeBelowRoot(path) != 0)
         qCWarning(lcContents) << "cannot remove the stale month list" << path;
 }
 

@@ -16,13 +16,13 @@
 #include "menus/menu_marks.h"
 #include "menus/text_import.h"
 #include "platform/beep.h"
+#include "platform/folder_handles.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
 
 #include <QAction>
 #include <QColorDialog>
 #include <QDir>
-#include <QDirIterator>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -98,9 +98,7 @@ public:
         // the store answers that without opening the folder after every save.
         m_hasEntry = m_first.has_value();
         if (!m_hasEntry) {
-            QDirIterator entries(store->diaryFolder(), QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                           QDir::NoDotAndDotDot);
-            m_hasEntry = entries.hasNext();
+            m_hasEntry = !FolderHandles::entriesBelowRoot(store->diaryFolder(), nullptr, 1).empty();
         }
         m_fresh = true;
     }

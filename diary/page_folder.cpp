@@ -1,6 +1,7 @@
 #include "diary/page_folder.h"
 
 #include "platform/file_label.h"
+#include "platform/folder_handles.h"
 
 #include <QDate>
 #include <QFile>
@@ -110,7 +111,7 @@ constexpr std::size_t kCloseBatch = 32;
 PageFolder::PageFolder(const QString &folder)
 {
     if (!folder.isEmpty())
-        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_fd = FolderHandles::listBelowRoot(folder).release();
 }
 
 PageFolder::~PageFolder()
@@ -292,7 +293,11 @@ PageIndex::Stamp PageIndex::stampOf(const QString &folder)
 {
     Stamp stamp;
     struct stat info;
-    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &info) != 0 ||
+    // Inside the data root the entry itself is looked at: a link in the
+    // folder's place is no folder of the diary's.
+    if (folder.isEmpty() ||
+        (FolderHandles::isBelowRoot(folder) ? FolderHandles::statBelowRoot(folder, &info)
+                                            : ::stat(QFile::encodeName(folder).constData(), &info)) != 0 ||
         !S_ISDIR(info.st_mode))
         return stamp;
     stamp.exists = true;

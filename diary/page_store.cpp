@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ StoreResult replaceFile(const QString &folder, const QString &name, const QByteA
 // page where the diary no longer looks once the disk is back.
 bool ensureFolder(const QString &folder)
 {
-    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
+    return FolderHandles::makeFolderBelowRoot(folder, 0700) == 0 || errno == EEXIST;
 }
 
 } // namespace
@@ -87,7 +88,7 @@ bool PageStore::nameTakenByOther(const Date &date) const
     if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
         return false;
     struct stat info;
-    return lstat(QFile::encodeName(GetPageFile(date)).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+    return FolderHandles::statBelowRoot(GetPageFile(date), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 bool PageStore::exists(const Date &date) const
@@ -95,23 +96,27 @@ bool PageStore::exists(const Date &date) const
     if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
         return false;
     struct stat info;
-    return lstat(QFile::encodeName(GetPageFile(date)).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return FolderHandles::statBelowRoot(GetPageFile(date), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 StoredPage PageStore::read(const Date &date) const
 {
     StoredPage page;
-    if (!exists(date)) {
-        // A folder, link or pipe under the day's name is no page, but the
-        // day can be neither read nor saved: the user hears so before
-        // typing a whole entry into it.
-        page.readFailed = nameTakenByOther(date);
+    if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
+        return page;
+    // One open gives the text and the mark. A folder, link or pipe under
+    // the day's name is no page, but the day can be neither read nor
+    // saved: the user hears so before typing a whole entry into it; and so
+    // does a page folder that cannot be reached (a link in its place).
+    const UniqueFd fd = FolderHandles::openFileBelowRoot(GetPageFile(date), O_RDONLY | O_NONBLOCK);
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        page.readFailed = fd.valid() || (errno != ENOENT && errno != ENOTDIR);
         return page;
     }
-    const QString path = GetPageFile(date);
     page.exists = true;
     bool ok = false;
-    const QByteArray bytes = readRegularFile(path, &ok);
+    const QByteArray bytes = readRegularFd(fd.get(), &ok);
     if (!ok) {
         page.readFailed = true;
         return page;
@@ -120,7 +125,7 @@ StoredPage PageStore::read(const Date &date) const
     page.bytes = bytes.size();
     page.body = decoded.body;
     page.lossy = decoded.lossy;
-    page.marked = GetFileLabel(path) != 0;
+    page.marked = fileLabelOf(fd.get()) != 0;
     return page;
 }
 
@@ -146,14 +151,20 @@ StoreResult PageStore::keepOriginalAside(const Date &date) const
 
 DiaryOpenCall &diaryOpenCall()
 {
-    static DiaryOpenCall call = [](const char *path) { return ::opendir(path); };
+    static DiaryOpenCall call = [](const char *path) -> DIR * {
+        UniqueFd folder = FolderHandles::listBelowRoot(QFile::decodeName(path));
+        DIR *dir = folder.valid() ? ::fdopendir(folder.get()) : nullptr;
+        if (dir)
+            folder.release(); // closedir closes it
+        return dir;
+    };
     return call;
 }
 
 bool PageStore::diaryUnreadable() const
 {
     struct stat info;
-    if (::lstat(QFile::encodeName(m_diary).constData(), &info) != 0)
+    if (FolderHandles::statBelowRoot(m_diary, &info) != 0)
         return false; // no folder yet: an empty diary
     DIR *dir = diaryOpenCall()(QFile::encodeName(m_diary).constData());
     if (!dir) {
@@ -179,7 +190,7 @@ StoreResult PageStore::write(const Date &date, const QString &body, std::optiona
     const QString path = GetPageFile(date);
     struct stat info;
     int label = 0;
-    if (lstat(QFile::encodeName(path).constData(), &info) == 0) {
+    if (FolderHandles::statBelowRoot(path, &info) == 0) {
         if (!S_ISREG(info.st_mode))
             return StoreResult::failure(saveFailure(u"同じ名前のフォルダかリンクがあります"_s));
         label = GetFileLabel(path);
@@ -195,10 +206,17 @@ StoreResult PageStore::write(const Date &date, const QString &body, std::optiona
 
 StoreResult PageStore::remove(const Date &date)
 {
+    struct stat info;
+    if (date.isValid() && date >= kFirstNameDay && date <= kLastNameDay &&
+        FolderHandles::statBelowRoot(GetPageFile(date), &info) != 0 && errno != ENOENT) {
+        // The folder itself cannot be reached (a link in its place): the
+        // page may well be there, and is not gone.
+        return StoreResult::failure(u"ページを削除できませんでした（"_s + errnoText(errno) + u"）。"_s);
+    }
     if (!exists(date))
         return {};
     m_index.beforeOwnChange();
-    if (::unlink(QFile::encodeName(GetPageFile(date)).constData()) != 0)
+    if (FolderHandles::removeBelowRoot(GetPageFile(date)) != 0)
         return StoreResult::failure(u"ページを削除できませんでした（"_s + errnoText(errno) + u"）。"_s);
     m_index.pageRemoved(PageNumber::ofDate(date));
     return {};
@@ -298,7 +316,7 @@ StoreResult PageStore::TmpKaki(const Date &date, const QString &body)
             u"取り消し用のファイルを保存できませんでした（データフォルダを作れません）。"_s);
     const QString path = m_data + u"/temp"_s;
     struct stat info;
-    if (lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (FolderHandles::statBelowRoot(path, &info) == 0 && !S_ISREG(info.st_mode))
         return StoreResult::failure(
             u"取り消し用のファイルを保存できませんでした（同じ名前のフォルダかリンクがあります）。"_s);
     // The first line ties the buffer to its page.

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/regular_file.h"
 
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -161,12 +164,16 @@ namespace {
 
 RulesFileOutcome readInto(HolidayRules &rules, const QString &path, HolidayRulesFile::TextDecoder decoder)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return RulesFileOutcome::Missing;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    struct stat info;
+    if (FolderHandles::statBelowRoot(path, &info) != 0)
+        return errno == ENOENT ? RulesFileOutcome::Missing : RulesFileOutcome::Unreadable;
+    UniqueFd fd = FolderHandles::openFileBelowRoot(path, O_RDONLY | O_NONBLOCK);
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return RulesFileOutcome::Unreadable;
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return RulesFileOutcome::Unreadable;
+    fd.release(); // the file closes it
     const std::optional<HolidayRules> read = HolidayRulesFile::read(file, decoder);
     if (!read)
         return RulesFileOutcome::Damaged;

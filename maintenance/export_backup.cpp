@@ -5,6 +5,7 @@
 #include "diary/page_folder.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/quit_signals.h"
 #include "platform/regular_file.h"
@@ -189,6 +190,10 @@ private:
 // kept on another disk), which is followed; what lies inside it never is.
 int openSource(const QString &path)
 {
+    // The running diary's own root, and all inside it, from the root's
+    // handle.
+    if (FolderHandles::isBelowRoot(path))
+        return FolderHandles::openFileBelowRoot(path, O_RDONLY | O_NONBLOCK).release();
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
@@ -359,7 +364,7 @@ void DoBackUp(const QString &source, const QString &target, QStringList *failure
     struct stat info;
     // A link given as the source is followed only when it is the root of
     // the copy's caller's choosing; here a link source is passed over.
-    if (::lstat(QFile::encodeName(source).constData(), &info) != 0 || S_ISLNK(info.st_mode))
+    if (FolderHandles::statBelowRoot(source, &info) != 0 || S_ISLNK(info.st_mode))
         return;
     UniqueFd from(openSource(source));
     if (from.get() < 0) {

@@ -5,6 +5,7 @@
 #include "diary/page_file.h"
 #include "maintenance/pass_file.h"
 #include "platform/atomic_file.h"
+#include "platform/folder_handles.h"
 #include "platform/shift_jis.h"
 
 #include <QDir>
@@ -29,14 +30,13 @@ namespace {
 bool entryExists(const QString &path)
 {
     struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return FolderHandles::statBelowRoot(path, &info) == 0;
 }
 
 // A regular file read whole, never through a link, at most `limit` bytes.
 std::optional<QByteArray> readSmallFile(const QString &path, qsizetype limit)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = FolderHandles::openFileBelowRoot(path, O_RDONLY | O_NONBLOCK).release();
     if (fd < 0)
         return std::nullopt;
     QFile file;
@@ -158,7 +158,7 @@ void PageConverter::convertPage(const OldPage &page)
 
 bool PageConverter::finish()
 {
-    const int fd = ::open(QFile::encodeName(m_diary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = FolderHandles::listBelowRoot(m_diary).release();
     bool ok = fd >= 0 && ::syncfs(fd) == 0 && ::fsync(fd) == 0;
     const int error = errno;
     if (fd >= 0)
@@ -209,12 +209,12 @@ bool migrateColourSets(const QString &oldDataFolder, const QString &dataFolder, 
     const ColorSetStore ours(dataFolder);
     const QString target = ours.folder();
     struct stat info;
-    const QByteArray nativeTarget = QFile::encodeName(target);
-    if (::lstat(nativeTarget.constData(), &info) != 0 && ::mkdir(nativeTarget.constData(), 0700) != 0) {
+    if (FolderHandles::statBelowRoot(target, &info) != 0 &&
+        FolderHandles::makeFolderBelowRoot(target, 0700) != 0) {
         failures->append(u"Colorset："_s + QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    if (::lstat(nativeTarget.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (FolderHandles::statBelowRoot(target, &info) != 0 || !S_ISDIR(info.st_mode)) {
         failures->append(u"Colorset：フォルダではありません"_s);
         return false;
     }

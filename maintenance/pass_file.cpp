@@ -1,6 +1,7 @@
 #include "maintenance/pass_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ constexpr qint64 kMaxFileSize = 4096;
 std::optional<QByteArray> storedHash(const QString &file, bool *missing)
 {
     *missing = false;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = FolderHandles::openFileBelowRoot(file, O_RDONLY | O_NONBLOCK).release();
     if (fd < 0) {
         *missing = errno == ENOENT;
         if (!*missing)
@@ -101,8 +102,11 @@ bool exists(const QString &dataFolder)
 {
     if (dataFolder.isEmpty())
         return false;
-    const QFileInfo info(path(dataFolder));
-    return info.exists() || info.isSymLink();
+    // Anything under the name, a link included, counts; and so does a
+    // file that cannot even be looked at (Data turned into a link): the
+    // lock is never taken off by a folder that cannot be seen into.
+    struct stat info;
+    return FolderHandles::statBelowRoot(path(dataFolder), &info) == 0 || errno != ENOENT;
 }
 
 bool write(const QString &dataFolder, const QString &password, QString *error)
@@ -172,7 +176,7 @@ bool remove(const QString &dataFolder)
     if (dataFolder.isEmpty())
         return false;
     const QString file = path(dataFolder);
-    if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT)
+    if (FolderHandles::removeBelowRoot(file) != 0 && errno != ENOENT)
         qCWarning(lcMaintenance) << "cannot remove the password file:" << strerror(errno);
     return !exists(dataFolder);
 }

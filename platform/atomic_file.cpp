@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include "platform/file_label.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/unique_fd.h"
 
@@ -105,33 +106,63 @@ Stream::Stream(const QString &path, const Options &options) : m_path(path), m_op
 
     m_folderPath = QFile::encodeName(folder);
     struct stat info;
-    if (::lstat(m_folderPath.constData(), &info) != 0) {
+    // Inside the data root the folder is reached from the root's handle,
+    // level by level, and everything after works relative to it.
+    FolderHandles::Parent parent = FolderHandles::folderOf(path);
+    m_belowRoot = parent.belowRoot;
+    if (m_belowRoot && !parent.valid()) {
+        const int error = errno;
+        qCWarning(lcPlatform) << "no folder of the diary's own for" << path << errnoText(error);
+        m_result = failed(m_name, error == ELOOP || error == ENOTDIR
+                                      ? u"保存先のフォルダがリンクかフォルダではありません"_s
+                                      : errnoText(error));
+        return;
+    }
+    if (m_belowRoot) {
+        m_dir = parent.take();
+        if (!m_dir.valid()) {
+            m_result = failed(m_name, errnoText(errno));
+            return;
+        }
+    } else if (::lstat(m_folderPath.constData(), &info) != 0) {
         const int error = errno;
         qCWarning(lcPlatform) << "no folder for" << path << errnoText(error);
         m_result = failed(m_name, errnoText(error));
         return;
     }
-    if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) {
-        qCWarning(lcPlatform) << "folder is a link or no folder:" << folder;
-        m_result = failed(m_name, u"保存先のフォルダがリンクかフォルダではありません"_s);
-        return;
-    }
-    m_dir.reset(::open(m_folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (m_dir.get() < 0) {
-        m_result = failed(m_name, errnoText(errno));
-        return;
+    if (!m_belowRoot) {
+        if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) {
+            qCWarning(lcPlatform) << "folder is a link or no folder:" << folder;
+            m_result = failed(m_name, u"保存先のフォルダがリンクかフォルダではありません"_s);
+            return;
+        }
+        m_dir.reset(::open(m_folderPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (m_dir.get() < 0) {
+            m_result = failed(m_name, errnoText(errno));
+            return;
+        }
     }
 
     // A folder in the target's place is not replaced.
-    if (::fstatat(m_dir.get(), QFile::encodeName(m_name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(info.st_mode)) {
+    m_nativeName = QFile::encodeName(m_name);
+    const bool present = ::fstatat(m_dir.get(), m_nativeName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (present && S_ISDIR(info.st_mode)) {
         m_result = failed(m_name, u"同じ名前のフォルダがあります"_s);
         return;
     }
 
     m_label = options.label;
-    if (m_label < 0)
-        m_label = GetFileLabel(path);
+    if (m_label < 0) {
+        // The old file's label, read from the file itself in the folder
+        // already open (a link in its place carries none).
+        m_label = 0;
+        if (present && S_ISREG(info.st_mode)) {
+            const UniqueFd old(::openat(m_dir.get(), m_nativeName.constData(),
+                                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+            if (old.valid())
+                m_label = fileLabelOf(old.get());
+        }
+    }
 
     for (int attempt = 0; attempt < 100 && m_file.get() < 0; ++attempt) {
         m_tempName = temporaryName();
@@ -197,20 +228,23 @@ Result Stream::commit()
         fail(errno);
         return m_result;
     }
-    if (::close(m_file.release()) != 0) {
-        fail(errno);
-        return m_result;
-    }
-    const QByteArray tempPath = m_folderPath + '/' + m_tempName;
     Result result;
     if (m_label > 0) {
-        if (const int labelError = SetFileLabel(QFile::decodeName(tempPath), m_label); labelError != 0) {
+        if (const int labelError = setFileLabelOf(m_file.get(), m_label); labelError != 0) {
             result.labelLost = true;
             result.reason = u"チェックマークを保存できませんでした（"_s + errnoText(labelError) + u"）。"_s;
             qCWarning(lcPlatform) << "label lost on" << m_path << errnoText(labelError);
         }
     }
-    if (systemCalls().rename(tempPath.constData(), QFile::encodeName(m_path).constData()) != 0) {
+    if (::close(m_file.release()) != 0) {
+        fail(errno);
+        return m_result;
+    }
+    const int renamed = m_belowRoot ? systemCalls().renameAt(m_dir.get(), m_tempName.constData(), m_dir.get(),
+                                                             m_nativeName.constData())
+                                    : systemCalls().rename((m_folderPath + '/' + m_tempName).constData(),
+                                                           QFile::encodeName(m_path).constData());
+    if (renamed != 0) {
         fail(errno);
         return m_result;
     }
@@ -339,8 +373,12 @@ bool isLeftover(const QString &name)
 
 int removeLeftovers(const QString &folder)
 {
-    UniqueFd dir(
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd dir;
+    if (FolderHandles::isBelowRoot(folder))
+        dir = FolderHandles::listBelowRoot(folder);
+    else
+        dir.reset(
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
         return 0;
     DIR *stream = ::fdopendir(::dup(dir.get()));

@@ -15,7 +15,9 @@ class QIODevice;
 // data is synced; the temporary file is renamed over the target and the
 // folder is synced. When anything fails the old file is left as it was and
 // the reason comes back. A symbolic link in the target's place is replaced,
-// never followed, and a target whose folder is a link is refused.
+// never followed, and a target whose folder is a link is refused. A target
+// inside the registered data root (FolderHandles) is reached from the
+// root's handle: a link at any level below the root refuses the write.
 namespace AtomicFile {
 
 struct Options
@@ -82,6 +84,8 @@ private:
     QString m_name;
     Options m_options;
     QByteArray m_folderPath;
+    QByteArray m_nativeName;
+    bool m_belowRoot = false; // the folder was walked to from the data root's handle
     QByteArray m_tempName; // empty when no temporary file is there
     UniqueFd m_dir;
     UniqueFd m_file;

@@ -1,6 +1,7 @@
 #include "platform/damaged_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/folder_handles.h"
 #include "platform/logging.h"
 
 #include <QCryptographicHash>
@@ -56,7 +57,7 @@ Outcome keepAside(const QString &dataFolder, const QString &what, const QByteArr
     outcome.copyName = copyName(what, bytes);
     const QString path = dataFolder + u'/' + outcome.copyName;
     struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+    if (FolderHandles::statBelowRoot(path, &info) == 0)
         return outcome; // this very content was kept before
     const AtomicFile::Result written = AtomicFile::write(path, bytes, {0600, true, 0});
     if (!written) {

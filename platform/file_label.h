@@ -24,3 +24,7 @@ int GetFileLabel(const QString &path);
 // for a missing file, EPERM for a symbolic link). An empty path, or a label
 // outside 0…7, changes nothing and returns 0. Label 0 removes the attribute.
 int SetFileLabel(const QString &path, int label);
+
+// The same for a file the caller holds open.
+int fileLabelOf(int fd);
+int setFileLabelOf(int fd, int label);

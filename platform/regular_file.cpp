@@ -1,5 +1,7 @@
 #include "platform/regular_file.h"
 
+#include "platform/folder_handles.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -19,10 +21,17 @@ QByteArray readRegularFile(const QString &path, bool *ok)
         *ok = false;
     if (path.isEmpty())
         return QByteArray();
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    // Inside the data root the file is opened from the walked folder.
+    const UniqueFd fd = FolderHandles::openFileBelowRoot(path, O_RDONLY | O_NONBLOCK);
+    if (!fd.valid())
         return QByteArray();
+    return readRegularFd(fd.get(), ok);
+}
+
+QByteArray readRegularFd(int fd, bool *ok)
+{
+    if (ok)
+        *ok = false;
     QByteArray data;
     struct stat info;
     bool good = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -44,7 +53,6 @@ QByteArray readRegularFile(const QString &path, bool *ok)
             data.append(buffer, n);
         }
     }
-    ::close(fd);
     if (!good)
         return QByteArray();
     if (ok)

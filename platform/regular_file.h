@@ -11,6 +11,10 @@
 // tells an empty file from those.
 QByteArray readRegularFile(const QString &path, bool *ok = nullptr);
 
+// The same for a file the caller holds open (and closes), read from where
+// it stands.
+QByteArray readRegularFd(int fd, bool *ok = nullptr);
+
 // The whole of an already open file, read to its end (on past the size it
 // had when it was opened, should it grow). False, with `bytes` left
 // unspecified, for anything that is not a regular file or a read error.

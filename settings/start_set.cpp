@@ -9,6 +9,7 @@
 #include "holidays/rect_help.h"
 #include "menus/menu.h"
 #include "platform/beep.h"
+#include "platform/folder_handles.h"
 #include "platform/qcolor_bridge.h"
 #include "settings/layout_rows.h"
 #include "settings/main_page.h"
@@ -68,8 +69,7 @@ qint32 diaryItemCount()
     // Without a diary folder there is nothing to measure the range by.
     if (folder.isEmpty())
         return std::numeric_limits<qint32>::max();
-    return static_cast<qint32>(
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
+    return static_cast<qint32>(FolderHandles::entriesBelowRoot(folder).size());
 }
 
 } // namespace
