@@ -577,6 +577,7 @@ void LongTextEdit::scrollContentsBy(int, int)
     if (m_settingScrollBar)
         return;
     m_top = spotAtUnit(verticalScrollBar()->value());
+    m_followsCaret = false;
     viewport()->update();
 }
 
@@ -588,6 +589,7 @@ void LongTextEdit::ensureCaretVisible()
         m_top = caret;
     else if (rowOf(caret) >= visible)
         m_top = advance(caret, -(visible - 1));
+    m_followsCaret = true;
     syncScrollBar();
 }
 
@@ -866,6 +868,12 @@ void LongTextEdit::paintEvent(QPaintEvent *)
 void LongTextEdit::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    // A view that follows the caret keeps it in sight (a page opened at its
+    // end before the field had its height); one that grows below the last
+    // line takes in the lines above.
+    if (m_followsCaret)
+        ensureCaretVisible();
+    clampTop();
     syncScrollBar();
 }
 

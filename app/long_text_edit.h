@@ -153,6 +153,9 @@ private:
     mutable int m_layoutWidth = -1;
     mutable bool m_scrollBarStale = false;
     bool m_settingScrollBar = false;
+    // The view follows the caret (it was last placed to show it); a scroll
+    // of its own leaves the caret where it is.
+    bool m_followsCaret = true;
     bool m_caretOn = false;
     bool m_dragging = false;
     QBasicTimer m_blink;

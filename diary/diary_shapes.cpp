@@ -184,9 +184,11 @@ void BodyEdit::showPageText(const QString &text, bool caretAtEnd)
         m_large->setGeometry(viewport()->rect());
         m_large->setReadOnly(isReadOnly());
         m_large->setPlainText(text);
+        // Shown first: the lines above the caret fill the view only once
+        // the field knows its height.
+        m_large->show();
         if (caretAtEnd)
             m_large->moveCaretToEnd();
-        m_large->show();
         setFocusProxy(m_large);
         m_showsLarge = true;
         if (focused)

@@ -286,3 +286,19 @@ TEST_F(LongTextEditTest, inputMethodPreeditStaysOutOfTheTextUntilCommitted)
     QCoreApplication::sendEvent(&edit, &replace);
     EXPECT_EQ(edit.toPlainText(), u"今日は晴"_s);
 }
+
+// A page opened at its end before the field has its height shows the lines
+// above the caret once it has, not the last line alone at the top.
+TEST(LongTextEditSized, caretAtTheEndBeforeTheFieldIsShown_fillsTheViewFromAbove)
+{
+    LongTextEdit late;
+    late.setPlainText(u"line\n"_s.repeated(100) + u"last"_s);
+    late.moveCaretToEnd();
+    late.resize(400, 300);
+    late.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&late));
+    const QRect caret = late.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_GT(caret.center().y(), late.viewport()->height() * 3 / 4);
+    EXPECT_LT(caret.center().y(), late.viewport()->height() + late.viewport()->y());
+    EXPECT_EQ(late.verticalScrollBar()->value(), late.verticalScrollBar()->maximum());
+}
