@@ -7,8 +7,6 @@
 #include "platform/quit_signals.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -16,28 +14,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QPointer<WaitDialog> s_wait;
-QPointer<QWidget> s_quitWindow;
-QElapsedTimer s_lastLook;
-
-// While the work lets the windows have their events: no window closes in
-// the middle of it; the quit window's close box asks for the quit.
-class CloseBoxes : public QObject
-{
-public:
-    bool quitAsked = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Close || !watched->isWidgetType() ||
-            !static_cast<QWidget *>(watched)->isWindow())
-            return false;
-        if (watched == s_quitWindow)
-            quitAsked = true;
-        event->ignore();
-        return true;
-    }
-};
 
 constexpr int kTrackLeft = 32;
 constexpr int kTrackTop = 62;
@@ -111,7 +87,6 @@ int PMax = 1;
 
 void initWait()
 {
-    s_lastLook.invalidate();
     WaitDialog *w = waitDialog();
     w->show();
     w->RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, 1, kTrackHeight);
@@ -134,36 +109,13 @@ void WaitHyoji(int i)
 {
     // The scan holds the event loop until it ends: a request to quit that
     // came meanwhile is answered here, not after the whole diary.
-    answerQuitRequests();
+    answerQuitSignal();
     WaitDialog *w = waitDialog();
     const ProgressPicture p = progressPicture(i, PMax, kTrackLeft, kTrackWidth);
     w->RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, p.barWidth, kTrackHeight);
     w->percentStaticText->setText(QString::number(p.percent) + u"%"_s);
     w->percentStaticText->move(p.labelLeft, w->percentStaticText->y());
     w->repaint();
-}
-
-void answerQuitRequests()
-{
-    answerQuitSignal();
-    if (s_lastLook.isValid() && s_lastLook.elapsed() < 100)
-        return;
-    s_lastLook.start();
-    CloseBoxes boxes;
-    QCoreApplication::instance()->installEventFilter(&boxes);
-    // Timers and the signal pipe wait as the keys do: nothing but the
-    // windows' own events runs in the middle of the work.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                    QEventLoop::X11ExcludeTimers);
-    QCoreApplication::instance()->removeEventFilter(&boxes);
-    if (boxes.quitAsked)
-        quitNowFromWork();
-}
-
-void setQuitWindow(QWidget *window)
-{
-    s_quitWindow = window;
-    setWorkStep(window ? std::function<void()>(answerQuitRequests) : std::function<void()>());
 }
 
 void finishWait()

@@ -44,14 +44,4 @@ void initWait();
 void WaitHyoji(int i);
 void finishWait();
 
-// A step of work that holds the event loop (WaitHyoji calls it; work with
-// no progress display calls it alone). A quit signal that came meanwhile
-// is answered; every tenth of a second the windows are repainted and
-// their close boxes answered, no key or click taken: the close box of the
-// quit window quits as the signal does, that of any other window waits
-// for the end of the work.
-void answerQuitRequests();
-// The window whose close box quits the program (the diary window).
-void setQuitWindow(QWidget *window);
-
 } // namespace waitModule

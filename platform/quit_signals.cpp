@@ -14,7 +14,6 @@ namespace {
 int s_pipe[2] = {-1, -1};
 std::function<void()> s_quit;
 std::function<void()> s_quitNow;
-std::function<void()> s_workStep;
 unsigned s_graceSeconds = 5;
 
 // Set by the handler, cleared once the request has been answered.
@@ -94,22 +93,3 @@ void answerQuitSignal()
         s_quit();
 }
 
-void quitNowFromWork()
-{
-    if (s_quitNow)
-        s_quitNow();
-    else if (s_quit)
-        s_quit();
-}
-
-void workStep()
-{
-    answerQuitSignal();
-    if (s_workStep)
-        s_workStep();
-}
-
-void setWorkStep(std::function<void()> step)
-{
-    s_workStep = std::move(step);
-}

@@ -23,12 +23,9 @@ void quitOnTerminationSignals(std::function<void()> quit, std::function<void()> 
 // Runs `quitNow` when a signal is waiting for an answer; see above.
 void answerQuitSignal();
 
-// Runs `quitNow` (or `quit` when there is none) for a request to quit that
-// came to such work another way: the close box of the diary window.
-void quitNowFromWork();
-
-// A step of such work that shows no progress (an export, a backup):
-// answers a waiting signal, then runs what the windows set with
-// setWorkStep() (their close boxes and repaints).
-void workStep();
-void setWorkStep(std::function<void()> step);
+// The same for a step of such work that shows no progress (a page of an
+// export, a file of a backup).
+inline void workStep()
+{
+    answerQuitSignal();
+}

@@ -4,15 +4,10 @@
 #include "platform/qcolor_bridge.h"
 #include "platform/quit_signals.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -107,35 +102,3 @@ TEST(Progress, stepOfAScan_answersAWaitingQuitSignal)
     waitModule::finishWait();
 }
 
-// The close box of the diary window during a scan quits as a signal does;
-// that of another window waits for the end of the scan.
-TEST(Progress, stepOfAScan_answersTheCloseBoxes)
-{
-    int quitsNow = 0;
-    quitOnTerminationSignals([] {}, [&quitsNow] { ++quitsNow; }, 30);
-    QWidget diary;
-    QWidget other;
-    diary.show();
-    other.show();
-    waitModule::setQuitWindow(&diary);
-    waitModule::initWait();
-    waitModule::PMax = 3;
-    QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent);
-    waitModule::WaitHyoji(1);
-    EXPECT_EQ(quitsNow, 0);
-    EXPECT_TRUE(other.isVisible());
-    QCoreApplication::postEvent(diary.windowHandle(), new QCloseEvent);
-    waitModule::WaitHyoji(2);
-    EXPECT_EQ(quitsNow, 0) << "looked again within a tenth of a second";
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    waitModule::WaitHyoji(3);
-    EXPECT_EQ(quitsNow, 1);
-    EXPECT_TRUE(diary.isVisible());
-    waitModule::finishWait();
-    waitModule::setQuitWindow(nullptr);
-
-    // Once the scan is over the windows close as always.
-    QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(other.isVisible());
-}
