@@ -32,6 +32,27 @@ QString withNewlines(QString text)
     return text;
 }
 
+// The stretch of the line around `pos` that word breaks and the input
+// method look at: at most kAround characters on each side, never cutting
+// a surrogate pair.
+struct Around
+{
+    qsizetype from;
+    qsizetype to;
+};
+
+Around aroundIn(const LongText &text, qsizetype pos, qsizetype lineStart, qsizetype lineEnd)
+{
+    const QString &t = text.text();
+    qsizetype from = std::max(lineStart, pos - kAround);
+    qsizetype to = std::min(lineEnd, pos + kAround);
+    if (from > lineStart && t.at(from).isLowSurrogate())
+        ++from;
+    if (to < lineEnd && t.at(to).isLowSurrogate())
+        --to;
+    return {from, to};
+}
+
 bool printable(const QString &text)
 {
     if (text.isEmpty())
@@ -294,12 +315,7 @@ qsizetype LongTextEdit::wordBoundary(qsizetype pos, int direction) const
         return std::min(pos + 1, t.size());
     if (direction < 0 && pos == lineStart)
         return std::max<qsizetype>(pos - 1, 0);
-    qsizetype from = std::max(lineStart, pos - kAround);
-    qsizetype to = std::min(lineEnd, pos + kAround);
-    if (from > lineStart && t.at(from).isLowSurrogate())
-        ++from;
-    if (to < lineEnd && t.at(to).isLowSurrogate())
-        --to;
+    const auto [from, to] = aroundIn(m_text, pos, lineStart, lineEnd);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, QStringView(t).mid(from, to - from));
     finder.setPosition(pos - from);
     for (;;) {
@@ -627,7 +643,7 @@ void LongTextEdit::movePage(int direction, bool keepAnchor)
     moveCaret(positionAt(caret, m_goalX), keepAnchor, true);
 }
 
-bool LongTextEdit::editingKey(const QKeyEvent *event) const
+bool LongTextEdit::editsText(const QKeyEvent *event)
 {
     if (hasCommandModifier(event))
         return false;
@@ -694,7 +710,7 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    if (m_readOnly && editingKey(event)) {
+    if (m_readOnly && editsText(event)) {
         event->accept();
         emit editRefused();
         return;
@@ -808,12 +824,7 @@ void LongTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
     const QString &t = m_text.text();
     const qsizetype line = m_text.lineOf(pos);
     const qsizetype lineStart = m_text.lineStart(line), lineEnd = m_text.lineEnd(line);
-    qsizetype from = std::max(lineStart, pos - kAround);
-    qsizetype to = std::min(lineEnd, pos + kAround);
-    if (from > lineStart && t.at(from).isLowSurrogate())
-        ++from;
-    if (to < lineEnd && t.at(to).isLowSurrogate())
-        --to;
+    const auto [from, to] = aroundIn(m_text, pos, lineStart, lineEnd);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, QStringView(t).mid(from, to - from));
     finder.setPosition(pos - from);
     qsizetype start = pos - from;
@@ -959,12 +970,7 @@ QVariant LongTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     const QString &t = m_text.text();
     const qsizetype line = m_text.lineOf(m_position);
     const qsizetype lineStart = m_text.lineStart(line), lineEnd = m_text.lineEnd(line);
-    qsizetype from = std::max(lineStart, m_position - kAround);
-    qsizetype to = std::min(lineEnd, m_position + kAround);
-    if (from > lineStart && t.at(from).isLowSurrogate())
-        ++from;
-    if (to < lineEnd && t.at(to).isLowSurrogate())
-        --to;
+    const auto [from, to] = aroundIn(m_text, m_position, lineStart, lineEnd);
     switch (query) {
     case Qt::ImEnabled:
         return !m_readOnly;

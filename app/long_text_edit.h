@@ -54,6 +54,10 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // A key that types, breaks or deletes, as against one that moves or
+    // selects (or a command's key, with Ctrl).
+    static bool editsText(const QKeyEvent *event);
+
 public slots:
     void cut();
     void copy();
@@ -121,7 +125,6 @@ private:
     qsizetype nextCharacter(qsizetype pos, int direction) const;
     void replaceRange(qsizetype from, qsizetype length, const QString &text);
     void deleteCharacter(int direction);
-    bool editingKey(const QKeyEvent *event) const;
     bool handledKey(const QKeyEvent *event) const;
 
     void ensureCaretVisible();

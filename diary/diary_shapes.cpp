@@ -69,25 +69,6 @@ void BodyEdit::setHeld(bool held)
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-namespace {
-
-// Keys that type, break or delete, as against those that move or select.
-bool wouldEdit(const QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        return !event->text().isEmpty() && event->text().at(0).isPrint();
-    }
-}
-
-} // namespace
 
 void BodyEdit::keyPressEvent(QKeyEvent *event)
 {
@@ -103,7 +84,7 @@ void BodyEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    if (isReadOnly() && wouldEdit(event)) {
+    if (isReadOnly() && LongTextEdit::editsText(event)) {
         event->accept();
         emit editRefused();
         return;
