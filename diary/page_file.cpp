@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,11 +29,28 @@ QString decodeUtf8(const QByteArray &bytes, bool *lossy)
 
 QString normalizeBody(const QString &body)
 {
-    QString text = body;
-    text.replace(u"\r\n"_s, u"\n"_s);
-    text.replace(u'\r', u'\n');
-    text.replace(QChar(QChar::ParagraphSeparator), u'\n');
-    text.replace(QChar(QChar::LineSeparator), u'\n');
+    // One pass over the page: "\r\n", "\r", U+2029 and U+2028 each become
+    // "\n". A page already in that form is shared, not copied.
+    const auto isBreak = [](QChar c) {
+        return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    };
+    const QChar *in = body.constData();
+    const QChar *const end = in + body.size();
+    const QChar *first = std::find_if(in, end, isBreak);
+    if (first == end)
+        return body;
+    QString text(body.size(), Qt::Uninitialized);
+    QChar *out = std::copy(in, first, text.data());
+    for (in = first; in != end; ++in) {
+        if (*in == u'\r') {
+            if (in + 1 != end && in[1] == u'\n')
+                ++in;
+            *out++ = u'\n';
+        } else {
+            *out++ = isBreak(*in) ? QChar(u'\n') : *in;
+        }
+    }
+    text.truncate(out - text.constData());
     return text;
 }
 

@@ -537,3 +537,26 @@ TEST(PageStore, pageIndex_listedAhead_survivesCopiesAndAnEarlyEnd)
     EXPECT_EQ(copy.GetFirstDate(), ymd(2005, 3, 1));
     EXPECT_EQ(store.GetLastDate(), ymd(2005, 3, 1));
 }
+
+// Every kind of line end a page can hold becomes "\n", in one pass that
+// never takes "\r\n" for two breaks; a page without any is left as it is.
+TEST(PageFile, normalizeBody_turnsEveryLineEndIntoOneNewline)
+{
+    const struct
+    {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QString(), QString()},
+        {u"no breaks"_s, u"no breaks"_s},
+        {u"a\r\nb"_s, u"a\nb"_s},
+        {u"a\rb\r"_s, u"a\nb\n"_s},
+        {u"\r\r\n\n\r"_s, u"\n\n\n\n"_s},
+        {u"a\u2029b\u2028c"_s, u"a\nb\nc"_s},
+        {u"𠮷\r𠮷"_s, u"𠮷\n𠮷"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(normalizeBody(c.in), c.out) << c.in.toStdString();
+    const QString plain = u"one\ntwo"_s;
+    EXPECT_EQ(normalizeBody(plain).constData(), plain.constData());
+}
