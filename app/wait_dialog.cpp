@@ -7,7 +7,14 @@
 #include "platform/quit_signals.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPointer>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +32,105 @@ void setBackground(QWidget *w, const QColor &colour)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, colour);
     w->setPalette(pal);
+}
+
+} // namespace
+
+namespace {
+
+// What the windows are held from while work holds the event loop.
+class HeldInput : public QObject
+{
+public:
+    QPointer<QWidget> quitWindow;
+    QElapsedTimer lastLook;
+    bool quitAsked = false;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> keys;
+    std::vector<QPointer<QWidget>> toClose;
+
+    // The windows' events up to now; the held ones are kept aside.
+    void look()
+    {
+        if (lastLook.isValid() && lastLook.elapsed() < 100)
+            return;
+        lastLook.start();
+        QCoreApplication::instance()->installEventFilter(this);
+        // Timers and other sockets wait for the end of the work: only what
+        // the window system sends is looked at.
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (std::exchange(quitAsked, false))
+            quitNowFromWork();
+    }
+
+    // The work is over: the keys go where they were sent, in order, and
+    // the windows asked to close do.
+    void giveBack()
+    {
+        lastLook.invalidate();
+        for (auto &[receiver, event] : std::exchange(keys, {})) {
+            if (receiver)
+                QCoreApplication::postEvent(receiver, event.release());
+        }
+        for (const QPointer<QWidget> &window : std::exchange(toClose, {})) {
+            if (window)
+                window->close();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Close:
+            if (!watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+                return false;
+            if (watched == quitWindow)
+                quitAsked = true;
+            else
+                toClose.emplace_back(static_cast<QWidget *>(watched));
+            event->ignore();
+            return true;
+        case QEvent::ShortcutOverride:
+            // Taken by the field, so no shortcut runs a command mid-work;
+            // the key itself comes next and is held.
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+            keys.emplace_back(watched, event->clone());
+            return true;
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+HeldInput &heldInput()
+{
+    static HeldInput *held = new HeldInput;
+    return *held;
 }
 
 } // namespace
@@ -109,7 +215,7 @@ void WaitHyoji(int i)
 {
     // The scan holds the event loop until it ends: a request to quit that
     // came meanwhile is answered here, not after the whole diary.
-    answerQuitSignal();
+    workStep();
     WaitDialog *w = waitDialog();
     const ProgressPicture p = progressPicture(i, PMax, kTrackLeft, kTrackWidth);
     w->RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, p.barWidth, kTrackHeight);
@@ -118,8 +224,18 @@ void WaitHyoji(int i)
     w->repaint();
 }
 
+void setQuitWindow(QWidget *window)
+{
+    heldInput().quitWindow = window;
+    if (window)
+        setWorkHooks([] { heldInput().look(); }, [] { heldInput().giveBack(); });
+    else
+        setWorkHooks({}, {});
+}
+
 void finishWait()
 {
+    workDone();
     WaitDialog *w = s_wait;
     s_wait = nullptr;
     if (!w)

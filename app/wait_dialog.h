@@ -44,4 +44,16 @@ void initWait();
 void WaitHyoji(int i);
 void finishWait();
 
+// Work that holds the event loop (a scan, an export, a backup) lets the
+// windows have their events every tenth of a second at its steps
+// (WaitHyoji, workStep()): they repaint, and a close request (the window
+// manager's close box, Alt+F4) is answered at once. For the quit window
+// (the diary window) it quits as a quit signal does: the page shown and
+// the settings are saved and the process ends there. Another window
+// closes once the work is over. Keys typed meanwhile are held and given
+// back in order when the work ends (finishWait, workDone()); clicks,
+// wheel turns and drops are dropped, as none of them would be expected
+// to land once the work is over.
+void setQuitWindow(QWidget *window);
+
 } // namespace waitModule

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "app/ok_dialog.h"
+#include "app/wait_dialog.h"
 #include "diary/date_header_pane.h"
 #include "diary/diary_shapes.h"
 #include "diary/layout_control.h"
@@ -49,6 +50,8 @@ TextWindow::TextWindow(Diary &diary) : m_diary(diary), m_session(&diary.session(
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     setMinimumSize(353, 150);
     setMaximumSize(1016, 720);
+    // Its close request during long work quits as a quit signal would.
+    waitModule::setQuitWindow(this);
 
     setMenuBar(Menu::instance()->createMenuBar(this));
 

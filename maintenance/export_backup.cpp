@@ -29,6 +29,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The windows get back what they were held from during the work, on every
+// way out of it.
+struct WorkEnd
+{
+    WorkEnd() = default;
+    WorkEnd(const WorkEnd &) = delete;
+    WorkEnd &operator=(const WorkEnd &) = delete;
+    ~WorkEnd() { workDone(); }
+};
+
 // Resolves the deepest existing ancestor through its links, then appends
 // the rest, so a target that does not exist yet still compares truly.
 QString canonicalOf(const QString &path)
@@ -286,6 +296,7 @@ QByteArray exportRecord(const QString &pageName, const QByteArray &storedText)
 MaintenanceResult exportPages(const QString &diaryFolder, const QString &target, ExportKind kind,
                               const QString &dataRoot)
 {
+    const WorkEnd end;
     const PageFolder folder(diaryFolder);
     int items = 0;
     const std::vector<int> pages = folder.pages(&items);
@@ -376,6 +387,7 @@ void DoBackUp(const QString &source, const QString &target, QStringList *failure
 
 MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
 {
+    const WorkEnd end;
     if (isInsideFolder(target, dataRoot))
         return {MaintenanceResult::Refused, u"データフォルダの中にはバックアップできません。"_s};
     QStringList failures;

@@ -14,6 +14,8 @@ namespace {
 int s_pipe[2] = {-1, -1};
 std::function<void()> s_quit;
 std::function<void()> s_quitNow;
+std::function<void()> s_workStep;
+std::function<void()> s_workDone;
 unsigned s_graceSeconds = 5;
 
 // Set by the handler, cleared once the request has been answered.
@@ -93,3 +95,30 @@ void answerQuitSignal()
         s_quit();
 }
 
+
+void quitNowFromWork()
+{
+    if (s_quitNow)
+        s_quitNow();
+    else if (s_quit)
+        s_quit();
+}
+
+void workStep()
+{
+    answerQuitSignal();
+    if (s_workStep)
+        s_workStep();
+}
+
+void workDone()
+{
+    if (s_workDone)
+        s_workDone();
+}
+
+void setWorkHooks(std::function<void()> step, std::function<void()> done)
+{
+    s_workStep = std::move(step);
+    s_workDone = std::move(done);
+}

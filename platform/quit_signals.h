@@ -23,9 +23,14 @@ void quitOnTerminationSignals(std::function<void()> quit, std::function<void()> 
 // Runs `quitNow` when a signal is waiting for an answer; see above.
 void answerQuitSignal();
 
-// The same for a step of such work that shows no progress (a page of an
-// export, a file of a backup).
-inline void workStep()
-{
-    answerQuitSignal();
-}
+// Runs `quitNow` (or `quit` when there is none) for a request to quit that
+// came to such work another way: the close request of the diary window.
+void quitNowFromWork();
+
+// A step of such work, and its end. The step answers a waiting signal,
+// then runs what the windows set (their close requests and repaints, see
+// app/wait_dialog.h); the end gives the windows back what they were held
+// from during the work.
+void workStep();
+void workDone();
+void setWorkHooks(std::function<void()> step, std::function<void()> done);

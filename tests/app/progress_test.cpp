@@ -5,9 +5,18 @@
 #include "platform/quit_signals.h"
 
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -102,3 +111,48 @@ TEST(Progress, stepOfAScan_answersAWaitingQuitSignal)
     waitModule::finishWait();
 }
 
+
+// Work that holds the event loop still answers close requests at its
+// steps: the quit window's as a quit signal, another window's once the
+// work is over. Keys typed meanwhile reach their field only then, in
+// order; a click is dropped.
+TEST(Progress, stepsOfWork_answerCloseRequestsAndHoldTheKeysTillTheEnd)
+{
+    int quitsNow = 0;
+    quitOnTerminationSignals([] {}, [&quitsNow] { ++quitsNow; }, 30);
+    QWidget diary;
+    QWidget other;
+    QLineEdit field;
+    for (QWidget *w : {&diary, &other, static_cast<QWidget *>(&field)})
+        w->show();
+    waitModule::setQuitWindow(&diary);
+    waitModule::initWait();
+    waitModule::PMax = 3;
+    for (const QString &typed : {u"a"_s, u"b"_s}) {
+        const int key = Qt::Key_A + (typed == u"b"_s);
+        QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, typed));
+        QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, typed));
+    }
+    QCoreApplication::postEvent(&field, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent);
+    waitModule::WaitHyoji(1);
+    EXPECT_EQ(quitsNow, 0);
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_TRUE(field.text().isEmpty());
+
+    QCoreApplication::postEvent(diary.windowHandle(), new QCloseEvent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    waitModule::WaitHyoji(2);
+    EXPECT_EQ(quitsNow, 1);
+    EXPECT_TRUE(diary.isVisible());
+    EXPECT_TRUE(field.text().isEmpty());
+
+    waitModule::finishWait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field.text(), u"ab"_s);
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_TRUE(diary.isVisible());
+    waitModule::setQuitWindow(nullptr);
+    quitOnTerminationSignals([] {}, [] {}, 30);
+}
