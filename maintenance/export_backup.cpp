@@ -16,11 +16,15 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -225,6 +229,53 @@ int openTargetFolder(const QString &target, QStringList *failures)
     return fd;
 }
 
+// Writes the copies back while they are made: a thread asks the target's
+// file system to sync every 200 ms, so the closing sync, whose success is
+// what the user is told, finds little left to write. These syncs only save
+// time; their own failures mean nothing.
+class SyncAlong
+{
+public:
+    explicit SyncAlong(const QString &target)
+        : m_fd(::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd.get() >= 0)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~SyncAlong() { stop(); }
+    SyncAlong(const SyncAlong &) = delete;
+    SyncAlong &operator=(const SyncAlong &) = delete;
+
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stop; })) {
+            lock.unlock();
+            ::syncfs(m_fd.get());
+            lock.lock();
+        }
+    }
+
+    UniqueFd m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 void copyInto(int source, const QString &sourcePath, const QString &target, QStringList *failures)
 {
     TreeCopy copy(failures);
@@ -395,7 +446,10 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
     struct stat info;
     if (root.get() < 0 || ::fstat(root.get(), &info) != 0 || !S_ISDIR(info.st_mode))
         return {MaintenanceResult::Failed, u"データフォルダを読めませんでした。"_s};
-    copyInto(root.get(), dataRoot, target, &failures);
+    {
+        SyncAlong syncing(target);
+        copyInto(root.get(), dataRoot, target, &failures);
+    }
     if (!failures.isEmpty())
         return {MaintenanceResult::Failed,
                 u"コピーできなかった項目があります（%1件）:\n"_s.arg(failures.size()) + failures.join(u'\n')};
