@@ -82,7 +82,12 @@ void clearRescueFolder(const QString &data)
         qCWarning(lcApp) << "cannot rename" << rescue << "before moving it to the trash";
         return;
     }
-    if (!moveToTrash(renamed)) {
+    // From the walked handle of Data: no path to it is resolved again.
+    const FolderHandles::Parent parent = FolderHandles::folderOf(renamed);
+    const bool moved =
+        parent.belowRoot ? parent.valid() && moveToTrash(parent.fd(), QFile::decodeName(parent.name), renamed)
+                         : moveToTrash(renamed);
+    if (!moved) {
         qCWarning(lcApp) << "cannot move" << renamed << "to the trash; it stays as rescue";
         FolderHandles::renameBelowRoot(renamed, rescue); // keep it where the user knows it
     }

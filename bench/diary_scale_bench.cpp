@@ -381,8 +381,9 @@ void BM_Backup(benchmark::State &state)
 }
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond);
 
-// The same copy without its one closing syncfs: what the copy itself costs
-// against the plain copy, apart from waiting for the disk.
+// The same copy without its one closing syncfs (the syncs the backup makes
+// along the copy still run): what the copy costs against the plain copy,
+// apart from the last wait for the disk.
 void BM_Backup_WithoutTheFinalSync(benchmark::State &state)
 {
     AtomicFile::SystemCallsGuard guard;

@@ -69,7 +69,6 @@ void BodyEdit::setHeld(bool held)
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-
 void BodyEdit::keyPressEvent(QKeyEvent *event)
 {
     if (m_showsLarge) {

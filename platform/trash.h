@@ -10,3 +10,10 @@
 // folder. The home trash is therefore made first (mode 0700, as the
 // freedesktop trash layout wants it).
 bool moveToTrash(const QString &path);
+
+// The same for the entry `name` of a folder the caller holds open: the
+// item is renamed into the trash from that handle, so no path to it is
+// resolved again. `shownPath` is the item's path, as the trash's record of
+// where it came from. An entry already of that name in the trash is never
+// replaced: a free name ("name.2", …) is taken, as the trash layout asks.
+bool moveToTrash(int folder, const QString &name, const QString &shownPath);
