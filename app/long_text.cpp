@@ -1,4 +1,4 @@
-#include "long_text.h"
+#include "app/long_text.h"
 
 #include <algorithm>
 
@@ -176,4 +176,10 @@ void LongText::sumLongLines(size_t fromEntry)
         through += m_long[i].extra;
         m_long[i].extraThrough = through;
     }
+}
+
+void LongText::adoptStorage(const QString &same)
+{
+    if (same.size() == m_text.size())
+        m_text = same;
 }

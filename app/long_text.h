@@ -31,6 +31,10 @@ public:
 
     void set(const QString &text);
     const QString &text() const { return m_text; }
+    // Takes `same`, a copy of the text of its own (same characters), as
+    // the storage, so that the next edit changes it in place instead of
+    // copying a text still shared with the caller of set().
+    void adoptStorage(const QString &same);
     qsizetype size() const { return m_text.size(); }
 
     qsizetype lineCount() const { return qsizetype(m_starts.size()); }

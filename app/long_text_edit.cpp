@@ -1,15 +1,18 @@
-#include "long_text_edit.h"
+#include "app/long_text_edit.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +25,9 @@ constexpr qsizetype kCachedLayouts = 512;
 // Text handed to an input method or searched for a word, either side of
 // the caret: a line may be megabytes long.
 constexpr qsizetype kAround = 2000;
+// A text this long is copied on another thread when it is set (see
+// prepareOwnCopy()).
+constexpr qsizetype kOwnCopyFrom = 1 << 20;
 
 QString withNewlines(QString text)
 {
@@ -72,20 +78,34 @@ bool isKey(const QKeyEvent *event, int key, Qt::KeyboardModifiers modifiers)
 }
 
 constexpr QKeySequence::StandardKey kMovesAndSelections[] = {
-    QKeySequence::MoveToNextChar,          QKeySequence::SelectNextChar,
-    QKeySequence::MoveToPreviousChar,      QKeySequence::SelectPreviousChar,
-    QKeySequence::MoveToNextLine,          QKeySequence::SelectNextLine,
-    QKeySequence::MoveToPreviousLine,      QKeySequence::SelectPreviousLine,
-    QKeySequence::MoveToStartOfLine,       QKeySequence::SelectStartOfLine,
-    QKeySequence::MoveToEndOfLine,         QKeySequence::SelectEndOfLine,
-    QKeySequence::MoveToStartOfDocument,   QKeySequence::SelectStartOfDocument,
-    QKeySequence::MoveToEndOfDocument,     QKeySequence::SelectEndOfDocument,
-    QKeySequence::MoveToNextPage,          QKeySequence::SelectNextPage,
-    QKeySequence::MoveToPreviousPage,      QKeySequence::SelectPreviousPage,
-    QKeySequence::MoveToNextWord,          QKeySequence::SelectNextWord,
-    QKeySequence::MoveToPreviousWord,      QKeySequence::SelectPreviousWord,
-    QKeySequence::SelectAll,               QKeySequence::Copy,
-    QKeySequence::Cut,                     QKeySequence::Paste,
+    QKeySequence::MoveToNextChar,
+    QKeySequence::SelectNextChar,
+    QKeySequence::MoveToPreviousChar,
+    QKeySequence::SelectPreviousChar,
+    QKeySequence::MoveToNextLine,
+    QKeySequence::SelectNextLine,
+    QKeySequence::MoveToPreviousLine,
+    QKeySequence::SelectPreviousLine,
+    QKeySequence::MoveToStartOfLine,
+    QKeySequence::SelectStartOfLine,
+    QKeySequence::MoveToEndOfLine,
+    QKeySequence::SelectEndOfLine,
+    QKeySequence::MoveToStartOfDocument,
+    QKeySequence::SelectStartOfDocument,
+    QKeySequence::MoveToEndOfDocument,
+    QKeySequence::SelectEndOfDocument,
+    QKeySequence::MoveToNextPage,
+    QKeySequence::SelectNextPage,
+    QKeySequence::MoveToPreviousPage,
+    QKeySequence::SelectPreviousPage,
+    QKeySequence::MoveToNextWord,
+    QKeySequence::SelectNextWord,
+    QKeySequence::MoveToPreviousWord,
+    QKeySequence::SelectPreviousWord,
+    QKeySequence::SelectAll,
+    QKeySequence::Copy,
+    QKeySequence::Cut,
+    QKeySequence::Paste,
     QKeySequence::Delete,
 };
 
@@ -111,6 +131,8 @@ void LongTextEdit::setPlainText(const QString &text)
     const bool hadSelection = hasSelection();
     const bool moved = m_position != 0;
     m_text.set(text);
+    ++m_textSerial;
+    prepareOwnCopy();
     m_position = m_anchor = 0;
     m_goalX = -1;
     m_top = {};
@@ -124,6 +146,33 @@ void LongTextEdit::setPlainText(const QString &text)
         emit selectionChanged();
     if (moved)
         emit cursorPositionChanged();
+}
+
+void LongTextEdit::prepareOwnCopy()
+{
+    // The text given is still shared with its giver (the page as loaded,
+    // kept to see whether it changed), so the first key typed would copy
+    // all of it: 85 ms for a page of 10 million characters, most of it
+    // the system handing out fresh memory. A large text is copied at once
+    // on another thread instead, and the copy taken while nothing was
+    // typed.
+    const QString shared = m_text.text();
+    if (shared.size() < kOwnCopyFrom)
+        return;
+    const QPointer<LongTextEdit> self(this);
+    const quint64 serial = m_textSerial;
+    QThreadPool::globalInstance()->start([self, serial, shared] {
+        QString own(shared.constData(), shared.size());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, serial, shared, own = std::move(own)] {
+                // Taken only while the text is the very one copied.
+                if (self && self->m_textSerial == serial &&
+                    self->m_text.text().constData() == shared.constData())
+                    self->m_text.adoptStorage(own);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void LongTextEdit::setReadOnly(bool readOnly)
@@ -235,7 +284,8 @@ void LongTextEdit::moveCaret(qsizetype pos, bool keepAnchor, bool keepGoal)
     ensureCaretVisible();
     startBlink();
     viewport()->update();
-    if (hadSelection != hasSelection() || (hasSelection() && (oldStart != selectionStart() || oldEnd != selectionEnd())))
+    if (hadSelection != hasSelection() ||
+        (hasSelection() && (oldStart != selectionStart() || oldEnd != selectionEnd())))
         emit selectionChanged();
     if (oldPosition != m_position)
         emit cursorPositionChanged();
@@ -664,8 +714,8 @@ bool LongTextEdit::handledKey(const QKeyEvent *event) const
         if (event->matches(key))
             return true;
     }
-    if (isKey(event, Qt::Key_Insert, Qt::ControlModifier) || isKey(event, Qt::Key_Insert, Qt::ShiftModifier) ||
-        isKey(event, Qt::Key_Delete, Qt::ShiftModifier))
+    if (isKey(event, Qt::Key_Insert, Qt::ControlModifier) ||
+        isKey(event, Qt::Key_Insert, Qt::ShiftModifier) || isKey(event, Qt::Key_Delete, Qt::ShiftModifier))
         return true;
     const Qt::KeyboardModifiers plain = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (plain != Qt::NoModifier)
@@ -752,14 +802,14 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
         if (toEnd) {
             at += textLine.textLength();
             const auto [line, index] = m_text.segmentAt(spot.segment);
-            const bool lastOfLine =
-                spot.line == laid->lines - 1 && index + 1 == m_text.segmentCount(line);
+            const bool lastOfLine = spot.line == laid->lines - 1 && index + 1 == m_text.segmentCount(line);
             // The end of a wrapped line is the start of the next: stay
             // before it.
             if (!lastOfLine && at > textLine.textStart())
                 at = laid->layout.previousCursorPosition(at);
         }
-        moveCaret(laid->segment.start + at, is(QKeySequence::SelectStartOfLine) || is(QKeySequence::SelectEndOfLine));
+        moveCaret(laid->segment.start + at,
+                  is(QKeySequence::SelectStartOfLine) || is(QKeySequence::SelectEndOfLine));
     } else if (is(QKeySequence::MoveToNextPage) || is(QKeySequence::SelectNextPage)) {
         movePage(1, is(QKeySequence::SelectNextPage));
     } else if (is(QKeySequence::MoveToPreviousPage) || is(QKeySequence::SelectPreviousPage)) {
@@ -772,7 +822,8 @@ void LongTextEdit::keyPressEvent(QKeyEvent *event)
         deleteCharacter(-1);
     } else if (!hasCommandModifier(event) && event->key() == Qt::Key_Delete) {
         deleteCharacter(1);
-    } else if (!hasCommandModifier(event) && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    } else if (!hasCommandModifier(event) &&
+               (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         insertText(QString(u'\n'));
     } else if (!hasCommandModifier(event) && printable(event->text())) {
         insertText(event->text());
@@ -812,7 +863,8 @@ void LongTextEdit::mouseMoveEvent(QMouseEvent *event)
 void LongTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragging = false;
-    if (event->button() == Qt::LeftButton && hasSelection() && QGuiApplication::clipboard()->supportsSelection())
+    if (event->button() == Qt::LeftButton && hasSelection() &&
+        QGuiApplication::clipboard()->supportsSelection())
         QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
 }
 
@@ -944,7 +996,8 @@ void LongTextEdit::inputMethodEvent(QInputMethodEvent *event)
     }
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         if (event->replacementLength() > 0 && !hasSelection()) {
-            const qsizetype from = std::clamp<qsizetype>(m_position + event->replacementStart(), 0, m_text.size());
+            const qsizetype from =
+                std::clamp<qsizetype>(m_position + event->replacementStart(), 0, m_text.size());
             const qsizetype length = std::min<qsizetype>(event->replacementLength(), m_text.size() - from);
             m_preedit.clear();
             replaceRange(from, length, withNewlines(event->commitString()));

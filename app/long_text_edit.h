@@ -127,6 +127,7 @@ private:
     void deleteCharacter(int direction);
     bool handledKey(const QKeyEvent *event) const;
 
+    void prepareOwnCopy();
     void ensureCaretVisible();
     void clampTop();
     void syncScrollBar();
@@ -156,6 +157,9 @@ private:
     mutable int m_layoutWidth = -1;
     mutable bool m_scrollBarStale = false;
     bool m_settingScrollBar = false;
+    // Bumped by every setPlainText(), so that a copy made for an earlier
+    // text is never taken for the text shown.
+    quint64 m_textSerial = 0;
     // The view follows the caret (it was last placed to show it); a scroll
     // of its own leaves the caret where it is.
     bool m_followsCaret = true;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -301,4 +302,25 @@ TEST(LongTextEditSized, caretAtTheEndBeforeTheFieldIsShown_fillsTheViewFromAbove
     EXPECT_GT(caret.center().y(), late.viewport()->height() * 3 / 4);
     EXPECT_LT(caret.center().y(), late.viewport()->height() + late.viewport()->y());
     EXPECT_EQ(late.verticalScrollBar()->value(), late.verticalScrollBar()->maximum());
+}
+
+// A large text is copied on another thread when it is set, so the first
+// key does not copy it: a key typed before the copy is in, and one typed
+// after, both land in the field's text and never in the caller's.
+TEST_F(LongTextEditTest, largeTextCopiedAside_keysBeforeAndAfterTheCopyLandOnce)
+{
+    const QString given = u"line of text\n"_s.repeated(200'000);
+    edit.setPlainText(given);
+    press({{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_A}});
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.toPlainText(), u"a"_s + given);
+
+    edit.setPlainText(given);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    press({{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_B}});
+    EXPECT_EQ(edit.toPlainText(), u"b"_s + given);
+    EXPECT_TRUE(given.startsWith(u"line of text\n"_s));
+    EXPECT_EQ(given.size(), 13 * 200'000);
 }
