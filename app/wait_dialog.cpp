@@ -6,6 +6,7 @@
 #include "platform/qcolor_bridge.h"
 #include "platform/quit_signals.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -69,8 +70,14 @@ public:
     {
         lastLook.invalidate();
         for (auto &[receiver, event] : std::exchange(keys, {})) {
-            if (receiver)
-                QCoreApplication::postEvent(receiver, event.release());
+            // A field the work has hidden (the large page field, when the
+            // work moved to an ordinary page) passes its keys to the one
+            // that has the keyboard now.
+            QObject *to = receiver;
+            if (auto *widget = qobject_cast<QWidget *>(to); widget && !widget->isVisible())
+                to = QApplication::focusWidget();
+            if (to)
+                QCoreApplication::postEvent(to, event.release());
         }
         for (const QPointer<QWidget> &window : std::exchange(toClose, {})) {
             if (window)

@@ -5,6 +5,7 @@
 #include "platform/quit_signals.h"
 
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -155,4 +156,30 @@ TEST(Progress, stepsOfWork_answerCloseRequestsAndHoldTheKeysTillTheEnd)
     EXPECT_TRUE(diary.isVisible());
     waitModule::setQuitWindow(nullptr);
     quitOnTerminationSignals([] {}, [] {}, 30);
+}
+
+// Keys held for a field the work has since hidden go to the field that has
+// the keyboard when the work ends.
+TEST(Progress, keysHeldForAFieldHiddenByTheWork_goToTheFocusedField)
+{
+    QWidget diary;
+    QLineEdit gone;
+    QLineEdit now;
+    diary.show();
+    gone.show();
+    now.show();
+    waitModule::setQuitWindow(&diary);
+    waitModule::initWait();
+    waitModule::PMax = 1;
+    QCoreApplication::postEvent(&gone, new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, u"z"_s));
+    waitModule::WaitHyoji(1);
+    gone.hide();
+    QApplication::setActiveWindow(&now);
+    now.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &now);
+    waitModule::finishWait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(now.text(), u"z"_s);
+    EXPECT_TRUE(gone.text().isEmpty());
+    waitModule::setQuitWindow(nullptr);
 }
