@@ -9,8 +9,10 @@
 // Ctrl+End, then a typed character and its repaint. BM_PageDown: one
 // PageDown and its repaint, from the top again at the end. BM_TypeInMiddle:
 // a character typed in the middle of the text and its repaint. Edits run on
-// text the field owns alone, as after the first keystroke of a page (the
-// first one also copies the text the caller still shares).
+// text the field owns alone, as after the first keystroke of a page.
+// BM_FirstKeyOfASharedText: the first character typed at the end of a text
+// the caller still shares, a third of a second after it was set (the field
+// copies such a text aside on another thread meanwhile).
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/long_text_bench
 #include "app/long_text_edit.h"
@@ -151,6 +153,27 @@ void BM_TypeInMiddle(benchmark::State &state)
     label(state);
 }
 BENCHMARK(BM_TypeInMiddle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The first key typed at the end of a text still shared with its giver, as
+// the window gives the page it loaded, a third of a second after it was
+// set (as a person types; the field copies the text aside meanwhile).
+void BM_FirstKeyOfASharedText(benchmark::State &state)
+{
+    LongTextEdit &edit = field();
+    const QString &text = shape(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit.setPlainText(text);
+        edit.moveCaretToEnd();
+        edit.viewport()->repaint();
+        QTest::qWait(300);
+        state.ResumeTiming();
+        QTest::keyClick(&edit, Qt::Key_X);
+        edit.viewport()->repaint();
+    }
+    label(state);
+}
+BENCHMARK(BM_FirstKeyOfASharedText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
