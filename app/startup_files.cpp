@@ -5,57 +5,19 @@
 #include "platform/logging.h"
 #include "platform/process_lock.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace StartupFiles {
-namespace {
-
-// One pass over the folder for both kinds of leftover: the page folder of
-// a diary of decades holds tens of thousands of names, and the start pays
-// for every listing of it.
-int removeFolderLeftovers(UniqueFd folder)
-{
-    if (!folder.valid())
-        return 0;
-    DIR *dir = ::fdopendir(folder.get());
-    if (!dir)
-        return 0;
-    const int fd = folder.release(); // closedir closes it
-    int removed = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!isOldLeftover(name) && !AtomicFile::isLeftover(name))
-            continue;
-        struct stat info;
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        if (::unlinkat(fd, entry->d_name, 0) == 0)
-            ++removed;
-        else
-            qCWarning(lcApp) << "cannot remove leftover" << entry->d_name << std::strerror(errno);
-    }
-    ::closedir(dir);
-    return removed;
-}
-
-} // namespace
 
 bool isOldLeftover(const QString &name)
 {
-    static const QRegularExpression pattern(u"^\\.(?:\\d{8}|temp)\\.[A-Za-z0-9]{6}$|^\\.PHData-[A-Za-z0-9]{6}$"_s);
+    static const QRegularExpression pattern(
+        u"^\\.(?:\\d{8}|temp)\\.[A-Za-z0-9]{6}$|^\\.PHData-[A-Za-z0-9]{6}$"_s);
     return pattern.match(name).hasMatch();
 }
 
@@ -66,13 +28,17 @@ int removeLeftovers(int root)
     // Each folder is opened from the root's handle, level by level: a link
     // planted for Data (or any folder below) is never gone through, so
     // nothing outside the diary's own folders can be deleted.
+    // Earlier versions' leftovers go in the same pass as the writer's own.
+    const auto sweep = [](UniqueFd folder) {
+        return AtomicFile::removeLeftovers(std::move(folder), isOldLeftover);
+    };
     const UniqueFd data = FolderHandles::openChild(root, u"Data"_s);
-    int removed = removeFolderLeftovers(FolderHandles::reopen(root));
-    removed += removeFolderLeftovers(FolderHandles::openChild(root, u"Diary"_s));
+    int removed = sweep(FolderHandles::reopen(root));
+    removed += sweep(FolderHandles::openChild(root, u"Diary"_s));
     if (data.valid()) {
-        removed += removeFolderLeftovers(FolderHandles::openChild(data.get(), u"Colorset"_s));
-        removed += removeFolderLeftovers(FolderHandles::openChild(data.get(), u"List"_s));
-        removed += removeFolderLeftovers(FolderHandles::reopen(data.get()));
+        removed += sweep(FolderHandles::openChild(data.get(), u"Colorset"_s));
+        removed += sweep(FolderHandles::openChild(data.get(), u"List"_s));
+        removed += sweep(FolderHandles::reopen(data.get()));
     }
     if (removed > 0)
         qCInfo(lcApp) << "removed" << removed << "temporary files left by an interrupted write";

@@ -2,6 +2,7 @@
 
 #include "app/long_text_edit.h"
 #include "diary/large_page.h"
+#include "diary/page_file.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -91,21 +92,6 @@ void BodyEdit::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-namespace {
-
-// The field keeps line ends as paragraph (and, when pasted, line)
-// separators; the page has "\n".
-QString withLineFeeds(QString text)
-{
-    for (QChar &c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
-    }
-    return text;
-}
-
-} // namespace
-
 void BodyEdit::forwardToLarge(QEvent *event)
 {
     // A key the large field leaves goes on to its parents, this field
@@ -149,7 +135,9 @@ QString BodyEdit::pageText() const
 {
     if (m_showsLarge)
         return m_large->toPlainText();
-    return withLineFeeds(document()->toRawText());
+    // The field keeps line ends as paragraph (and, when pasted, line)
+    // separators; the page has "\n".
+    return normalizeBody(document()->toRawText());
 }
 
 void BodyEdit::showPageText(const QString &text, bool caretAtEnd)
@@ -196,7 +184,7 @@ QString BodyEdit::selectedPageText() const
 {
     if (m_showsLarge)
         return m_large->selectedText();
-    return withLineFeeds(textCursor().selectedText());
+    return normalizeBody(textCursor().selectedText());
 }
 
 qsizetype BodyEdit::pageSelectionEnd() const

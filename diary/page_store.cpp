@@ -206,14 +206,17 @@ StoreResult PageStore::write(const Date &date, const QString &body, std::optiona
 
 StoreResult PageStore::remove(const Date &date)
 {
+    if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
+        return {};
     struct stat info;
-    if (date.isValid() && date >= kFirstNameDay && date <= kLastNameDay &&
-        FolderHandles::statBelowRoot(GetPageFile(date), &info) != 0 && errno != ENOENT) {
+    if (FolderHandles::statBelowRoot(GetPageFile(date), &info) != 0) {
         // The folder itself cannot be reached (a link in its place): the
         // page may well be there, and is not gone.
-        return StoreResult::failure(u"ページを削除できませんでした（"_s + errnoText(errno) + u"）。"_s);
+        if (errno != ENOENT)
+            return StoreResult::failure(u"ページを削除できませんでした（"_s + errnoText(errno) + u"）。"_s);
+        return {};
     }
-    if (!exists(date))
+    if (!S_ISREG(info.st_mode))
         return {};
     m_index.beforeOwnChange();
     if (FolderHandles::removeBelowRoot(GetPageFile(date)) != 0)

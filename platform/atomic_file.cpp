@@ -15,7 +15,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +58,14 @@ QByteArray temporaryName()
         from /= 62;
     }
     return name;
+}
+
+// The label of the regular file `name` in `folder`, read from the file
+// itself (a link in its place carries none).
+int labelOfOld(int folder, const char *name)
+{
+    const UniqueFd old(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    return old.valid() ? fileLabelOf(old.get()) : 0;
 }
 
 bool writeAll(int fd, const char *data, size_t left, int *error)
@@ -153,15 +160,8 @@ Stream::Stream(const QString &path, const Options &options) : m_path(path), m_op
 
     m_label = options.label;
     if (m_label < 0) {
-        // The old file's label, read from the file itself in the folder
-        // already open (a link in its place carries none).
-        m_label = 0;
-        if (present && S_ISREG(info.st_mode)) {
-            const UniqueFd old(::openat(m_dir.get(), m_nativeName.constData(),
-                                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-            if (old.valid())
-                m_label = fileLabelOf(old.get());
-        }
+        // The old file's label, from the folder already open.
+        m_label = present && S_ISREG(info.st_mode) ? labelOfOld(m_dir.get(), m_nativeName.constData()) : 0;
     }
 
     for (int attempt = 0; attempt < 100 && m_file.get() < 0; ++attempt) {
@@ -300,15 +300,8 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
         if (::fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISDIR(info.st_mode))
                 return failed(shown(), u"同じ名前のフォルダがあります"_s);
-            if (S_ISREG(info.st_mode)) {
-                UniqueFd old(
-                    ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-                char value[8];
-                const ssize_t n = old.get() < 0 ? -1
-                                                : ::fgetxattr(old.get(), fileLabelAttribute().constData(),
-                                                              value, sizeof value);
-                label = n == 1 && value[0] >= '0' && value[0] <= '7' ? value[0] - '0' : 0;
-            }
+            if (S_ISREG(info.st_mode))
+                label = labelOfOld(folderFd, name.constData());
         }
     }
 
@@ -343,9 +336,7 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
         return fail(errno);
     Result result;
     if (label > 0) {
-        const char digit = char('0' + label);
-        if (::fsetxattr(file.get(), fileLabelAttribute().constData(), &digit, 1, 0) != 0) {
-            const int labelError = errno;
+        if (const int labelError = setFileLabelOf(file.get(), label); labelError != 0) {
             result.labelLost = true;
             result.reason = u"チェックマークを保存できませんでした（"_s + errnoText(labelError) + u"）。"_s;
             qCWarning(lcPlatform) << "label lost on" << shown() << errnoText(labelError);
@@ -373,12 +364,14 @@ bool isLeftover(const QString &name)
 
 int removeLeftovers(const QString &folder)
 {
-    UniqueFd dir;
     if (FolderHandles::isBelowRoot(folder))
-        dir = FolderHandles::listBelowRoot(folder);
-    else
-        dir.reset(
-            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return removeLeftovers(FolderHandles::listBelowRoot(folder));
+    return removeLeftovers(UniqueFd(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
+}
+
+int removeLeftovers(UniqueFd dir, const std::function<bool(const QString &)> &alsoLeftover)
+{
     if (dir.get() < 0)
         return 0;
     DIR *stream = ::fdopendir(::dup(dir.get()));
@@ -386,7 +379,10 @@ int removeLeftovers(const QString &folder)
         return 0;
     int removed = 0;
     while (const dirent *entry = ::readdir(stream)) {
-        if (entry->d_name[0] != '.' || !isLeftover(QFile::decodeName(entry->d_name)))
+        if (entry->d_name[0] != '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!isLeftover(name) && !(alsoLeftover && alsoLeftover(name)))
             continue;
         struct stat info;
         if (::fstatat(dir.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))

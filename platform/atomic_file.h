@@ -109,8 +109,11 @@ Result writeAt(int folderFd, const QByteArray &name, const QByteArray &bytes, co
 // mid-write? Such files are removed at start and never copied or exported.
 bool isLeftover(const QString &name);
 
-// Removes this writer's leftovers (regular files only) from one folder.
-// Returns how many were removed.
+// Removes this writer's leftovers (regular files only) from one folder,
+// and those `alsoLeftover` names (an earlier writer's), in one pass: a page
+// folder of decades holds tens of thousands of names. Returns how many
+// were removed.
+int removeLeftovers(UniqueFd folder, const std::function<bool(const QString &)> &alsoLeftover = {});
 int removeLeftovers(const QString &folder);
 
 // The system calls the writer makes, replaceable by tests so that every

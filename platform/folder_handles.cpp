@@ -297,16 +297,10 @@ int statBelowRoot(const QString &path, struct stat *info)
     }
     if (where.levels.isEmpty())
         return ::fstat(where.root->folder.get(), info);
-    if (where.levels.size() == 1)
-        return ::fstatat(where.root->folder.get(), QFile::encodeName(where.levels.first()).constData(), info,
-                         AT_SYMLINK_NOFOLLOW);
-    Parent parent;
-    parent.belowRoot = true;
-    walkToParent(where.root, where.levels, parent);
+    const Parent parent = folderOf(path);
     if (!parent.valid())
         return -1;
-    return ::fstatat(parent.fd(), QFile::encodeName(where.levels.last()).constData(), info,
-                     AT_SYMLINK_NOFOLLOW);
+    return ::fstatat(parent.fd(), parent.name.constData(), info, AT_SYMLINK_NOFOLLOW);
 }
 
 int removeBelowRoot(const QString &path)
