@@ -1,13 +1,17 @@
 #include "app/long_text_edit.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -141,6 +145,7 @@ void LongTextEdit::setPlainText(const QString &text)
     resetCounts();
     syncScrollBar();
     viewport()->update();
+    updateMicroFocus();
     emit textChanged();
     if (hadSelection)
         emit selectionChanged();
@@ -204,6 +209,7 @@ void LongTextEdit::setSelection(qsizetype anchor, qsizetype position)
     ensureCaretVisible();
     startBlink();
     viewport()->update();
+    updateMicroFocus();
     if (selectionStart() != oldStart || selectionEnd() != oldEnd)
         emit selectionChanged();
     if (m_position != oldPosition)
@@ -239,6 +245,7 @@ void LongTextEdit::setAlignment(Qt::Alignment alignment)
     m_alignment = alignment & Qt::AlignHorizontal_Mask;
     forgetLayouts();
     viewport()->update();
+    updateMicroFocus();
 }
 
 void LongTextEdit::cut()
@@ -284,6 +291,7 @@ void LongTextEdit::moveCaret(qsizetype pos, bool keepAnchor, bool keepGoal)
     ensureCaretVisible();
     startBlink();
     viewport()->update();
+    updateMicroFocus();
     if (hadSelection != hasSelection() ||
         (hasSelection() && (oldStart != selectionStart() || oldEnd != selectionEnd())))
         emit selectionChanged();
@@ -326,6 +334,7 @@ void LongTextEdit::replaceRange(qsizetype from, qsizetype length, const QString 
     ensureCaretVisible();
     startBlink();
     viewport()->update();
+    updateMicroFocus();
     emit textChanged();
     if (hadSelection)
         emit selectionChanged();
@@ -405,14 +414,71 @@ void LongTextEdit::deleteCharacter(int direction)
 
 // ---- Layout
 
-qreal LongTextEdit::pitch() const
-{
-    return std::ceil(QFontMetricsF(font()).height());
-}
-
 int LongTextEdit::visibleLines() const
 {
-    return std::max(1, int(viewport()->height() / pitch()));
+    const qreal room = viewport()->height();
+    Spot spot = advance(m_top, 0);
+    qreal used = topMargin() + lineHeight(spot);
+    int lines = 0;
+    while (used <= room) {
+        ++lines;
+        const Spot next = advance(spot, 1);
+        if (next == spot)
+            break;
+        spot = next;
+        used += lineHeight(spot);
+    }
+    return std::max(1, lines);
+}
+
+qreal LongTextEdit::lineHeight(Spot spot) const
+{
+    const auto laid = laidOut(spot.segment);
+    const int line = std::clamp(spot.line, 0, laid->lines - 1);
+    const qreal bottom = line + 1 < laid->lines ? laid->layout.lineAt(line + 1).y() : laid->height;
+    return bottom - laid->layout.lineAt(line).y();
+}
+
+qreal LongTextEdit::topMargin() const
+{
+    return m_top.segment == 0 && m_top.line == 0 ? kMargin : 0;
+}
+
+qreal LongTextEdit::yOf(Spot spot) const
+{
+    if (spot < m_top)
+        return -1;
+    const qreal beyond = viewport()->height() + 1;
+    const auto top = laidOut(m_top.segment);
+    qreal y = topMargin() - top->layout.lineAt(std::min(m_top.line, top->lines - 1)).y();
+    for (qsizetype segment = m_top.segment; segment < spot.segment; ++segment) {
+        y += laidOut(segment)->height;
+        if (y > beyond)
+            return beyond;
+    }
+    const auto laid = laidOut(spot.segment);
+    return y + laid->layout.lineAt(std::clamp(spot.line, 0, laid->lines - 1)).y();
+}
+
+LongTextEdit::Spot LongTextEdit::topShowing(Spot bottom, qreal room) const
+{
+    Spot top = advance(bottom, 0);
+    qreal used = lineHeight(top);
+    while (top != Spot{}) {
+        const Spot above = advance(top, -1);
+        const qreal more = lineHeight(above) + (above == Spot{} ? kMargin : 0);
+        if (used + more > room)
+            break;
+        used += more;
+        top = above;
+    }
+    return top;
+}
+
+LongTextEdit::Spot LongTextEdit::lowestTop() const
+{
+    // The bottom margin stays below the last line.
+    return topShowing(lastSpot(), viewport()->height() - kMargin);
 }
 
 std::shared_ptr<const LongTextEdit::Laid> LongTextEdit::laidOut(qsizetype segment) const
@@ -448,16 +514,24 @@ std::shared_ptr<const LongTextEdit::Laid> LongTextEdit::laidOut(qsizetype segmen
         underline.format.setFontUnderline(true);
         layout.setFormats({underline});
     }
-    const qreal step = pitch();
+    // As a plain text field lays out a block: each line as high as its
+    // tallest glyph's font, leading included.
+    const qreal lineWidth = std::max<qreal>(1, width - 2 * kMargin);
+    qreal height = 0;
     layout.beginLayout();
     int count = 0;
     for (QTextLine textLine = layout.createLine(); textLine.isValid(); textLine = layout.createLine()) {
-        textLine.setLineWidth(width);
-        textLine.setPosition(QPointF(0, count * step));
+        textLine.setLeadingIncluded(true);
+        textLine.setLineWidth(lineWidth);
+        textLine.setPosition(QPointF(kMargin, height));
+        height += textLine.height();
+        if (textLine.leading() < 0)
+            height += std::ceil(textLine.leading());
         ++count;
     }
     layout.endLayout();
     laid->lines = std::max(1, count);
+    laid->height = height;
     noteLines(segment, laid->lines);
     m_layouts.insert(segment, laid);
     return laid;
@@ -523,20 +597,6 @@ LongTextEdit::Spot LongTextEdit::advance(Spot from, qsizetype count) const
     return spot;
 }
 
-int LongTextEdit::rowOf(Spot spot) const
-{
-    if (spot < m_top)
-        return -1;
-    const int limit = visibleLines() + 1;
-    qsizetype row = -m_top.line;
-    for (qsizetype segment = m_top.segment; segment < spot.segment; ++segment) {
-        row += laidOut(segment)->lines;
-        if (row > limit)
-            return limit;
-    }
-    return int(std::min<qsizetype>(row + spot.line, limit));
-}
-
 qsizetype LongTextEdit::positionAt(Spot spot, qreal x) const
 {
     const auto laid = laidOut(spot.segment);
@@ -554,8 +614,16 @@ qsizetype LongTextEdit::positionAt(Spot spot, qreal x) const
 
 qsizetype LongTextEdit::positionAt(QPoint point) const
 {
-    const qsizetype row = qsizetype(std::floor(point.y() / pitch()));
-    return positionAt(advance(m_top, row), point.x());
+    Spot spot = advance(m_top, 0);
+    qreal bottom = topMargin() + lineHeight(spot);
+    while (point.y() >= bottom) {
+        const Spot next = advance(spot, 1);
+        if (next == spot)
+            break;
+        spot = next;
+        bottom += lineHeight(spot);
+    }
+    return positionAt(spot, point.x());
 }
 
 qreal LongTextEdit::caretX() const
@@ -627,10 +695,12 @@ LongTextEdit::Spot LongTextEdit::spotAtUnit(qsizetype unit) const
 void LongTextEdit::syncScrollBar()
 {
     QScrollBar *bar = verticalScrollBar();
-    const qsizetype total = unitsBefore(qsizetype(m_lines.size()));
+    // The end of the bar shows the last line at the bottom, however tall
+    // the lines there are; both are laid out before the counts are read.
+    const Spot lowest = lowestTop();
     const int visible = visibleLines();
     m_settingScrollBar = true;
-    bar->setRange(0, int(std::clamp<qsizetype>(total - visible, 0, INT_MAX)));
+    bar->setRange(0, int(std::clamp<qsizetype>(unitsBefore(lowest.segment) + lowest.line, 0, INT_MAX)));
     bar->setPageStep(visible);
     bar->setSingleStep(1);
     bar->setValue(int(std::min<qsizetype>(unitsBefore(m_top.segment) + m_top.line, INT_MAX)));
@@ -645,26 +715,27 @@ void LongTextEdit::scrollContentsBy(int, int)
     m_top = spotAtUnit(verticalScrollBar()->value());
     m_followsCaret = false;
     viewport()->update();
+    updateMicroFocus();
 }
 
 void LongTextEdit::ensureCaretVisible()
 {
     const Spot caret = spotOf(m_position);
-    const int visible = visibleLines();
+    const qreal room = viewport()->height();
     if (caret < m_top)
         m_top = caret;
-    else if (rowOf(caret) >= visible)
-        m_top = advance(caret, -(visible - 1));
+    else if (yOf(caret) + lineHeight(caret) > room)
+        m_top = topShowing(caret, room);
     m_followsCaret = true;
     syncScrollBar();
 }
 
 void LongTextEdit::clampTop()
 {
-    const int visible = visibleLines();
-    const Spot last = lastSpot();
-    if (advance(m_top, visible - 1) == last)
-        m_top = advance(last, -(visible - 1));
+    // A view that reaches below the last line takes in the lines above.
+    const Spot lowest = lowestTop();
+    if (lowest < m_top)
+        m_top = lowest;
 }
 
 // ---- Keys
@@ -890,6 +961,61 @@ void LongTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
     setSelection(from + start, from + stop);
 }
 
+// ---- Menu
+
+QMenu *LongTextEdit::createStandardContextMenu()
+{
+    // The items, their captions and their shortcut hints are a plain text
+    // field's own, so a page reads the same menu on either side of the
+    // plain field's limits: a plain field in the same mode, made for the
+    // purpose, gives its menu, and each item is turned to this field. An
+    // item this field has no use for is left out.
+    QPlainTextEdit model;
+    model.setReadOnly(m_readOnly);
+    model.setUndoRedoEnabled(false);
+    QMenu *menu = model.createStandardContextMenu();
+    menu->setParent(this, menu->windowFlags());
+    const bool editable = !m_readOnly;
+    const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+    const bool pasteable = editable && clip && clip->hasText();
+    for (QAction *item : menu->actions()) {
+        if (item->isSeparator())
+            continue;
+        const QString name = item->objectName();
+        // No undo of its own: the diary's undo is in its menu.
+        if (name == u"edit-undo" || name == u"edit-redo") {
+            item->setEnabled(false);
+        } else if (name == u"edit-cut") {
+            item->setEnabled(editable && hasSelection());
+            connect(item, &QAction::triggered, this, &LongTextEdit::cut);
+        } else if (name == u"edit-copy") {
+            item->setEnabled(hasSelection());
+            connect(item, &QAction::triggered, this, &LongTextEdit::copy);
+        } else if (name == u"edit-paste") {
+            item->setEnabled(pasteable);
+            connect(item, &QAction::triggered, this, &LongTextEdit::paste);
+        } else if (name == u"edit-delete") {
+            item->setEnabled(editable && hasSelection());
+            connect(item, &QAction::triggered, this, &LongTextEdit::removeSelectedText);
+        } else if (name == u"select-all") {
+            item->setEnabled(m_text.size() > 0);
+            connect(item, &QAction::triggered, this, &LongTextEdit::selectAll);
+        } else {
+            menu->removeAction(item);
+            delete item;
+        }
+    }
+    return menu;
+}
+
+void LongTextEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
 // ---- Painting and state
 
 void LongTextEdit::paintEvent(QPaintEvent *)
@@ -898,12 +1024,12 @@ void LongTextEdit::paintEvent(QPaintEvent *)
     const QRect area = viewport()->rect();
     painter.fillRect(area, palette().brush(QPalette::Base));
     painter.setPen(palette().color(QPalette::Text));
-    const qreal step = pitch();
     const qsizetype total = m_text.totalSegments();
     const qsizetype selStart = selectionStart(), selEnd = selectionEnd();
     const Spot caret = spotOf(m_position);
     const bool drawCaret = hasFocus() && (m_caretOn || !m_preedit.isEmpty());
-    qreal y = -std::min(m_top.line, laidOut(m_top.segment)->lines - 1) * step;
+    const auto top = laidOut(m_top.segment);
+    qreal y = topMargin() - top->layout.lineAt(std::min(m_top.line, top->lines - 1)).y();
     for (qsizetype segment = m_top.segment; segment < total && y < area.height(); ++segment) {
         const auto laid = laidOut(segment);
         const LongText::Segment bounds = laid->segment;
@@ -922,7 +1048,7 @@ void LongTextEdit::paintEvent(QPaintEvent *)
             const int at = int(m_position - bounds.start) + (m_preedit.isEmpty() ? 0 : m_preeditCursor);
             laid->layout.drawCursor(&painter, origin, at, 1);
         }
-        y += laid->lines * step;
+        y += laid->height;
     }
     if (m_scrollBarStale)
         syncScrollBar();
@@ -938,6 +1064,7 @@ void LongTextEdit::resizeEvent(QResizeEvent *event)
         ensureCaretVisible();
     clampTop();
     syncScrollBar();
+    updateMicroFocus();
 }
 
 void LongTextEdit::changeEvent(QEvent *event)
@@ -947,6 +1074,7 @@ void LongTextEdit::changeEvent(QEvent *event)
         resetCounts();
         syncScrollBar();
         viewport()->update();
+        updateMicroFocus();
     }
     QAbstractScrollArea::changeEvent(event);
 }
@@ -1015,7 +1143,22 @@ void LongTextEdit::inputMethodEvent(QInputMethodEvent *event)
     m_layouts.remove(segmentOf(m_position));
     ensureCaretVisible();
     viewport()->update();
+    updateMicroFocus();
     event->accept();
+}
+
+QRectF LongTextEdit::caretRect() const
+{
+    const Spot caret = spotOf(m_position);
+    const auto laid = laidOut(caret.segment);
+    // A preedit is laid out in the caret's segment, in front of the caret;
+    // its own cursor may stand on the next visual line.
+    const int at = int(m_position - laid->segment.start) + (m_preedit.isEmpty() ? 0 : m_preeditCursor);
+    QTextLine line = laid->layout.lineForTextPosition(at);
+    if (!line.isValid())
+        line = laid->layout.lineAt(laid->lines - 1);
+    const qreal top = std::max<qreal>(0, yOf({caret.segment, line.lineNumber()}));
+    return QRectF(line.cursorToX(at), top, 1, lineHeight({caret.segment, line.lineNumber()}));
 }
 
 QVariant LongTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -1027,13 +1170,8 @@ QVariant LongTextEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     switch (query) {
     case Qt::ImEnabled:
         return !m_readOnly;
-    case Qt::ImCursorRectangle: {
-        const Spot caret = spotOf(m_position);
-        const auto laid = laidOut(caret.segment);
-        const int row = std::max(0, rowOf(caret));
-        const qreal x = laid->layout.lineAt(caret.line).cursorToX(int(m_position - laid->segment.start));
-        return QRectF(x, row * pitch(), 1, pitch()).toRect().translated(viewport()->pos());
-    }
+    case Qt::ImCursorRectangle:
+        return caretRect().toRect().translated(viewport()->pos());
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:

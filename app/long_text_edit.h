@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
+
 // A plain-text field for pages too large for a QTextDocument: the text is a
 // LongText, and only the segments on screen (and those a key or a scroll
 // reaches) are laid out. It looks and answers the keys as the body does.
@@ -23,6 +25,10 @@ class LongTextEdit : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
+    // Around the text, as a plain text field's document margin: a page
+    // stands in the same place on either side of the plain field's limits.
+    static constexpr qreal kMargin = 4;
+
     explicit LongTextEdit(QWidget *parent = nullptr);
     ~LongTextEdit() override;
 
@@ -54,6 +60,10 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // The menu a right click opens: a plain text field's items, with their
+    // captions, acting on this field. The caller owns it.
+    QMenu *createStandardContextMenu();
+
     // A key that types, breaks or deletes, as against one that moves or
     // selects (or a command's key, with Ctrl).
     static bool editsText(const QKeyEvent *event);
@@ -80,6 +90,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -88,13 +99,15 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    // One segment laid out at the viewport's width, its lines a line pitch
-    // apart from 0.
+    // One segment laid out at the viewport's width less the margins, each
+    // line below the one before by its own height (a line in a fallback
+    // font may be taller than the field's font), from 0.
     struct Laid
     {
         LongText::Segment segment;
         QTextLayout layout;
         int lines = 1;
+        qreal height = 0;
     };
     // A visual line: a segment number and a line of its layout.
     struct Spot
@@ -105,11 +118,23 @@ private:
     };
 
     std::shared_ptr<const Laid> laidOut(qsizetype segment) const;
-    int rowOf(Spot spot) const;
     Spot lastSpot() const;
     void forgetLayouts();
+    // Whole lines from the top of the view that fit in it, at least one.
     int visibleLines() const;
-    qreal pitch() const;
+    qreal lineHeight(Spot spot) const;
+    // The top margin shows above the first line only.
+    qreal topMargin() const;
+    // The top of a visual line in the view; a line below the view gives a
+    // value past its bottom, one above it a negative value.
+    qreal yOf(Spot spot) const;
+    // The highest top of the view that still shows the whole of `bottom`
+    // within `room` pixels.
+    Spot topShowing(Spot bottom, qreal room) const;
+    // The top of the view scrolled to the end.
+    Spot lowestTop() const;
+    // Where the caret (in the preedit, while there is one) is drawn.
+    QRectF caretRect() const;
     qsizetype segmentOf(qsizetype pos) const;
     Spot spotOf(qsizetype pos) const;
     // Walks count visual lines (back when negative), stopping at either end.

@@ -4,7 +4,6 @@
 #include "diary/large_page.h"
 #include "diary/page_file.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -55,10 +54,22 @@ BodyEdit::BodyEdit(QWidget *parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Made at once and kept hidden, so that the window wires it once.
-    m_large = new LongTextEdit(viewport());
+    // Made at once and kept hidden, so that the window wires it once. Made
+    // right after this field, it lies just above it among the window's
+    // controls, where this field lies among them.
+    m_large = new LongTextEdit(parent);
     m_large->hide();
     connect(m_large, &LongTextEdit::editRefused, this, &BodyEdit::editRefused);
+}
+
+BodyEdit::~BodyEdit()
+{
+    delete m_large;
+}
+
+LongTextEdit *BodyEdit::largeField() const
+{
+    return m_large;
 }
 
 void BodyEdit::setHeld(bool held)
@@ -72,10 +83,6 @@ void BodyEdit::setHeld(bool held)
 
 void BodyEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (m_showsLarge) {
-        forwardToLarge(event);
-        return;
-    }
     // A page takes no tab characters. Tab moves the focus when the window
     // has another control for it; the body is the only one, and Qt would
     // then type the key into the page.
@@ -92,43 +99,66 @@ void BodyEdit::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void BodyEdit::forwardToLarge(QEvent *event)
+bool BodyEdit::event(QEvent *event)
 {
-    // A key the large field leaves goes on to its parents, this field
-    // among them, and from here on up it has been already.
-    if (m_forwarding) {
-        event->ignore();
-        return;
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        if (m_large) {
+            m_large->setParent(parentWidget());
+            m_large->setVisible(m_showsLarge && !isHidden());
+            placeLarge();
+        }
+        break;
+    // Shown or hidden of its own (not with the window): the large field
+    // follows while it shows the page.
+    case QEvent::ShowToParent:
+        if (m_large && m_showsLarge)
+            m_large->show();
+        break;
+    case QEvent::HideToParent:
+        if (m_large)
+            m_large->hide();
+        break;
+    default:
+        break;
     }
-    m_forwarding = true;
-    QApplication::sendEvent(m_large, event);
-    m_forwarding = false;
-    event->accept();
+    return QPlainTextEdit::event(event);
 }
 
-void BodyEdit::keyReleaseEvent(QKeyEvent *event)
+void BodyEdit::resizeEvent(QResizeEvent *event)
 {
-    if (m_showsLarge) {
-        forwardToLarge(event);
-        return;
-    }
-    QPlainTextEdit::keyReleaseEvent(event);
+    QPlainTextEdit::resizeEvent(event);
+    placeLarge();
 }
 
-void BodyEdit::inputMethodEvent(QInputMethodEvent *event)
+void BodyEdit::moveEvent(QMoveEvent *event)
 {
-    if (m_showsLarge) {
-        forwardToLarge(event);
-        return;
-    }
-    QPlainTextEdit::inputMethodEvent(event);
+    QPlainTextEdit::moveEvent(event);
+    placeLarge();
+}
+
+void BodyEdit::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        placeLarge();
 }
 
 bool BodyEdit::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::Resize)
-        m_large->setGeometry(viewport()->rect());
+    // The page's colour is the viewport's.
+    if (event->type() == QEvent::PaletteChange)
+        placeLarge();
     return QPlainTextEdit::viewportEvent(event);
+}
+
+void BodyEdit::placeLarge()
+{
+    if (!m_large)
+        return;
+    m_large->setGeometry(geometry());
+    m_large->setFont(font());
+    m_large->setPalette(viewport()->palette());
 }
 
 QString BodyEdit::pageText() const
@@ -145,16 +175,14 @@ void BodyEdit::showPageText(const QString &text, bool caretAtEnd)
     const bool large = LargePage::tooLargeForPlainField(text);
     const bool focused = hasFocus() || m_large->hasFocus();
     if (large) {
-        // The plain field lets go of the page shown before, and its scroll
-        // bar gives way to the large field's own.
+        // The plain field lets go of the page shown before.
         setPlainText(QString());
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_large->setGeometry(viewport()->rect());
+        placeLarge();
         m_large->setReadOnly(isReadOnly());
         m_large->setPlainText(text);
         // Shown first: the lines above the caret fill the view only once
         // the field knows its height.
-        m_large->show();
+        m_large->setVisible(!isHidden());
         if (caretAtEnd)
             m_large->moveCaretToEnd();
         setFocusProxy(m_large);
@@ -168,7 +196,6 @@ void BodyEdit::showPageText(const QString &text, bool caretAtEnd)
         setFocusProxy(nullptr);
         m_large->hide();
         m_large->setPlainText(QString());
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (focused)
             setFocus();
     }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLine>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QWidget>
 
 class LongTextEdit;
@@ -41,14 +42,17 @@ private:
 // lines it shows, so a long page turns and scrolls without laying out the
 // whole of it; the font, its style, the colours and the alignment are the
 // whole body's. A page too large for it (diary/large_page.h) is shown in a
-// large page field laid over the plain one, which then stands empty; the
-// page functions below answer from whichever field shows the page, and the
-// keys sent to the body reach it.
+// large page field, this field's sibling in the window, laid over it in the
+// same place while this one stands empty beneath: the pointer, the keys and
+// the input method reach whichever of the two the user sees, and what
+// either leaves goes on to the window, never to the other. The page
+// functions below answer from whichever field shows the page.
 class BodyEdit : public QPlainTextEdit
 {
     Q_OBJECT
 public:
     explicit BodyEdit(QWidget *parent = nullptr);
+    ~BodyEdit() override;
 
     // Shows a page too large to edit: read only, yet the caret still moves
     // and selects from the keyboard, and the menus' commands still reach
@@ -63,7 +67,7 @@ public:
     // large for the plain field goes to the large page field.
     void showPageText(const QString &text, bool caretAtEnd);
     bool showsLarge() const { return m_showsLarge; }
-    LongTextEdit *largeField() const { return m_large; }
+    LongTextEdit *largeField() const;
     // The selection, "\n" between lines, and where it ends.
     QString selectedPageText() const;
     qsizetype pageSelectionEnd() const;
@@ -79,16 +83,17 @@ signals:
     void editRefused();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
-    // Events sent to the body while the large field shows the page.
-    void forwardToLarge(QEvent *event);
+    // The large field takes this field's place, font and colours.
+    void placeLarge();
 
-    LongTextEdit *m_large = nullptr;
+    QPointer<LongTextEdit> m_large;
     bool m_showsLarge = false;
-    bool m_forwarding = false;
 };

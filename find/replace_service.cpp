@@ -8,6 +8,7 @@
 #include "app/wait_cursor.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_window.h"
+#include "diary/diary_shapes.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "find/page_replace.h"
@@ -76,9 +77,17 @@ void ZentikanItiran()
             const PageReplacement page = replaceEveryOccurrence(w->bodyText(), word, replacement);
             if (page.replacements.empty())
                 return true;
-            for (const Replacement &r : page.replacements) {
-                w->showFoundWord(r.index, word.size());
-                w->replaceSelection(replacement);
+            if (w->honbun()->showsLarge()) {
+                // The large page field takes the replaced page as one edit:
+                // an edit there costs milliseconds however small, and a
+                // page may hold hundreds of thousands of occurrences.
+                w->honbun()->selectWholePage();
+                w->replaceSelection(page.text);
+            } else {
+                for (const Replacement &r : page.replacements) {
+                    w->showFoundWord(r.index, word.size());
+                    w->replaceSelection(replacement);
+                }
             }
             // Without the mark option the page keeps the mark it has.
             if (choice.markFound)

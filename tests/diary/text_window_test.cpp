@@ -786,9 +786,9 @@ TEST_F(TextWindowTest, editedPage_keepsNoBreakSpacesAndSavesLineEnds)
 }
 
 // A page of more lines than the plain field takes is shown in the large
-// page field: the keys sent to the body reach it, and what is typed there
-// is saved exactly where it was typed. The next ordinary page goes back to
-// the plain field, with the keyboard.
+// page field: the keys typed into the window reach it, and what is typed
+// there is saved exactly where it was typed. The next ordinary page goes
+// back to the plain field, with the keyboard.
 TEST_F(TextWindowTest, pageTooLargeForThePlainField_isEditedInTheLargeFieldAndSavedExactly)
 {
     QByteArray lines;
@@ -808,17 +808,18 @@ TEST_F(TextWindowTest, pageTooLargeForThePlainField_isEditedInTheLargeFieldAndSa
     EXPECT_FALSE(status().contains(u"大きすぎる"_s));
 
     // The caret stands at the end; typed keys go there, Ctrl+Home goes up.
-    QTest::keyClicks(field->largeField(), u"!"_s);
-    QTest::keyClick(field->largeField(), Qt::Key_Home, Qt::ControlModifier);
+    QWindow *window = w->windowHandle();
+    QTest::keyClick(window, '!');
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, u"日"_s);
-    QApplication::sendEvent(field, &typed);
-    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::sendEvent(QApplication::focusWidget(), &typed);
+    QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(w->bodyText().startsWith(u"日\nfirst\nline 0\n"_s));
 
     // A program's edit goes in at the selection.
     w->showFoundWord(w->bodyText().indexOf(u"line 69999"_s), 4);
     w->replaceSelection(u"LINE"_s);
-    QTest::keyClick(field, Qt::Key_BracketLeft, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_BracketLeft, Qt::ControlModifier);
     ASSERT_EQ(w->Today(), Date::fromYmd(2024, 3, 4));
     lines.replace("line 69999", "LINE 69999");
     EXPECT_EQ(readPage(2024, 3, 5), "日\rfirst\r" + lines + "last!");

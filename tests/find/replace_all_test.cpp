@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/controls.h"
+#include "app/long_text_edit.h"
 #include "app/ok_dialog.h"
 #include "app/page_names.h"
 #include "app/wait_dialog.h"
@@ -507,23 +508,31 @@ TEST_F(ReplaceAllTest, aPageThatCannotBeSaved_staysAsStored_andTheReplacingStops
 }
 
 // More lines than the plain field takes: the page is edited in the large
-// page field like any other, and only the word changes.
+// page field like any other, and only the word changes. The field takes
+// the replaced page in one edit: it never holds a page replaced in part.
 TEST_F(ReplaceAllTest, aPageTooLargeForThePlainField_isReplacedInTheLargeField)
 {
     QByteArray lines;
     for (int i = 0; i < 70000; ++i)
-        lines += "line\r";
+        lines += i % 1000 == 0 ? "cat\r" : "line\r";
     writePage(kB, "cat\r" + lines + "cat", 1);
     app.Tikango = u"dog"_s;
+    QList<qsizetype> catsShown;
+    LongTextEdit *large = textWindow()->honbun()->largeField();
+    QObject::connect(large, &LongTextEdit::textChanged,
+                     [&] { catsShown << large->toPlainText().count(u"cat"_s); });
     ZentikanItiran();
+    for (const qsizetype cats : catsShown)
+        EXPECT_TRUE(cats == 0 || cats == 72) << "a page replaced in part: " << cats << " left";
+    EXPECT_TRUE(catsShown.contains(72));
     const Snapshot after = snapshot();
-    EXPECT_EQ(after.at(u"20240210"_s), (Entry{"dog\r" + lines + "dog", 1}));
+    EXPECT_EQ(after.at(u"20240210"_s), (Entry{"dog\r" + QByteArray(lines).replace("cat", "dog") + "dog", 1}));
     EXPECT_EQ(after.at(u"20240110"_s), (Entry{"dog and dog", 0}));
     ASSERT_EQ(resultWindows().size(), 1);
     int rowsOfB = 0;
     for (const Row &row : rowsOf(resultWindows().first()))
         rowsOfB += row.date == kB;
-    EXPECT_EQ(rowsOfB, 2);
+    EXPECT_EQ(rowsOfB, 72);
     EXPECT_EQ(textWindow()->Today(), kD);
     EXPECT_FALSE(textWindow()->honbun()->showsLarge());
 }
