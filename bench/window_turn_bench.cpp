@@ -324,7 +324,9 @@ void BM_Window_TurnToLargePage(benchmark::State &state)
         turnMs = std::max(turnMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_X, Qt::Key_Backspace}) {
             const auto keyStart = Clock::now();
-            QTest::keyClick(w->honbun(), key);
+            // To the field with the keyboard: the large page field, beside
+            // the plain one.
+            QTest::keyClick(QApplication::focusWidget(), key);
             settle();
             keyMs = std::max(keyMs, std::chrono::duration<double, std::milli>(Clock::now() - keyStart).count());
         }
