@@ -158,7 +158,19 @@ void BodyEdit::placeLarge()
         return;
     m_large->setGeometry(geometry());
     m_large->setFont(font());
-    m_large->setPalette(viewport()->palette());
+    // Every role set, so none is taken from the window instead: the page's
+    // colour is the viewport's own, the text's this field's.
+    const QPalette page = viewport()->palette();
+    QPalette own;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            if (r != QPalette::NoRole)
+                own.setBrush(g, r, page.brush(g, r));
+        }
+    }
+    m_large->setPalette(own);
 }
 
 QString BodyEdit::pageText() const

@@ -74,6 +74,7 @@ protected:
         app.TWW = 481;
         app.TWH = 403;
         app.TCR = false;
+        app.TxtColor = {0.05, 0.9, 0.25};
     }
     void TearDown() override
     {
@@ -293,6 +294,11 @@ TEST_F(LargeFieldTest, aPageLooksTheSameOnEitherSideOfTheLimit_inALatinFontAlign
         const QList<QRect> large = caretsOf(kShown);
         ASSERT_TRUE(w->honbun()->showsLarge());
         EXPECT_EQ(large, plain) << "alignment " << alignment;
+        // In the page's colours.
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base})
+            EXPECT_EQ(w->honbun()->largeField()->palette().color(role),
+                      w->honbun()->viewport()->palette().color(role))
+                << role;
         // Lines with Japanese are taller than the Latin font's own lines.
         EXPECT_GT(plain[1].height(), QFontMetrics(latin).height()) << "no fallback font in use";
         delete TextWindow::instance();
