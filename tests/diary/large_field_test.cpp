@@ -166,7 +166,8 @@ TEST_F(LargeFieldTest, rightClick_opensTheLargeFieldsOwnMenu_andNothingReachesTh
         }
         for (QAction *item : menu->actions()) {
             if (item->objectName() == u"edit-paste" && item->isEnabled()) {
-                QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                                  menu->actionGeometry(item).center());
                 break;
             }
         }
