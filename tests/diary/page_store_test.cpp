@@ -622,3 +622,35 @@ TEST(PageStore, readShown_readsAHeldPageNoFurtherThanItsBeginning)
         EXPECT_TRUE(page.body == c.head);
     }
 }
+
+// Whatever line ends a page file holds and wherever the user edits it, the
+// text a save stores reads back as the body the user sees, and the form
+// the save keeps for the next edit is the form of what it stored.
+TEST(PageFile, storedTextAfterEdit_readsBackAsTheEditedBody)
+{
+    std::mt19937 random(20240305);
+    const QString pieces[] = {u"a"_s, u"b"_s, u"\r"_s, u"\n"_s, u"\r\n"_s, u"\u2028"_s, u"\u2029"_s};
+    const QString typed[] = {u"x"_s, u"\n"_s, u"y"_s};
+    const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    for (int round = 0; round < 3000; ++round) {
+        QString stored;
+        for (qsizetype n = pick(12); n > 0; --n)
+            stored += pieces[pick(7)];
+        DecodedPage page = decodePageBytes(stored.toUtf8());
+        QString edited = page.body;
+        const qsizetype from = pick(edited.size() + 1);
+        edited.remove(from, pick(edited.size() - from + 1));
+        for (qsizetype n = pick(3); n > 0; --n)
+            edited.insert(from, typed[pick(3)]);
+        StoredForm form = page.form;
+        const QString text = storedTextAfterEdit(page.body, edited, form);
+        const DecodedPage back = decodePageBytes(text.toUtf8());
+        ASSERT_EQ(back.body, edited) << "stored " << stored.toStdString() << " text " << text.toStdString();
+        ASSERT_EQ(back.form.spots.size(), form.spots.size());
+        for (size_t i = 0; i < form.spots.size(); ++i) {
+            EXPECT_EQ(back.form.spots[i].at, form.spots[i].at);
+            EXPECT_EQ(back.form.spots[i].stored[0], form.spots[i].stored[0]);
+            EXPECT_EQ(back.form.spots[i].stored[1], form.spots[i].stored[1]);
+        }
+    }
+}
