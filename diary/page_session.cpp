@@ -90,6 +90,14 @@ SaveResult PageSession::NKaki(const QString &shown)
         result.reason = u"このページは読み込めなかったため、保存しません。"_s;
         return result;
     }
+    if (bodyChanged && LargePage::tooLargeToEdit(body)) {
+        // Saved, the page would be held from its next visit on, and could
+        // no longer be edited or shortened here: the text stays on screen
+        // for the user to shorten.
+        result.ok = false;
+        result.reason = LargePage::tooLargeToSave(body.size());
+        return result;
+    }
     if (bodyChanged && m_lossy) {
         // The file is not valid UTF-8 (Shift-JIS copied in by hand, say):
         // its original bytes go aside before the first rewrite replaces
@@ -101,14 +109,6 @@ SaveResult PageSession::NKaki(const QString &shown)
             return result;
         }
         m_lossy = false;
-    }
-    if (bodyChanged && LargePage::tooLargeToEdit(body)) {
-        // Saved, the page would be held from its next visit on, and could
-        // no longer be edited or shortened here: the text stays on screen
-        // for the user to shorten.
-        result.ok = false;
-        result.reason = LargePage::tooLargeToSave(body.size());
-        return result;
     }
     if (bodyChanged) {
         const bool existed = m_store->exists(m_shownDate);
