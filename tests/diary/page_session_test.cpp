@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <vector>
@@ -703,4 +704,31 @@ TEST(PageSession, heldPage_neverCountsAsChanged)
     ASSERT_TRUE(session.NYomi().held);
     session.setTxtC(true);
     EXPECT_FALSE(session.TxtC());
+}
+
+// Turned to, a page far beyond what either field edits is read no further
+// than the beginning the window shows of it.
+TEST(PageSession, heldPage_isReadNoFurtherThanItsBeginning)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, "start\n");
+    QFile file(fx.page(kDay));
+    ASSERT_TRUE(file.resize(4 * qint64(LargePage::kMaxEditChars) + 1));
+    file.close();
+    PageStore store = fx.store();
+    PageSession session(&store);
+    qint64 read = 0;
+    ReadCallGuard guard;
+    regularFileReadCall() = [&read](int fd, void *buffer, size_t size) {
+        const ssize_t n = ::read(fd, buffer, size);
+        read += std::max<ssize_t>(n, 0);
+        return n;
+    };
+    session.setToday(kDay);
+    const LoadedPage page = session.NYomi();
+    EXPECT_TRUE(page.held);
+    EXPECT_TRUE(page.body.startsWith(u"start\n"_s));
+    EXPECT_EQ(page.body.size(), LargePage::kExcerptChars);
+    EXPECT_LE(read, 2 << 20);
+    EXPECT_TRUE(page.notice.contains(u"始めの部分"_s));
 }
