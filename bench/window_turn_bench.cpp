@@ -37,6 +37,7 @@
 #include "contents/contents_service.h"
 #include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
+#include "diary/large_page.h"
 #include "diary/page_session.h"
 #include "diary/page_store.h"
 #include "diary/text_window.h"
@@ -55,7 +56,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -349,6 +353,102 @@ void BM_Window_TurnToLargePage(benchmark::State &state)
     state.counters["key_ms"] = keyMs;
 }
 BENCHMARK(BM_Window_TurnToLargePage)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Peak resident memory of the process since the last reset, in MB: VmHWM,
+// which writing 5 to clear_refs sets back to the memory resident now.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peakMemoryMb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    return -1;
+}
+
+double residentMemoryMb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    return -1;
+}
+
+// A page of 200 MB, far beyond what either field edits (0: Japanese lines,
+// 1: ASCII lines), is shown as its beginning, read only. The turn (Ctrl+])
+// to it, until painted, reads no more of the file than it shows: turn_ms
+// and the peak resident memory during the turn above what was resident
+// before it (peak_over_mb), against the excerpt's own text
+// (excerpt_mb: 262,144 characters of UTF-16). The page must be left as it
+// was, its time included.
+void BM_Window_TurnToHeldPage(benchmark::State &state)
+{
+    TextWindow *w = shownWindow();
+    const QString path = g_diary->diary() + u'/' + GetDate8Keta(g_later);
+    QFile file(path);
+    (void)file.open(QIODevice::ReadOnly);
+    const QByteArray original = file.readAll();
+    file.close();
+    const QByteArray line = state.range(0) == 0
+                                ? u"今日は朝から雨が降っていた。仕事の帰りに本屋へ寄って、古い旅行記を一冊買った。\r"_s.toUtf8()
+                                : QByteArray("It rained from the morning on; on the way home I bought an old travel book.\r");
+    const qint64 size = qint64(200) << 20;
+    QTest::keyClick(w->honbun(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    settle();
+    {
+        // Written in pieces: the benchmark holds no copy of the page.
+        QFile out(path);
+        QByteArray piece;
+        while (piece.size() < (1 << 20))
+            piece += line;
+        bool ok = w->Today() == g_earlier && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (qint64 written = 0; ok && written < size; written += piece.size())
+            ok = out.write(piece) == piece.size();
+        if (!ok)
+            state.SkipWithError("could not set up the held page");
+    }
+    struct stat before {};
+    ::stat(QFile::encodeName(path).constData(), &before);
+    double turnMs = 0;
+    double peakOverMb = 0;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const double resident = residentMemoryMb();
+        resetPeakMemory();
+        const auto start = Clock::now();
+        QTest::keyClick(w->honbun(), Qt::Key_BracketRight, Qt::ControlModifier);
+        settle();
+        turnMs = std::max(turnMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        peakOverMb = std::max(peakOverMb, peakMemoryMb() - resident);
+        state.PauseTiming();
+        if (w->Today() != g_later || !w->session()->held())
+            state.SkipWithError("Ctrl+] did not turn to the held page");
+        QTest::keyClick(w->honbun(), Qt::Key_BracketLeft, Qt::ControlModifier);
+        settle();
+        state.ResumeTiming();
+    }
+    struct stat after {};
+    ::stat(QFile::encodeName(path).constData(), &after);
+    if (after.st_ino != before.st_ino || after.st_size != before.st_size ||
+        after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        state.SkipWithError("the held page was rewritten");
+    QFile restore(path);
+    if (restore.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        restore.write(original);
+    restore.close();
+    state.counters["page_mb"] = double(size) / (1 << 20);
+    state.counters["turn_ms"] = turnMs;
+    state.counters["peak_over_mb"] = peakOverMb;
+    state.counters["excerpt_mb"] = 2.0 * LargePage::kExcerptChars / (1 << 20);
+}
+BENCHMARK(BM_Window_TurnToHeldPage)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 全ページ（標準） with every month list cached (the first run writes them):
 // the command as the menu runs it, from the save of the page shown to the

@@ -142,6 +142,8 @@ void showFailure(TextWindow *w, const QString &reason)
 // counts as changed, so the next save writes it.
 void insertIntoBody(TextWindow *w, const QString &text)
 {
+    if (w->refusesEdit())
+        return;
     w->replaceSelection(text);
     w->session()->setTxtC(true);
 }
@@ -153,6 +155,8 @@ QAction *undoItem()
 
 void editUndo(TextWindow *w)
 {
+    if (w->refusesEdit())
+        return;
     QAction *item = undoItem();
     PageSession *session = w->session();
     if (item->text() == kUndo) {
@@ -182,6 +186,8 @@ void editUndo(TextWindow *w)
 
 void importText(TextWindow *w)
 {
+    if (w->refusesEdit())
+        return;
     const QString path = chooseImportFile(w);
     if (path.isEmpty())
         return;

@@ -1,5 +1,9 @@
 #include "diary/large_page.h"
 
+#include <QLocale>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace LargePage {
@@ -25,25 +29,20 @@ bool tooLargeForPlainField(QStringView body)
 
 QString excerpt(QStringView body, bool *whole)
 {
-    QString shown;
-    shown.reserve(kExcerptChars + kExcerptChars / kExcerptLineChars + 1);
-    qsizetype column = 0;
-    qsizetype i = 0;
-    for (; i < body.size() && shown.size() < kExcerptChars; ++i) {
-        const QChar c = body.at(i);
-        if (c == u'\n') {
-            column = 0;
-        } else if (column == kExcerptLineChars && !c.isLowSurrogate()) {
-            shown += u'\n';
-            column = 0;
-        }
-        if (c != u'\n')
-            ++column;
-        shown += c;
-    }
+    qsizetype size = std::min(body.size(), kExcerptChars);
+    if (size < body.size() && size > 0 && body.at(size - 1).isHighSurrogate())
+        --size;
     if (whole)
-        *whole = i == body.size();
-    return shown;
+        *whole = size == body.size();
+    return body.first(size).toString();
+}
+
+QString tooLargeToSave(qsizetype chars)
+{
+    const QLocale numbers(QLocale::Japanese, QLocale::Japan);
+    return u"ページが長すぎるため保存しません（"_s + numbers.toString(qlonglong(chars)) +
+           u" 文字。保存できるのは "_s + numbers.toString(qlonglong(kMaxEditChars)) +
+           u" 文字まで）。短くしてから保存してください。"_s;
 }
 
 QString notice(qint64 bytes, bool whole)

@@ -24,10 +24,10 @@ inline constexpr qsizetype kMaxLineChars = 64 * 1024;
 // kind, as a page of plain letters is one character to a byte.
 inline constexpr qsizetype kMaxEditChars = 20 * 1024 * 1024;
 
-// What the field shows of a page beyond the limits: its beginning, with
-// lines longer than kExcerptLineChars broken for the eye.
+// What the field shows of a page beyond the limits: its beginning, as it
+// is (the field it goes to breaks long lines for the eye alone, so a copy
+// of it is the page's own text).
 inline constexpr qsizetype kExcerptChars = 256 * 1024;
-inline constexpr qsizetype kExcerptLineChars = 4 * 1024;
 
 // The page (with "\n" between lines) is beyond what the plain field takes.
 bool tooLargeForPlainField(QStringView body);
@@ -39,6 +39,10 @@ bool tooLargeToEdit(QStringView body);
 // it holds every character of the page. Only a view: the page itself is
 // never rebuilt from it.
 QString excerpt(QStringView body, bool *whole = nullptr);
+
+// Why a page edited beyond what either field edits is not saved: `chars`
+// is its length.
+QString tooLargeToSave(qsizetype chars);
 
 // The word in the status line when such a page is shown; `bytes` is the
 // size of its file, `whole` tells whether the excerpt holds all its text.

@@ -52,7 +52,10 @@ void PageSession::markFailed(const QString &reason, SaveResult &result)
 
 void PageSession::setShownBody(const QString &body)
 {
-    m_inhon = normalizeBody(body);
+    const QString shown = normalizeBody(body);
+    m_inhon = shown;
+    if (!m_held && !m_readFailed && noteShownText(m_form, m_fileBody, shown))
+        m_fileBody = shown;
 }
 
 SaveResult PageSession::NKaki(const QString &shown)
@@ -87,6 +90,14 @@ SaveResult PageSession::NKaki(const QString &shown)
         result.reason = u"このページは読み込めなかったため、保存しません。"_s;
         return result;
     }
+    if (bodyChanged && LargePage::tooLargeToEdit(body)) {
+        // Saved, the page would be held from its next visit on, and could
+        // no longer be edited or shortened here: the text stays on screen
+        // for the user to shorten.
+        result.ok = false;
+        result.reason = LargePage::tooLargeToSave(body.size());
+        return result;
+    }
     if (bodyChanged && m_lossy) {
         // The file is not valid UTF-8 (Shift-JIS copied in by hand, say):
         // its original bytes go aside before the first rewrite replaces
@@ -101,10 +112,14 @@ SaveResult PageSession::NKaki(const QString &shown)
     }
     if (bodyChanged) {
         const bool existed = m_store->exists(m_shownDate);
+        // Only the edit is written: the rest of the file keeps its own line
+        // ends and characters, whatever the field made of them.
+        StoredForm form = m_form;
+        const QString text = storedTextAfterEdit(m_fileBody, body, form);
         // The page is written with the mark it is shown with, not with
         // whatever the file holds now: a file put back by hand (a copy
         // without its attributes) must not take the user's mark away.
-        const StoreResult written = m_store->write(m_shownDate, body, m_shiori);
+        const StoreResult written = m_store->writeStoredText(m_shownDate, text, m_shiori);
         if (!written.ok) {
             result.ok = false;
             result.reason = written.reason;
@@ -112,6 +127,8 @@ SaveResult PageSession::NKaki(const QString &shown)
         }
         result.wrote = existed || !body.isEmpty();
         m_written = body;
+        m_fileBody = body;
+        m_form = std::move(form);
         if (written.markLost)
             markFailed(written.reason, result);
         else if (!body.isEmpty())
@@ -146,7 +163,7 @@ LoadedPage PageSession::NYomi()
     const bool turned = !m_loaded || m_shownDate != m_today;
     m_shownDate = m_today;
 
-    const StoredPage stored = m_store->read(m_today);
+    const StoredPage stored = m_store->readShown(m_today);
     LoadedPage page;
     page.date = m_today;
     page.exists = stored.exists;
@@ -154,7 +171,7 @@ LoadedPage PageSession::NYomi()
     page.marked = stored.marked;
     page.lossy = stored.lossy;
     page.readFailed = stored.readFailed;
-    page.held = stored.exists && !stored.readFailed && LargePage::tooLargeToEdit(stored.body);
+    page.held = stored.exists && !stored.readFailed && (stored.held || LargePage::tooLargeToEdit(stored.body));
     if (stored.readFailed) {
         page.notice = u"このページは読み込めません。書き換えずにそのままにします。"_s;
     } else if (page.held) {
@@ -162,7 +179,7 @@ LoadedPage PageSession::NYomi()
         // into it, nor written from it.
         bool whole = false;
         page.body = LargePage::excerpt(stored.body, &whole);
-        page.notice = LargePage::notice(stored.bytes, whole);
+        page.notice = LargePage::notice(stored.bytes, whole && !stored.held);
     } else if (stored.lossy) {
         page.notice = u"このページは UTF-8 ではないため一部を読めません。書き換えると元のファイルを Data フォルダに残します。"_s;
     }
@@ -172,6 +189,8 @@ LoadedPage PageSession::NYomi()
     m_shiori = stored.marked;
     m_shioriChenge = false;
     m_inhon = page.body;
+    m_fileBody = page.body;
+    m_form = stored.form;
     m_written.reset();
     m_lossy = stored.lossy;
     m_readFailed = stored.readFailed;

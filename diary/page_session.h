@@ -79,15 +79,17 @@ public:
 
     // A program edit changed the body (insert, paste of date or stock
     // phrase, undo): the next save writes even when the text looks the same.
-    void setTxtC(bool changed) { m_txtC = changed; }
+    // A held page is never changed.
+    void setTxtC(bool changed) { m_txtC = changed && !m_held; }
     // The user's toggle of the mark box or the mark menu item.
     void toggleShiori();
     // The mark set from outside (the find-all command marking found pages).
     void setShiori(bool marked);
     // The body as the edit field reads it back right after NYomi put the
-    // page into it. A text the field cannot hold exactly (it may turn a
-    // no-break space into a space) is then not taken for an edit, so a page
-    // is never rewritten just by being looked at.
+    // page into it. A text the field cannot hold exactly (it takes U+FDD0
+    // for a line end) is then not taken for an edit, so a page is never
+    // rewritten just by being looked at; and when the user does edit it,
+    // the file keeps its own characters wherever the edit did not reach.
     void setShownBody(const QString &body);
     // Sets the page date without loading it; NYomi follows. A save in
     // between still goes to the page shown.
@@ -127,6 +129,10 @@ private:
     // What an implicit save last wrote for the page shown: the file holds
     // it now, and inhon (the text as loaded) no longer tells what is saved.
     std::optional<QString> m_written;
+    // The body the page file holds, as the field shows it, and where the
+    // file's own characters differ from it written back the program's way.
+    QString m_fileBody;
+    StoredForm m_form;
     bool m_txtC = false;
     bool m_shiori = false;
     bool m_shioriChenge = false;

@@ -1,6 +1,7 @@
 #include "diary/page_store.h"
 
 #include "app/page_names.h"
+#include "diary/large_page.h"
 #include "diary/page_file.h"
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
@@ -101,6 +102,16 @@ bool PageStore::exists(const Date &date) const
 
 StoredPage PageStore::read(const Date &date) const
 {
+    return readPage(date, false);
+}
+
+StoredPage PageStore::readShown(const Date &date) const
+{
+    return readPage(date, true);
+}
+
+StoredPage PageStore::readPage(const Date &date, bool shown) const
+{
     StoredPage page;
     if (!date.isValid() || date < kFirstNameDay || date > kLastNameDay)
         return page;
@@ -115,6 +126,31 @@ StoredPage PageStore::read(const Date &date) const
         return page;
     }
     page.exists = true;
+    // A page held as it is shows only its beginning: its file is read no
+    // further than that, and no further than it takes to know it is held.
+    // A character takes one to four bytes of a page file (a byte that is
+    // not UTF-8 stands for one), so the size alone tells most pages.
+    const qsizetype limit = LargePage::kMaxEditChars;
+    if (shown && info.st_size > limit) {
+        const PageHead head = readPageHead(fd.get(), info.st_size > 4 * qint64(limit) ? -1 : limit,
+                                           LargePage::kExcerptChars);
+        if (!head.ok) {
+            page.readFailed = true;
+            return page;
+        }
+        if (head.beyond) {
+            page.held = true;
+            page.bytes = info.st_size;
+            page.body = head.head;
+            page.lossy = head.lossy;
+            page.marked = fileLabelOf(fd.get()) != 0;
+            return page;
+        }
+        if (::lseek(fd.get(), 0, SEEK_SET) != 0) {
+            page.readFailed = true;
+            return page;
+        }
+    }
     bool ok = false;
     const QByteArray bytes = readRegularFd(fd.get(), &ok);
     if (!ok) {
@@ -125,6 +161,7 @@ StoredPage PageStore::read(const Date &date) const
     page.bytes = bytes.size();
     page.body = decoded.body;
     page.lossy = decoded.lossy;
+    page.form = decoded.form;
     page.marked = fileLabelOf(fd.get()) != 0;
     return page;
 }
@@ -177,7 +214,17 @@ bool PageStore::diaryUnreadable() const
 
 StoreResult PageStore::write(const Date &date, const QString &body, std::optional<bool> marked)
 {
-    if (body.isEmpty())
+    return writeBytes(date, encodePageText(body), marked);
+}
+
+StoreResult PageStore::writeStoredText(const Date &date, const QString &text, std::optional<bool> marked)
+{
+    return writeBytes(date, text.toUtf8(), marked);
+}
+
+StoreResult PageStore::writeBytes(const Date &date, const QByteArray &bytes, std::optional<bool> marked)
+{
+    if (bytes.isEmpty())
         return remove(date);
     if (!date.isValid())
         return StoreResult::failure(saveFailure(u"日付がありません"_s));
@@ -198,7 +245,7 @@ StoreResult PageStore::write(const Date &date, const QString &body, std::optiona
     if (marked)
         label = !*marked ? 0 : label > 0 ? label : 1;
     m_index.beforeOwnChange();
-    StoreResult result = replaceFile(m_diary, name, encodePageText(body), label);
+    StoreResult result = replaceFile(m_diary, name, bytes, label);
     if (result.ok)
         m_index.pageWritten(PageNumber::ofDate(date));
     return result;

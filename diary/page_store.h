@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diary/page_file.h"
 #include "diary/page_folder.h"
 #include "platform/date.h"
 
@@ -51,6 +52,12 @@ struct StoredPage
     bool marked = false; // its label is 1…7
     // The size of the file as read.
     qint64 bytes = 0;
+    // Where the file's text differs from the body written back the
+    // program's way (diary/page_file.h).
+    StoredForm form;
+    // readShown(): the page is beyond what either field edits, and `body`
+    // is only its beginning, read no further than that.
+    bool held = false;
 };
 
 // The diary on disk: one page file per written day in the diary folder,
@@ -82,6 +89,10 @@ public:
     bool nameTakenByOther(const Date &date) const;
 
     StoredPage read(const Date &date) const;
+    // The same for the window: a page too large to edit
+    // (diary/large_page.h) is read no further than the beginning it shows,
+    // however large its file.
+    StoredPage readShown(const Date &date) const;
 
     // A page that is not valid UTF-8 keeps its original bytes: they are
     // copied into the data folder (once) before the page is first
@@ -96,6 +107,9 @@ public:
     // without it the old file's mark is carried over. An empty body deletes
     // the page (and its mark). The diary folder is made when it is missing.
     StoreResult write(const Date &date, const QString &body, std::optional<bool> marked = std::nullopt);
+    // The same for the text of the file as it is to be stored (line ends
+    // and all, diary/page_file.h: storedTextAfterEdit).
+    StoreResult writeStoredText(const Date &date, const QString &text, std::optional<bool> marked = std::nullopt);
     StoreResult remove(const Date &date);
 
     // The check mark of the date's page; false when there is no page.
@@ -138,6 +152,8 @@ public:
     std::optional<QString> TmpYomi(const Date &date) const;
 
 private:
+    StoredPage readPage(const Date &date, bool shown) const;
+    StoreResult writeBytes(const Date &date, const QByteArray &bytes, std::optional<bool> marked);
     // The nearest page after (step +1) or before (step -1) the date.
     std::optional<Date> nearestPage(const Date &date, int step) const;
     std::optional<Date> nearestMarked(const Date &date, int step) const;

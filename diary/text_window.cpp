@@ -115,6 +115,18 @@ void TextWindow::replaceSelection(const QString &text)
     honbun()->insertInPage(text);
 }
 
+bool TextWindow::refusesEdit()
+{
+    if (!m_session->held())
+        return false;
+    beep();
+    if (!m_heldNoticeShown) {
+        m_heldNoticeShown = true;
+        OKDialog::notice(m_heldNotice);
+    }
+    return true;
+}
+
 void TextWindow::showStoredPage(const Date &date)
 {
     m_session->setToday(date);
@@ -178,13 +190,7 @@ void TextWindow::connectPanes()
 
     // The status line is narrow: the first key typed into a page held as
     // it is says why in the message box, the later ones beep.
-    connect(honbun(), &BodyEdit::editRefused, this, [this] {
-        beep();
-        if (m_heldNoticeShown)
-            return;
-        m_heldNoticeShown = true;
-        OKDialog::notice(m_heldNotice);
-    });
+    connect(honbun(), &BodyEdit::editRefused, this, [this] { refusesEdit(); });
 }
 
 void TextWindow::anchorControls(QSize from, QSize to)

@@ -56,6 +56,10 @@ public:
     void searchFromTop();
     // The replacement takes the selection's place.
     void replaceSelection(const QString &text);
+    // A command that would edit the page shown (a date, a paste, an
+    // import, a replacement, an undo): on a page held as it is it is
+    // refused as a typed key is, and true is returned.
+    bool refusesEdit();
     // Shows the day's page as it is stored, without saving the page shown:
     // the caller has saved it (find next on its way to the next page, find
     // all after marking the pages it found).

@@ -168,6 +168,9 @@ void TextWindow::showPage(const LoadedPage &page)
     m_heldNoticeShown = false;
     // An excerpt opens at its top.
     body->showPageText(page.body, !(app()->TCR || page.held));
+    // What the field made of the page is the page as shown: only the
+    // user's edits count as changes.
+    m_session->setShownBody(bodyText());
     MarkCheck();
     if (!page.notice.isEmpty()) {
         beep();

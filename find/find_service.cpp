@@ -141,6 +141,8 @@ void TikanWord()
     if (settings().Kensakugo.isEmpty())
         return;
     TextWindow *w = textWindow();
+    if (w->refusesEdit())
+        return;
     w->replaceSelection(settings().Tikango);
     w->update();
     FindWordThisPage(w->diary().findChoice().scope);

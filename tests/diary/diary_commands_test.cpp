@@ -4,11 +4,15 @@
 #include "app/controls.h"
 #include "app/ok_dialog.h"
 #include "app/page_names.h"
+#include "app/long_text_edit.h"
 #include "diary/diary_shapes.h"
+#include "diary/large_page.h"
 #include "diary/page_session.h"
 #include "diary/text_window.h"
 #include "diary/when_go.h"
+#include "find/find_service.h"
 #include "menus/menu.h"
+#include "platform/beep.h"
 #include "platform/file_label.h"
 #include "support/temp_home.h"
 #include "support/ui_events.h"
@@ -17,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -442,3 +448,60 @@ TEST_F(DiaryCommands, theDiaryRuleFollowsTheWindow)
 }
 
 } // namespace
+
+// A page too large to edit refuses every command that would edit it as it
+// refuses a typed key: a beep, nothing changes on screen, and there is
+// nothing to save.
+TEST_F(DiaryCommands, heldPage_refusesEveryCommandThatWouldEditIt)
+{
+    const QByteArray large = "start\n" + QByteArray(LargePage::kMaxEditChars, 'y') + "\nend";
+    writePage(march5, large);
+    writePage(march4, "昨日");
+    TextWindow *w = window();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(w->session()->held());
+    int notices = 0;
+    OKDialog::setModalHook([&notices, w](OKDialog &box) {
+        ++notices;
+        box.hide();
+        // Closed, the box gives the keyboard back to the window.
+        w->activateWindow();
+        (void)QTest::qWaitForWindowActive(w);
+    });
+    QTemporaryDir dir;
+    const QString note = dir.filePath(u"note.txt"_s);
+    QFile f(note);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("imported");
+    f.close();
+    DiaryCommandDialogs::setOpenFile([note](QWidget *) { return note; });
+    QGuiApplication::clipboard()->setText(u"pasted"_s);
+    app.Kensakugo = u"y"_s;
+    app.Tikango = u"z"_s;
+
+    const QString shown = w->bodyText();
+    const int beeps = beepCount();
+    QWindow *keys = w->windowHandle();
+    QTest::keyClick(keys, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(keys, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    choose(u"MShomeiP");
+    w->showFoundWord(6, 1);
+    TikanWord();
+    choose(u"MinText");
+    EXPECT_EQ(beepCount() - beeps, 5);
+    // Paste and undo are greyed on such a page, and their keys do nothing.
+    EXPECT_FALSE(enabled(u"EditPaste"));
+    EXPECT_FALSE(enabled(u"EditUndo"));
+    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(notices, 1) << "the reason is told once";
+    EXPECT_EQ(w->bodyText(), shown);
+    EXPECT_EQ(undoCaption(), u"取り消し"_s);
+    EXPECT_FALSE(w->session()->TxtC());
+    EXPECT_FALSE(enabled(u"MNKaki"));
+    QTest::keyClick(keys, Qt::Key_BracketLeft, Qt::ControlModifier);
+    ASSERT_EQ(w->Today(), march4);
+    EXPECT_EQ(readPage(march5), large);
+}

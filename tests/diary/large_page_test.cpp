@@ -64,42 +64,30 @@ TEST(LargePage, tooLargeToEdit_beyondTwentyMegabytesOfText)
     EXPECT_FALSE(tooLargeToEdit(lines(1, kMaxLineChars + 1)));
 }
 
-TEST(LargePage, excerpt_breaksLongLinesForTheEyeAndStopsAtItsLength)
+TEST(LargePage, excerpt_isThePagesOwnBeginningWithNothingAdded)
 {
     using namespace LargePage;
     bool whole = false;
-    const QString body = lines(1, kExcerptLineChars * 2 + 5) + u"\nend"_s;
-    const QString shown = excerpt(body, &whole);
+    // Long lines stay whole: a copy of what is shown is the page's text.
+    const QString body = lines(1, 3 * 4096 + 5) + u"\nend"_s;
+    EXPECT_EQ(excerpt(body, &whole), body);
     EXPECT_TRUE(whole);
-    const QStringList parts = shown.split(u'\n');
-    ASSERT_EQ(parts.size(), 4);
-    EXPECT_EQ(parts[0].size(), kExcerptLineChars);
-    EXPECT_EQ(parts[1].size(), kExcerptLineChars);
-    EXPECT_EQ(parts[2].size(), 5);
-    EXPECT_EQ(parts[3], u"end"_s);
-    // Only line breaks were added: taken away, the page is there unchanged.
-    EXPECT_EQ(QString(shown).remove(u'\n'), QString(body).remove(u'\n'));
 
     const QString large = lines(kExcerptChars, 3);
     const QString start = excerpt(large, &whole);
     EXPECT_FALSE(whole);
-    EXPECT_GE(start.size(), kExcerptChars);
-    EXPECT_LT(start.size(), kExcerptChars + 2);
+    EXPECT_EQ(start.size(), kExcerptChars);
     EXPECT_TRUE(large.startsWith(start));
 }
 
 TEST(LargePage, excerpt_neverSplitsACharacterOutsideTheBasicPlane)
 {
     using namespace LargePage;
-    // "𠮷" is two UTF-16 units; a break between them would show two broken
-    // halves.
-    QString body = QString(kExcerptLineChars - 1, u'a') + u"𠮷𠮷"_s;
+    // "𠮷" is two UTF-16 units; cut between them, half of it would show.
+    const QString body = QString(kExcerptChars - 1, u'a') + u"𠮷𠮷"_s;
     const QString shown = excerpt(body);
-    for (const QString &part : shown.split(u'\n')) {
-        ASSERT_FALSE(part.isEmpty());
-        EXPECT_FALSE(part.front().isLowSurrogate());
-        EXPECT_FALSE(part.back().isHighSurrogate());
-    }
+    EXPECT_EQ(shown.size(), kExcerptChars - 1);
+    EXPECT_FALSE(shown.back().isHighSurrogate());
 }
 
 TEST(LargePage, notice_namesTheSizeAndWhetherOnlyTheStartIsShown)

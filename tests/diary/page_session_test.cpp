@@ -1,6 +1,7 @@
 #include "diary_fixture.h"
 
 #include "diary/large_page.h"
+#include "diary/page_file.h"
 #include "diary/page_session.h"
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <vector>
@@ -258,7 +260,10 @@ TEST(PageSession, bodyFromTheField_isNoEditWhenOnlyItsFormDiffers)
     EXPECT_FALSE(session.NKaki(u"a\nb c"_s).ran);
     EXPECT_EQ(fx.inodeOf(kDay), before);
     EXPECT_TRUE(session.NKaki(u"a\u2029b c!"_s).wrote);
-    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("a\rb c!"));
+    // Only the edit is written: the file keeps its own line end and its
+    // no-break space.
+    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("a\r\nb\xc2\xa0"
+                                           "c!"));
 }
 
 TEST(PageSession, markTheFileSystemRefuses_isReportedOnce)
@@ -603,4 +608,127 @@ TEST(PageSession, pageTooLargeToEdit_isNeverRewritten)
     // The next page is an ordinary one again: its edits are saved.
     EXPECT_TRUE(session.NKaki(u"new"_s).ok);
     EXPECT_EQ(fx.bytesOf(kDay.addDays(1)), QByteArray("new"));
+}
+
+// A page is written back only where the user edited it: line ends of other
+// editors, and characters the field shows as others, stay as the file has
+// them; looking at the page writes nothing.
+TEST(PageSession, editedPage_differsFromItsFileByTheEditAlone)
+{
+    struct EditCase
+    {
+        const char *name;
+        QByteArray stored;
+        const char16_t *shown; // what the field reads back; nullptr: the body as loaded
+        const char16_t *edited;
+        QByteArray expected;
+    };
+    const EditCase cases[] = {
+        {"LF", "a\nb\nc", nullptr, u"a\nbX\nc", "a\nbX\nc"},
+        {"CR LF", "a\r\nb\r\nc", nullptr, u"a\nb\nc!", "a\r\nb\r\nc!"},
+        {"line separator", "a\xe2\x80\xa8" "b", nullptr, u"Xa\nb", "Xa\xe2\x80\xa8" "b"},
+        {"paragraph separator", "a\xe2\x80\xa9" "b", nullptr, u"a\nbX", "a\xe2\x80\xa9" "bX"},
+        {"U+FDD0 shown as a line end", "before\xef\xb7\x90" "after", u"before\nafter", u"before\nafter!",
+         "before\xef\xb7\x90" "after!"},
+        {"U+FDD1 shown as a line end", "a\xef\xb7\x91" "b", u"a\nb", u"Xa\nb", "Xa\xef\xb7\x91" "b"},
+        {"no-break space shown as a space", "a\xc2\xa0" "b", u"a b", u"a b!", "a\xc2\xa0" "b!"},
+        {"mixed line ends", "a\r\nb\nc\rd", nullptr, u"a\nb\nc\nd\n", "a\r\nb\nc\rd\r"},
+        {"a line end typed the program's way", "ab", nullptr, u"a\nb", "a\rb"},
+        {"a line end typed beside an LF", "a\nb", nullptr, u"a\n\nb", "a\n\rb"},
+        {"a foreign line end deleted", "a\r\nb", nullptr, u"ab", "ab"},
+        {"CR and LF brought together stay two line ends", "a\rX\nb", nullptr, u"a\n\nb", "a\r\rb"},
+        {"everything replaced", "a\nb", nullptr, u"new", "new"},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiaryFixture fx;
+        fx.writePage(kDay, c.stored);
+        const ino_t before = fx.inodeOf(kDay);
+        PageStore store = fx.store();
+        PageSession session(&store);
+        session.setToday(kDay);
+        const LoadedPage page = session.NYomi();
+        const QString shown = c.shown ? QString::fromUtf16(c.shown) : page.body;
+        session.setShownBody(shown);
+
+        // Looked at and left: nothing is written.
+        EXPECT_FALSE(session.NKaki(shown).ran);
+        EXPECT_EQ(fx.bytesOf(kDay), c.stored);
+        EXPECT_EQ(fx.inodeOf(kDay), before);
+
+        ASSERT_TRUE(session.NKaki(QString::fromUtf16(c.edited)).wrote);
+        EXPECT_EQ(fx.bytesOf(kDay), c.expected);
+        // A second edit on the page as saved keeps the same form.
+        ASSERT_TRUE(session.NKaki(QString::fromUtf16(c.edited) + u"?"_s).wrote);
+        EXPECT_EQ(fx.bytesOf(kDay), c.expected + "?");
+        // Turned away, nothing more is written.
+        const ino_t saved = fx.inodeOf(kDay);
+        EXPECT_TRUE(session.turnTo(QString::fromUtf16(c.edited) + u"?"_s, kDay.addDays(1)).moved);
+        EXPECT_EQ(fx.inodeOf(kDay), saved);
+    }
+}
+
+// A page the user makes longer than either field edits is not saved: it
+// would be held from its next visit on, and could never be shortened here
+// again. The text stays on screen for the user to shorten, and the file is
+// left as it was.
+TEST(PageSession, pageGrownBeyondWhatEitherFieldEdits_isNotSavedAndSaysWhy)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, "short");
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    session.NYomi();
+    const QString grown = QString(LargePage::kMaxEditChars + 1, u'x');
+    const SaveResult refused = session.NKaki(grown);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.reason.contains(u"短く"_s)) << refused.reason.toStdString();
+    EXPECT_FALSE(session.turnTo(grown, kDay.addDays(1)).moved);
+    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("short"));
+
+    // Shortened to the limit, it is saved.
+    const QString shortened = QString(LargePage::kMaxEditChars, u'x');
+    EXPECT_TRUE(session.NKaki(shortened).wrote);
+    EXPECT_EQ(fx.bytesOf(kDay).size(), LargePage::kMaxEditChars);
+}
+
+// A page held as it is takes no program edit: it never counts as changed.
+TEST(PageSession, heldPage_neverCountsAsChanged)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, QByteArray(LargePage::kMaxEditChars + 1, 'x'));
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    ASSERT_TRUE(session.NYomi().held);
+    session.setTxtC(true);
+    EXPECT_FALSE(session.TxtC());
+}
+
+// Turned to, a page far beyond what either field edits is read no further
+// than the beginning the window shows of it.
+TEST(PageSession, heldPage_isReadNoFurtherThanItsBeginning)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, "start\n");
+    QFile file(fx.page(kDay));
+    ASSERT_TRUE(file.resize(4 * qint64(LargePage::kMaxEditChars) + 1));
+    file.close();
+    PageStore store = fx.store();
+    PageSession session(&store);
+    qint64 read = 0;
+    ReadCallGuard guard;
+    regularFileReadCall() = [&read](int fd, void *buffer, size_t size) {
+        const ssize_t n = ::read(fd, buffer, size);
+        read += std::max<ssize_t>(n, 0);
+        return n;
+    };
+    session.setToday(kDay);
+    const LoadedPage page = session.NYomi();
+    EXPECT_TRUE(page.held);
+    EXPECT_TRUE(page.body.startsWith(u"start\n"_s));
+    EXPECT_EQ(page.body.size(), LargePage::kExcerptChars);
+    EXPECT_LE(read, 2 << 20);
+    EXPECT_TRUE(page.notice.contains(u"始めの部分"_s));
 }

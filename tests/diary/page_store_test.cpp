@@ -1,6 +1,8 @@
 #include "diary_fixture.h"
 
+#include "diary/large_page.h"
 #include "diary/page_file.h"
+#include "platform/regular_file.h"
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
@@ -559,4 +561,96 @@ TEST(PageFile, normalizeBody_turnsEveryLineEndIntoOneNewline)
         EXPECT_EQ(normalizeBody(c.in), c.out) << c.in.toStdString();
     const QString plain = u"one\ntwo"_s;
     EXPECT_EQ(normalizeBody(plain).constData(), plain.constData());
+}
+
+// A page too large to edit is read for the window no further than the
+// beginning it shows of it, however large its file: the size alone tells a
+// file far beyond the limit, and one near it is counted in pieces, never
+// held whole. A character cut between two pieces is read whole.
+TEST(PageStore, readShown_readsAHeldPageNoFurtherThanItsBeginning)
+{
+    const qsizetype limit = LargePage::kMaxEditChars;
+    const qsizetype shown = LargePage::kExcerptChars;
+    QString japanese;
+    for (int i = 0; i < 400'000; ++i)
+        japanese += u'日';
+    QByteArray crlf;
+    for (qsizetype i = 0; i < limit / 2 + 1; ++i)
+        crlf += "\r\n";
+    struct Case
+    {
+        const char *name;
+        QByteArray start; // followed by NUL characters up to `size`
+        qint64 size;
+        bool held;
+        qint64 mostRead; // bytes read at most
+        QString head;    // the beginning of what the window gets
+    };
+    const Case cases[] = {
+        {"far beyond: the size alone tells", "ab" + japanese.toUtf8(), 4 * qint64(limit) + 1, true, 2 << 20,
+         u"ab"_s + japanese.first(shown - 2)},
+        {"just beyond: counted", "start\n", qint64(limit) + 1, true, qint64(limit) + (2 << 20),
+         u"start\n"_s + QString(shown - 6, QChar(0))},
+        {"line ends of two bytes: not beyond, read whole", crlf, crlf.size(), false, 3 * qint64(crlf.size()),
+         QString(limit / 2 + 1, u'\n')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiaryFixture fx;
+        const Date day = ymd(2005, 3, 7);
+        fx.writePage(day, c.start, 2);
+        QFile file(fx.page(day));
+        ASSERT_TRUE(file.resize(c.size));
+        file.close();
+        PageStore store = fx.store();
+        qint64 read = 0;
+        ReadCallGuard guard;
+        regularFileReadCall() = [&read](int fd, void *buffer, size_t size) {
+            const ssize_t n = ::read(fd, buffer, size);
+            read += std::max<ssize_t>(n, 0);
+            return n;
+        };
+        const StoredPage page = store.readShown(day);
+        EXPECT_TRUE(page.exists);
+        EXPECT_FALSE(page.readFailed);
+        EXPECT_EQ(page.held, c.held);
+        EXPECT_TRUE(page.marked);
+        EXPECT_FALSE(page.lossy);
+        EXPECT_EQ(page.bytes, c.size);
+        EXPECT_LE(read, c.mostRead);
+        EXPECT_EQ(page.body.size(), c.head.size());
+        EXPECT_TRUE(page.body == c.head);
+    }
+}
+
+// Whatever line ends a page file holds and wherever the user edits it, the
+// text a save stores reads back as the body the user sees, and the form
+// the save keeps for the next edit is the form of what it stored.
+TEST(PageFile, storedTextAfterEdit_readsBackAsTheEditedBody)
+{
+    std::mt19937 random(20240305);
+    const QString pieces[] = {u"a"_s, u"b"_s, u"\r"_s, u"\n"_s, u"\r\n"_s, u"\u2028"_s, u"\u2029"_s};
+    const QString typed[] = {u"x"_s, u"\n"_s, u"y"_s};
+    const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    for (int round = 0; round < 3000; ++round) {
+        QString stored;
+        for (qsizetype n = pick(12); n > 0; --n)
+            stored += pieces[pick(7)];
+        DecodedPage page = decodePageBytes(stored.toUtf8());
+        QString edited = page.body;
+        const qsizetype from = pick(edited.size() + 1);
+        edited.remove(from, pick(edited.size() - from + 1));
+        for (qsizetype n = pick(3); n > 0; --n)
+            edited.insert(from, typed[pick(3)]);
+        StoredForm form = page.form;
+        const QString text = storedTextAfterEdit(page.body, edited, form);
+        const DecodedPage back = decodePageBytes(text.toUtf8());
+        ASSERT_EQ(back.body, edited) << "stored " << stored.toStdString() << " text " << text.toStdString();
+        ASSERT_EQ(back.form.spots.size(), form.spots.size());
+        for (size_t i = 0; i < form.spots.size(); ++i) {
+            EXPECT_EQ(back.form.spots[i].at, form.spots[i].at);
+            EXPECT_EQ(back.form.spots[i].stored[0], form.spots[i].stored[0]);
+            EXPECT_EQ(back.form.spots[i].stored[1], form.spots[i].stored[1]);
+        }
+    }
 }

@@ -13,14 +13,19 @@
 #include "menus/menu.h"
 #include "platform/beep.h"
 #include "platform/damaged_file.h"
+#include "platform/file_label.h"
 #include "platform/qcolor_bridge.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QDateTime>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -852,7 +857,7 @@ TEST_F(TextWindowTest, pageTooLargeForTheBody_isShownReadOnlyAndLeftByteForByte)
     field->setFocus();
     EXPECT_GT(beepCount(), beeps);
     EXPECT_TRUE(status().contains(u"大きすぎる"_s)) << status().toStdString();
-    EXPECT_TRUE(body().startsWith(u"start\nyyy"_s));
+    EXPECT_TRUE(w->bodyText().startsWith(u"start\nyyy"_s));
 
     // The first key that would edit says why in the message box, once.
     QStringList notices;
@@ -869,8 +874,8 @@ TEST_F(TextWindowTest, pageTooLargeForTheBody_isShownReadOnlyAndLeftByteForByte)
     EXPECT_TRUE(notices.first().contains(u"大きすぎる"_s)) << notices.first().toStdString();
     EXPECT_EQ(beepCount() - beepsBeforeTyping, 7);
     QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_GT(field->textCursor().position(), 100'000);
-    EXPECT_FALSE(body().contains(u"typed"_s));
+    EXPECT_GT(field->pageSelectionEnd(), 100'000);
+    EXPECT_FALSE(w->bodyText().contains(u"typed"_s));
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
     type(u"a program's edit"_s);
@@ -915,3 +920,109 @@ TEST_F(TextWindowTest, bodyAlignment_leftCentreOrRight)
 }
 
 } // namespace
+
+namespace {
+
+QDateTime modifiedAt(const QString &path)
+{
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+// Showing a page never changes it, whatever characters it holds: turned to
+// and away, its bytes, its time and its mark stay; one letter typed into it
+// and saved, its file differs by that letter alone.
+TEST_F(TextWindowTest, pageOfAnyCharacters_isLeftAsItIsByLookingAndChangedOnlyByTheEdit)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"U+FDD0", "a\xef\xb7\x90" "b"},
+        {"U+FDD1", "a\xef\xb7\x91" "b"},
+        {"line separator", "a\xe2\x80\xa8" "b"},
+        {"paragraph separator", "a\xe2\x80\xa9" "b"},
+        {"object replacement", "a\xef\xbf\xbc" "b"},
+        {"U+FFFE", "a\xef\xbf\xbe" "b"},
+        {"NUL", QByteArray("a\0b", 3)},
+        {"byte-order mark first", "\xef\xbb\xbf" "ab"},
+        {"CR LF", "a\r\nb"},
+        {"LF", "a\nb"},
+        {"tab", "a\tb"},
+        {"no-break space", "a\xc2\xa0" "b"},
+    };
+    writePage(2024, 3, 5, "今日");
+    TextWindow *w = textWindow();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWindow *window = w->windowHandle();
+    const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    Date day = Date::fromYmd(2024, 2, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        day = day.addDays(1);
+        const int y = day.year(), m = day.month(), d = day.day();
+        writePage(y, m, d, c.stored);
+        const QString path = pageFile(y, m, d);
+        SetFileLabel(path, 1);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        const QDateTime before = modifiedAt(path);
+        w->turnTo(day);
+        ASSERT_EQ(w->Today(), day);
+        menu()->updateEnabled(w);
+        EXPECT_FALSE(menu()->item(u"MNKaki")->isEnabled());
+
+        // To the next written page and back, by the keys.
+        QTest::keyClick(window, Qt::Key_BracketRight, Qt::ControlModifier);
+        ASSERT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
+        QTest::keyClick(window, Qt::Key_BracketLeft, Qt::ControlModifier);
+        ASSERT_EQ(w->Today(), day);
+        EXPECT_EQ(readPage(y, m, d), c.stored);
+        EXPECT_EQ(modifiedAt(path), before);
+        EXPECT_EQ(GetFileLabel(path), 1);
+        EXPECT_TRUE(w->NKaki());
+        EXPECT_EQ(modifiedAt(path), before);
+
+        // One letter typed at the end, and the save.
+        QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Z);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(readPage(y, m, d), c.stored + "z");
+        EXPECT_EQ(GetFileLabel(path), 1);
+    }
+}
+
+// Everything selected on a page held as it is and copied gives the page's
+// own text, as far as it is shown: no line break the display adds for the
+// eye, whichever field shows it.
+TEST_F(TextWindowTest, heldPageCopied_givesThePagesOwnText)
+{
+    QByteArray shortLines; // lines longer than the display's 4,096, short enough for the plain field
+    while (shortLines.size() <= LargePage::kMaxEditChars)
+        shortLines += QByteArray(5000, 'w') + "\r";
+    const QByteArray oneLine = "start\r" + QByteArray(LargePage::kMaxEditChars, 'y');
+    for (const QByteArray &large : {shortLines, oneLine}) {
+        writePage(2024, 3, 5, large);
+        TextWindow *w = textWindow();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->NYomi();
+        ASSERT_TRUE(w->session()->held());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(w->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        const QString page = QString::fromUtf8(large).replace(u'\r', u'\n');
+        EXPECT_EQ(copied.size(), LargePage::kExcerptChars);
+        EXPECT_TRUE(page.startsWith(copied));
+    }
+}
