@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,25 @@ TEST_F(ColourSets, saveCSD_nameLeavingTheFolder_isRefusedWithAMessage)
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(app.GetDataFolder() + u"/Mrwlf Prefs"_s));
     EXPECT_EQ(app.SCount, 6);
+}
+
+// With Data replaced by a link the set cannot be saved, and the message
+// says why: the data folder, not the name the user typed.
+TEST_F(ColourSets, saveCSD_dataFolderALink_namesTheFolderAsTheCause)
+{
+    MakeColorSet();
+    const QString data = app.GetDataFolder();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir().rename(data, data + u".real"_s));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), data));
+    QString shown;
+    answerName(u"mine"_s);
+    OKDialog::setModalHook([&](OKDialog &d) { shown = d.QField->text(); });
+    SaveCSD();
+    EXPECT_EQ(shown, u"セット「mine」を保存できませんでした（データフォルダがありません）。"_s);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    QFile::remove(data);
+    QDir().rename(data + u".real"_s, data);
 }
 
 TEST_F(ColourSets, setNameWithAmpersand_roundTripsThroughTheMenu)
