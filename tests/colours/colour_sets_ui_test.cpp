@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
@@ -209,12 +210,15 @@ TEST_F(ColourSets, organizer_listsWithoutSnapshot_andClosingDeletesIt)
     EXPECT_FALSE(dialog->DeleteBtn->isEnabled());
     // Wide enough that a frame with the window's icon, three boxes and its
     // margins (about six title heights, as a common window manager draws
-    // them) still shows the title whole, not "…" alone.
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const QFontMetrics title(titleFont);
+    // them) still shows the title whole, not "…" alone, in the system's
+    // title-bar font as in the window's own.
     EXPECT_EQ(dialog->height(), 176);
-    EXPECT_GE(dialog->width(), title.horizontalAdvance(u"ColorSet"_s) + 6 * title.height());
+    for (QFont titleFont : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font()}) {
+        titleFont.setBold(true);
+        const QFontMetrics title(titleFont);
+        EXPECT_GE(dialog->width(), title.horizontalAdvance(u"ColorSet"_s) + 6 * title.height())
+            << titleFont.toString().toStdString();
+    }
     EXPECT_EQ(dialog->windowTitle(), u"ColorSet"_s);
 
     dialog->BevelButton2_Action();
