@@ -66,21 +66,15 @@ void deleteObsoleteFiles(int root)
 }
 
 // "rescue" in Data gathers set-aside items; once it holds 31 or more, the
-// user is told and the whole folder goes to the trash under a fresh name.
-void clearRescueFolder(const QString &data)
+// whole folder goes to the trash under a fresh name and the user is told.
+// Where it cannot go (no trash to be had on its file system) the user is
+// told that instead: it stays as rescue, and the next start tries again.
+bool moveRescueToTrash(const QString &data, const QString &rescue)
 {
-    const QString rescue = QDir(data).filePath(u"rescue"_s);
-    if (!DataFolders::isRealFolder(rescue))
-        return;
-    bool listed = false;
-    const auto items = qsizetype(FolderHandles::entriesBelowRoot(rescue, &listed).size());
-    if (!listed || items < 31)
-        return;
-    OKDialog::notice(u"　rescueフォルダをゴミ箱に移します。確認をお願いします。"_s);
     const QString renamed = QDir(data).filePath(u"rescue"_s + QString::number(tickCount()));
     if (FolderHandles::renameBelowRoot(rescue, renamed) != 0) {
         qCWarning(lcApp) << "cannot rename" << rescue << "before moving it to the trash";
-        return;
+        return false;
     }
     // From the walked handle of Data: no path to it is resolved again.
     const FolderHandles::Parent parent = FolderHandles::folderOf(renamed);
@@ -91,6 +85,23 @@ void clearRescueFolder(const QString &data)
         qCWarning(lcApp) << "cannot move" << renamed << "to the trash; it stays as rescue";
         FolderHandles::renameBelowRoot(renamed, rescue); // keep it where the user knows it
     }
+    return moved;
+}
+
+void clearRescueFolder(const QString &data)
+{
+    const QString rescue = QDir(data).filePath(u"rescue"_s);
+    if (!DataFolders::isRealFolder(rescue))
+        return;
+    bool listed = false;
+    const auto items = qsizetype(FolderHandles::entriesBelowRoot(rescue, &listed).size());
+    if (!listed || items < 31)
+        return;
+    if (moveRescueToTrash(data, rescue))
+        OKDialog::notice(u"　rescueフォルダをゴミ箱に移します。確認をお願いします。"_s);
+    else
+        OKDialog::notice(
+            u"　rescueフォルダをゴミ箱に移せませんでした。rescueフォルダは Data フォルダに残っています。"_s);
 }
 
 // Runs `work` once the window's first expose has been handled (its first

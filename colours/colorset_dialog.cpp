@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -30,15 +31,21 @@ constexpr int kHeight = 176;
 // At its laid-out width the window manager's frame has no room left for
 // the title beside the window's icon and its minimize, maximize and close
 // boxes, and shows "…" alone. The window opens wide enough for the title
-// (in the frame's usual bold face), those four boxes and the frame's
-// margins: about six title-bar heights beside the title.
+// in bold, those four boxes and the frame's margins (about six title-bar
+// heights beside the title), measured in the system's title-bar font and
+// never narrower than the window's own face gives. The window's own face
+// alone fell a few pixels short under openbox in a Japanese locale, whose
+// frame draws the title and sizes its boxes by a CJK face.
 int widthForTitle(const QString &title)
 {
-    QFont font = QApplication::font();
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const int box = metrics.height() + 4;
-    return std::max(kWidth, metrics.horizontalAdvance(title) + 6 * box);
+    int width = kWidth;
+    for (QFont font : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font()}) {
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const int box = metrics.height() + 4;
+        width = std::max(width, metrics.horizontalAdvance(title) + 6 * box);
+    }
+    return width;
 }
 } // namespace
 

@@ -218,8 +218,10 @@ std::optional<ColorSet> ColorSetStore::load(const QString &name) const
 AtomicFile::Result ColorSetStore::save(const QString &name, const ColorSet &set) const
 {
     const QString failed = u"セット「"_s + name + u"」を保存できませんでした"_s;
-    if (!isValidColorSetName(name) || m_dataFolder.isEmpty())
+    if (!isValidColorSetName(name))
         return AtomicFile::Result::failure(failed + u"（使えない名前です）。"_s);
+    if (m_dataFolder.isEmpty())
+        return AtomicFile::Result::failure(failed + u"（データフォルダがありません）。"_s);
     if (!isRealFolder(folder()))
         return AtomicFile::Result::failure(failed + u"（Colorset がフォルダではないかリンクです）。"_s);
     AtomicFile::Result result = AtomicFile::write(pathOf(name), encodeColorSet(set));

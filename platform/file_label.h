@@ -23,6 +23,9 @@ int GetFileLabel(const QString &path);
 // example ENOTSUP where the file system refuses extended attributes, ENOENT
 // for a missing file, EPERM for a symbolic link). An empty path, or a label
 // outside 0…7, changes nothing and returns 0. Label 0 removes the attribute.
+// A file with other names (hard links) is never labelled in place, which
+// would label the file under every name: it is written afresh, byte for
+// byte, through the atomic writer with the new label.
 int SetFileLabel(const QString &path, int label);
 
 // The same for a file the caller holds open.

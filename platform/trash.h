@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/unique_fd.h"
+
 #include <QString>
+
+#include <functional>
 
 // Moves a file or folder to the desktop's trash. False when it could not
 // be moved; the item then stays where it was.
@@ -16,4 +20,37 @@ bool moveToTrash(const QString &path);
 // resolved again. `shownPath` is the item's path, as the trash's record of
 // where it came from. An entry already of that name in the trash is never
 // replaced: a free name ("name.2", …) is taken, as the trash layout asks.
+//
+// An item on another file system than the home trash cannot be renamed
+// there; it goes to the trash at the top of its own file system instead:
+// "$top/.Trash/$uid" when "$top/.Trash" is a real folder with the sticky
+// bit, else "$top/.Trash-$uid", each made 0700 when missing and used only
+// when it is a folder of this user's, never through a link.
 bool moveToTrash(int folder, const QString &name, const QString &shownPath);
+
+namespace Trash {
+
+// The steps that meet the file system's edges, replaceable by tests: a
+// test cannot count on a second file system to move between.
+struct Calls
+{
+    // renameat2(…, RENAME_NOREPLACE).
+    std::function<int(int fromFolder, const char *from, int toFolder, const char *to)> rename;
+    // The top folder of the mount `folder` lies on.
+    std::function<UniqueFd(int folder)> topOfMount;
+};
+Calls &calls();
+
+class CallsGuard
+{
+public:
+    CallsGuard() : m_saved(calls()) {}
+    ~CallsGuard() { calls() = m_saved; }
+    CallsGuard(const CallsGuard &) = delete;
+    CallsGuard &operator=(const CallsGuard &) = delete;
+
+private:
+    Calls m_saved;
+};
+
+} // namespace Trash

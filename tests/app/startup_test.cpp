@@ -17,6 +17,7 @@
 #include "platform/date.h"
 #include "platform/fonts.h"
 #include "platform/process_lock.h"
+#include "platform/trash.h"
 #include "program/wiring.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
@@ -742,6 +743,56 @@ TEST_F(Startup, fullRescueFolderGoesToTheTrash)
             EXPECT_TRUE(found);
         } else {
             EXPECT_TRUE(messages.isEmpty());
+        }
+    }
+}
+
+// On another file system than the home trash the full rescue folder goes
+// to the trash of its own; where it cannot go at all the user is told so,
+// and is never told it was moved while it stays.
+TEST_F(Startup, fullRescueFolderOnAnotherFileSystem)
+{
+    for (const bool trashThere : {true, false}) {
+        SCOPED_TRACE(trashThere);
+        TempHome other;
+        const QString rescue = QDir(other.dataRoot()).filePath(u"Data/rescue"_s);
+        for (int i = 0; i < 31; ++i)
+            touch(QDir(rescue).filePath(QString::number(i)));
+        const QString top = QDir(other.path()).filePath(u"mount"_s);
+        QDir().mkpath(top);
+        Trash::CallsGuard guard;
+        // Only the folder "mount" shares the data folder's file system.
+        Trash::calls().rename = [mount = QFileInfo(top).canonicalFilePath()](int fromFolder, const char *from,
+                                                                             int toFolder, const char *to) {
+            const QString target = QFile::symLinkTarget(u"/proc/self/fd/"_s + QString::number(toFolder));
+            if (!target.startsWith(mount + u'/')) {
+                errno = EXDEV;
+                return -1;
+            }
+            return ::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE);
+        };
+        Trash::calls().topOfMount = [top, trashThere](int) {
+            return trashThere ? UniqueFd(::open(QFile::encodeName(top).constData(),
+                                                O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+                              : UniqueFd();
+        };
+        messages.clear();
+        App app;
+        ASSERT_TRUE(app.Open());
+        EXPECT_EQ(QFileInfo(rescue).exists(), !trashThere);
+        if (trashThere) {
+            EXPECT_EQ(messages, QStringList{u"　rescueフォルダをゴミ箱に移します。確認をお願いします。"_s});
+            const QStringList moved =
+                QDir(QDir(top).filePath(u".Trash-"_s + QString::number(::getuid()) + u"/files"_s))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            EXPECT_EQ(moved.size(), 1);
+            EXPECT_TRUE(moved.value(0).startsWith(u"rescue"_s));
+        } else {
+            EXPECT_EQ(
+                messages,
+                QStringList{
+                    u"　rescueフォルダをゴミ箱に移せませんでした。rescueフォルダは Data フォルダに残っています。"_s});
+            EXPECT_EQ(QDir(rescue).entryList(QDir::Files).size(), 31);
         }
     }
 }

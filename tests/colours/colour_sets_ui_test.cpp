@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,25 @@ TEST_F(ColourSets, saveCSD_nameLeavingTheFolder_isRefusedWithAMessage)
     EXPECT_EQ(app.SCount, 6);
 }
 
+// With Data replaced by a link the set cannot be saved, and the message
+// says why: the data folder, not the name the user typed.
+TEST_F(ColourSets, saveCSD_dataFolderALink_namesTheFolderAsTheCause)
+{
+    MakeColorSet();
+    const QString data = app.GetDataFolder();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir().rename(data, data + u".real"_s));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), data));
+    QString shown;
+    answerName(u"mine"_s);
+    OKDialog::setModalHook([&](OKDialog &d) { shown = d.QField->text(); });
+    SaveCSD();
+    EXPECT_EQ(shown, u"セット「mine」を保存できませんでした（データフォルダがありません）。"_s);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    QFile::remove(data);
+    QDir().rename(data + u".real"_s, data);
+}
+
 TEST_F(ColourSets, setNameWithAmpersand_roundTripsThroughTheMenu)
 {
     MakeColorSet();
@@ -189,12 +210,15 @@ TEST_F(ColourSets, organizer_listsWithoutSnapshot_andClosingDeletesIt)
     EXPECT_FALSE(dialog->DeleteBtn->isEnabled());
     // Wide enough that a frame with the window's icon, three boxes and its
     // margins (about six title heights, as a common window manager draws
-    // them) still shows the title whole, not "…" alone.
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const QFontMetrics title(titleFont);
+    // them) still shows the title whole, not "…" alone, in the system's
+    // title-bar font as in the window's own.
     EXPECT_EQ(dialog->height(), 176);
-    EXPECT_GE(dialog->width(), title.horizontalAdvance(u"ColorSet"_s) + 6 * title.height());
+    for (QFont titleFont : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font()}) {
+        titleFont.setBold(true);
+        const QFontMetrics title(titleFont);
+        EXPECT_GE(dialog->width(), title.horizontalAdvance(u"ColorSet"_s) + 6 * title.height())
+            << titleFont.toString().toStdString();
+    }
     EXPECT_EQ(dialog->windowTitle(), u"ColorSet"_s);
 
     dialog->BevelButton2_Action();

@@ -1,8 +1,16 @@
 #include "diary/bulk_marks.h"
 
 #include "diary/diary_fixture.h"
+#include "platform/folder_handles.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sys/xattr.h>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +107,97 @@ TEST(BulkMarksEmpty, aDiaryWithoutPagesChangesNothing)
     EXPECT_EQ(invertMarksNotice(c), u"0 枚はずして、\r0 枚はさみました。"_s);
     const PageStore missing(d.diary() + u"/nowhere"_s, d.data());
     EXPECT_EQ(clearAllMarks(missing, {}, {}).removed, 0);
+}
+
+// Every extended attribute of a file, name to value.
+std::map<QByteArray, QByteArray> attributesOf(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    char names[4096];
+    const ssize_t size = ::llistxattr(native.constData(), names, sizeof names);
+    std::map<QByteArray, QByteArray> out;
+    for (ssize_t at = 0; at < size;) {
+        const QByteArray name(names + at);
+        char value[256];
+        const ssize_t n = ::lgetxattr(native.constData(), name.constData(), value, sizeof value);
+        out[name] = QByteArray(value, n < 0 ? 0 : n);
+        at += name.size() + 1;
+    }
+    return out;
+}
+
+// A page file that is a hard link to a file outside the diary: setting and
+// clearing its mark, one page or all of them, gives the page a file of its
+// own with the same bytes, and the outside file keeps its bytes and every
+// attribute; so too when the diary is a registered data root.
+TEST(MarksOnALinkedPage, neverReachTheFileOutsideTheDiary)
+{
+    using Step = std::function<void(PageStore &, const Date &)>;
+    const Step setOne = [](PageStore &store, const Date &day) {
+        EXPECT_TRUE(store.NShioriKaki(day, true).ok);
+    };
+    const Step clearOne = [](PageStore &store, const Date &day) {
+        EXPECT_TRUE(store.NShioriKaki(day, false).ok);
+    };
+    const Step invertAll = [](PageStore &store, const Date &) {
+        EXPECT_EQ(invertAllMarks(store, {}, {}).failed, 0);
+    };
+    const Step clearAll = [](PageStore &store, const Date &) {
+        EXPECT_EQ(clearAllMarks(store, {}, {}).failed, 0);
+    };
+    struct Case
+    {
+        const char *name;
+        bool registeredRoot;
+        Step set;
+        Step clear;
+    };
+    const Case cases[] = {
+        {"one page", false, setOne, clearOne},
+        {"one page, registered root", true, setOne, clearOne},
+        {"invert all, then clear all", false, invertAll, clearAll},
+        {"invert all twice, registered root", true, invertAll, invertAll},
+    };
+    const QByteArray text = "\xef\xbb\xbfline one\r\nline two\x00\xff";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiaryFixture d;
+        QTemporaryDir outside;
+        const QString theirs = outside.filePath(u"theirs.txt"_s);
+        {
+            QFile f(theirs);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        ASSERT_EQ(::lsetxattr(QFile::encodeName(theirs).constData(), "user.note", "keep", 4, 0), 0);
+        const Date day = ymd(2024, 3, 5);
+        if (::link(QFile::encodeName(theirs).constData(), QFile::encodeName(d.page(day)).constData()) != 0)
+            GTEST_SKIP() << "no hard link between two temporary folders here";
+        const auto before = attributesOf(theirs);
+        if (c.registeredRoot) {
+            const QString root = QFileInfo(d.diary()).path();
+            FolderHandles::setDataRoot(FolderHandles::openBelow(root, {}), root);
+        }
+        PageStore store = d.store();
+
+        c.set(store, day);
+        EXPECT_EQ(d.labelOf(day), 1);
+        EXPECT_EQ(d.bytesOf(day), text);
+        EXPECT_EQ(attributesOf(theirs), before);
+        c.clear(store, day);
+        EXPECT_EQ(d.labelOf(day), 0);
+        EXPECT_EQ(d.bytesOf(day), text);
+
+        FolderHandles::clearDataRoot();
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), text);
+        EXPECT_EQ(attributesOf(theirs), before);
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(theirs).constData(), &info), 0);
+        EXPECT_NE(d.inodeOf(day), info.st_ino) << "the page has a file of its own";
+        EXPECT_EQ(info.st_nlink, 1u);
+    }
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "platform/folder_handles.h"
 
+#include "platform/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -86,4 +92,49 @@ TEST(FolderHandles, reopen_isAnOpenOfItsOwn)
     EXPECT_NE(::flock(again.get(), LOCK_EX | LOCK_NB), 0) << "the lock is the first handle's alone";
     first.reset();
     EXPECT_EQ(::flock(again.get(), LOCK_EX | LOCK_NB), 0) << "and goes with it";
+}
+
+// Diary and Data are kept open between uses. Once either is replaced by
+// another folder while the program runs (renamed aside, or removed, and a
+// new one made under its name), its name stands for the new folder: a save
+// goes there, never into the folder the name used to stand for.
+TEST(FolderHandles, keptFolderReplacedByAnother_savesGoToTheNewOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QDir &, const QString &)> replace;
+    };
+    const Case cases[] = {
+        {"renamed aside",
+         [](QDir &root, const QString &name) {
+             ASSERT_TRUE(root.rename(name, name + u".old"_s));
+             ASSERT_TRUE(root.mkdir(name));
+         }},
+        {"removed",
+         [](QDir &root, const QString &name) {
+             ASSERT_TRUE(QDir(root.filePath(name)).removeRecursively());
+             ASSERT_TRUE(root.mkdir(name));
+         }},
+    };
+    for (const QString &name : {u"Diary"_s, u"Data"_s}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(name.toStdString() + ", " + c.name);
+            QTemporaryDir dir;
+            QDir root(dir.path());
+            ASSERT_TRUE(root.mkdir(u"Diary"_s) && root.mkdir(u"Data"_s));
+            FolderHandles::setDataRoot(FolderHandles::openBelow(dir.path(), {}), dir.path());
+            const auto forget = qScopeGuard([] { FolderHandles::clearDataRoot(); });
+            const QString folder = root.filePath(name);
+            ASSERT_TRUE(AtomicFile::write(folder + u"/first"_s, "1").ok);
+
+            c.replace(root, name);
+            EXPECT_TRUE(AtomicFile::write(folder + u"/second"_s, "2").ok);
+            EXPECT_TRUE(QFileInfo::exists(folder + u"/second"_s));
+            EXPECT_FALSE(QFileInfo::exists(folder + u".old/second"_s));
+            const FolderHandles::Parent parent = FolderHandles::folderOf(folder + u"/third"_s);
+            ASSERT_TRUE(parent.valid());
+            EXPECT_EQ(inodeOf(parent.fd()), inodeOf(folder));
+        }
+    }
 }
