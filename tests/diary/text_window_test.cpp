@@ -866,29 +866,35 @@ TEST_F(TextWindowTest, pageTooLargeForTheBody_isShownReadOnlyAndLeftByteForByte)
         box.hide();
     });
     const int beepsBeforeTyping = beepCount();
-    QTest::keyClicks(field, u"typed"_s);
-    QTest::keyClick(field, Qt::Key_Return);
-    QTest::keyClick(field, Qt::Key_Delete);
+    QWindow *window = w->windowHandle();
+    for (const char c : "typed"_ba)
+        QTest::keyClick(window, c);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Delete);
     OKDialog::setModalHook(nullptr);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.first().contains(u"大きすぎる"_s)) << notices.first().toStdString();
     EXPECT_EQ(beepCount() - beepsBeforeTyping, 7);
-    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    // The box hidden by the hook leaves the offscreen platform with no
+    // active window; a window manager gives the diary window back its focus.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
     EXPECT_GT(field->pageSelectionEnd(), 100'000);
     EXPECT_FALSE(w->bodyText().contains(u"typed"_s));
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
-    type(u"a program's edit"_s);
-    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_BracketLeft, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+    w->replaceSelection(u"a program's edit"_s);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_BracketLeft, Qt::ControlModifier);
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 4));
     EXPECT_EQ(body(), u"昨日"_s);
     EXPECT_EQ(readPage(2024, 3, 5), large);
 
     // The next page takes typing again.
-    QTest::keyClicks(field, u"!"_s);
+    QTest::keyClick(window, '!');
     EXPECT_EQ(body(), u"昨日!"_s);
-    QTest::keyClick(field, Qt::Key_BracketRight, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_BracketRight, Qt::ControlModifier);
     EXPECT_EQ(w->Today(), Date::fromYmd(2024, 3, 5));
     EXPECT_EQ(readPage(2024, 3, 4), u"昨日!"_s.toUtf8());
     type(u"more"_s);
