@@ -126,11 +126,6 @@ LongWork::LongWork() : m_held(std::make_unique<Held>()), m_outer(s_current)
     m_clock.start();
 }
 
-LongWork::~LongWork()
-{
-    end();
-}
-
 LongWork *LongWork::current()
 {
     return s_current;
@@ -166,16 +161,28 @@ bool LongWork::stopRequested()
     return m_stop;
 }
 
+LongWork::~LongWork()
+{
+    finish(false);
+}
+
 void LongWork::end()
+{
+    finish(true);
+}
+
+void LongWork::finish(bool lookLast)
 {
     if (std::exchange(m_ended, true))
         return;
     if (s_current == this)
         s_current = m_outer;
     // Keys typed since the last look are still with the window system: they
-    // are taken now, before any window the command opens next could have
-    // them. Work that ended before its first look had none held.
-    if (m_held->looked) {
+    // are taken now, before a notice the command opens next could drop them
+    // or a window it opens could have them. A scan that ended before its
+    // first look and tells nothing leaves them there: they reach the window
+    // they were typed into as usual.
+    if (lookLast || m_held->looked) {
         m_held->look();
         if (m_held->quitAsked)
             m_stop = true;

@@ -31,7 +31,7 @@ class LongWork final : public WorkStep
 {
 public:
     LongWork();
-    ~LongWork(); // ends the work, when end() has not
+    ~LongWork(); // ends the work, when end() has not; see finish()
     LongWork(const LongWork &) = delete;
     LongWork &operator=(const LongWork &) = delete;
 
@@ -42,8 +42,11 @@ public:
     // and the command tells nothing of its outcome.
     bool stopped() const { return m_stop; }
 
-    // The work is over: the held keys go to their windows and the windows
-    // asked to close do. Once; the destructor calls it at the latest.
+    // The work is over and the command goes on to tell its outcome: the
+    // keys typed meanwhile, held or still with the window system, go to
+    // their windows, and the windows asked to close do. Once; the
+    // destructor ends the work at the latest, taking the keys still with
+    // the window system only when the work looked at its events at all.
     void end();
 
     // The innermost work running, if any.
@@ -54,6 +57,7 @@ public:
 
 private:
     void look();
+    void finish(bool lookLast);
 
     struct Held;
     std::unique_ptr<Held> m_held;
