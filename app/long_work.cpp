@@ -84,6 +84,13 @@ struct LongWork::Held : QObject
             event->ignore();
             return true;
         }
+        case QEvent::SockAct:
+        case QEvent::SockClose:
+            // Other sockets wait for the end of the work, the quit signal's
+            // among them: the quit runs once the work has returned, not in
+            // the middle of it. Not every event dispatcher honours the flag
+            // that says so.
+            return true;
         case QEvent::ShortcutOverride:
             // Taken by the field, so no shortcut runs a command mid-work;
             // the key itself comes next and is held.

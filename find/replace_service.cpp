@@ -114,7 +114,7 @@ void ZentikanItiran()
     // shown or told; a stopped work shows and tells nothing.
     work.end();
     if (work.stopped()) {
-        window->deleteLater();
+        delete window;
         return;
     }
     for (const ReplacedRow &row : rows) {

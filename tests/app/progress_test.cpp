@@ -222,6 +222,13 @@ TEST(Progress, quitSignalDuringWork_stopsItAndIsAnsweredAfterIt)
         EXPECT_FALSE(work.stopRequested());
         std::raise(SIGTERM);
         EXPECT_TRUE(work.stopRequested());
+        // The windows still have their events while the work unwinds; the
+        // quit waits for the work's end all the same.
+        QElapsedTimer unwinding;
+        unwinding.start();
+        workUntil(work, [&] { return unwinding.elapsed() > 250; });
+        work.end();
+        EXPECT_TRUE(work.stopped());
         EXPECT_EQ(quits, 0);
     }
     QCoreApplication::processEvents();
