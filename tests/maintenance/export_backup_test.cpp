@@ -340,8 +340,9 @@ TEST_F(MaintenanceFiles, export_stoppedOnTheWay_leavesTheOldTargetAndNoTemporary
             exportPages(at(u"Main/Diary"_s), at(u"out/all.txt"_s), ExportKind::AllPages, at(u"Main"_s), &step);
         EXPECT_EQ(r.status, MaintenanceResult::Stopped);
         EXPECT_EQ(entriesOf(at(u"out"_s)), hadOne ? QStringList{u"all.txt"_s} : QStringList{});
-        if (hadOne)
+        if (hadOne) {
             EXPECT_EQ(get(u"out/all.txt"_s), QByteArray("old"));
+        }
     }
 }
 

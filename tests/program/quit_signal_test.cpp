@@ -138,8 +138,9 @@ TEST(ProgramQuit, sessionEndingWithTermAndHangUpAtOnce_savesThePageAndTheSetting
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(root + u"/Data/Mrwlf Prefs"_s));
-    if (typed)
+    if (typed) {
         EXPECT_TRUE(fileBytes(page).contains("typed before the end")) << fileBytes(page).constData();
+    }
 }
 
 TEST(ProgramQuit, terminationWhileAHugePageIsShown_endsPromptlyAndLeavesThePage)
