@@ -4,24 +4,23 @@
 #include "app/progress_math.h"
 #include "platform/fonts.h"
 #include "platform/qcolor_bridge.h"
-#include "platform/quit_signals.h"
+#include "app/long_work.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QPointer>
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QPointer<WaitDialog> s_wait;
+// The work a scan runs under when its command made none.
+std::unique_ptr<LongWork> s_ownWork;
+// The picture drawn last, so an unchanged one is not drawn again.
+int s_drawnBar = -1;
+int s_drawnPercent = -1;
 
 constexpr int kTrackLeft = 32;
 constexpr int kTrackTop = 62;
@@ -33,111 +32,6 @@ void setBackground(QWidget *w, const QColor &colour)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, colour);
     w->setPalette(pal);
-}
-
-} // namespace
-
-namespace {
-
-// What the windows are held from while work holds the event loop.
-class HeldInput : public QObject
-{
-public:
-    QPointer<QWidget> quitWindow;
-    QElapsedTimer lastLook;
-    bool quitAsked = false;
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> keys;
-    std::vector<QPointer<QWidget>> toClose;
-
-    // The windows' events up to now; the held ones are kept aside.
-    void look()
-    {
-        if (lastLook.isValid() && lastLook.elapsed() < 100)
-            return;
-        lastLook.start();
-        QCoreApplication::instance()->installEventFilter(this);
-        // Timers and other sockets wait for the end of the work: only what
-        // the window system sends is looked at.
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-        QCoreApplication::instance()->removeEventFilter(this);
-        if (std::exchange(quitAsked, false))
-            quitNowFromWork();
-    }
-
-    // The work is over: the keys go where they were sent, in order, and
-    // the windows asked to close do.
-    void giveBack()
-    {
-        lastLook.invalidate();
-        for (auto &[receiver, event] : std::exchange(keys, {})) {
-            // A field the work has hidden (the large page field, when the
-            // work moved to an ordinary page) passes its keys to the one
-            // that has the keyboard now.
-            QObject *to = receiver;
-            if (auto *widget = qobject_cast<QWidget *>(to); widget && !widget->isVisible())
-                to = QApplication::focusWidget();
-            if (to)
-                QCoreApplication::postEvent(to, event.release());
-        }
-        for (const QPointer<QWidget> &window : std::exchange(toClose, {})) {
-            if (window)
-                window->close();
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Close:
-            if (!watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
-                return false;
-            if (watched == quitWindow)
-                quitAsked = true;
-            else
-                toClose.emplace_back(static_cast<QWidget *>(watched));
-            event->ignore();
-            return true;
-        case QEvent::ShortcutOverride:
-            // Taken by the field, so no shortcut runs a command mid-work;
-            // the key itself comes next and is held.
-            event->accept();
-            return true;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::InputMethod:
-            keys.emplace_back(watched, event->clone());
-            return true;
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
-
-HeldInput &heldInput()
-{
-    static HeldInput *held = new HeldInput;
-    return *held;
 }
 
 } // namespace
@@ -200,10 +94,13 @@ int PMax = 1;
 
 void initWait()
 {
+    if (!LongWork::current())
+        s_ownWork = std::make_unique<LongWork>();
     WaitDialog *w = waitDialog();
     w->show();
     w->RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, 1, kTrackHeight);
     w->RectSinchokuValue->show();
+    s_drawnBar = s_drawnPercent = -1;
     // On the very first start the colour set is not settled yet; the
     // display keeps its plain white look then.
     const App *a = app();
@@ -218,38 +115,47 @@ void initWait()
     w->repaint();
 }
 
-void WaitHyoji(int i)
+void drawProgress(int done, int total)
 {
-    // The scan holds the event loop until it ends: a request to quit that
-    // came meanwhile is answered here, not after the whole diary.
-    workStep();
-    WaitDialog *w = waitDialog();
-    const ProgressPicture p = progressPicture(i, PMax, kTrackLeft, kTrackWidth);
+    WaitDialog *w = s_wait;
+    if (!w)
+        return;
+    const ProgressPicture p = progressPicture(done, total, kTrackLeft, kTrackWidth);
+    if (p.barWidth == s_drawnBar && p.percent == s_drawnPercent)
+        return;
+    s_drawnBar = p.barWidth;
+    s_drawnPercent = p.percent;
     w->RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, p.barWidth, kTrackHeight);
     w->percentStaticText->setText(QString::number(p.percent) + u"%"_s);
     w->percentStaticText->move(p.labelLeft, w->percentStaticText->y());
     w->repaint();
 }
 
+void WaitHyoji(int i)
+{
+    if (LongWork *work = LongWork::current())
+        work->progress(i, PMax);
+    else
+        drawProgress(i, PMax);
+}
+
 void setQuitWindow(QWidget *window)
 {
-    heldInput().quitWindow = window;
-    if (window)
-        setWorkHooks([] { heldInput().look(); }, [] { heldInput().giveBack(); });
-    else
-        setWorkHooks({}, {});
+    LongWork::setQuitWindow(window);
 }
 
 void finishWait()
 {
-    workDone();
     WaitDialog *w = s_wait;
     s_wait = nullptr;
-    if (!w)
-        return;
-    w->RectSinchokuValue->hide();
-    w->hide();
-    delete w;
+    if (w) {
+        w->RectSinchokuValue->hide();
+        w->hide();
+        delete w;
+    }
+    // Keys typed during the scan go to their windows before the command
+    // shows what it found.
+    s_ownWork.reset();
 }
 
 } // namespace waitModule

@@ -6,8 +6,10 @@
 
 // The progress display of long scans: a bar grows across a track with the
 // percentage riding above its end. Not modal; the scan tells it each step
-// and it redraws at once, since the scan does not return to the event loop
-// in between.
+// and it redraws at once when its picture changes, since the scan does not
+// return to the event loop in between. A scan that runs without a
+// LongWork of its command's (app/long_work.h) runs under one from
+// initWait() to finishWait().
 //
 //     waitModule::initWait();
 //     waitModule::PMax = pages.size();
@@ -44,16 +46,11 @@ void initWait();
 void WaitHyoji(int i);
 void finishWait();
 
-// Work that holds the event loop (a scan, an export, a backup) lets the
-// windows have their events every tenth of a second at its steps
-// (WaitHyoji, workStep()): they repaint, and a close request (the window
-// manager's close box, Alt+F4) is answered at once. For the quit window
-// (the diary window) it quits as a quit signal does: the page shown and
-// the settings are saved and the process ends there. Another window
-// closes once the work is over. Keys typed meanwhile are held and given
-// back in order when the work ends (finishWait, workDone()); clicks,
-// wheel turns and drops are dropped, as none of them would be expected
-// to land once the work is over.
+// Draws item `done` of `total` on the display when it is shown and the
+// picture changed.
+void drawProgress(int done, int total);
+
+// The quit window's close request during long work; see app/long_work.h.
 void setQuitWindow(QWidget *window);
 
 } // namespace waitModule

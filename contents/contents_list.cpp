@@ -527,7 +527,7 @@ std::optional<ContentsRow> ContentsBuilder::pageRow(const QString &name, bool wi
 }
 
 QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last, bool markedOnly,
-                                             const ContentsProgress &progress) const
+                                             const ContentsProgress &progress, WorkStep *step) const
 {
     QList<ContentsRow> rows;
     if (!first.isValid() || !last.isValid() || last < first)
@@ -552,6 +552,8 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
     if (markedOnly) {
         for (auto it = begin; it != end; ++it) {
             told(it, true);
+            if (step && step->stopRequested())
+                return {};
             // The mark and the text come through one open file, and an
             // unchecked page's text is never read. A page that cannot be
             // opened may well be checked: it is listed as the whole list
@@ -576,6 +578,8 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
     // from its pages (so its new cache is complete) and written back. Either
     // way only the days inside the range are listed.
     for (auto it = begin; it != end;) {
+        if (step && step->stopRequested())
+            return {};
         const int month = *it / 100;
         const auto monthBegin = std::lower_bound(numbers.begin(), numbers.end(), month * 100);
         const auto monthEnd = std::upper_bound(monthBegin, numbers.end(), month * 100 + 99);

@@ -2,6 +2,7 @@
 
 #include "app/characters.h"
 #include "platform/date.h"
+#include "platform/work_step.h"
 
 #include <QIODevice>
 #include <QList>
@@ -67,9 +68,11 @@ public:
     // every month built from its pages gets its cache written. markedOnly
     // lists the pages whose label is exactly 1 and leaves the caches alone;
     // a page that cannot be opened (its mark unknown) is listed as the whole
-    // list lists it, an empty page without a mark.
+    // list lists it, an empty page without a mark. Asked by `step` to stop,
+    // it stops between pages or months (each cache written is whole) and
+    // lists nothing.
     QList<ContentsRow> flatList(const Date &first, const Date &last, bool markedOnly,
-                                const ContentsProgress &progress = {}) const;
+                                const ContentsProgress &progress = {}, WorkStep *step = nullptr) const;
 
     // Deletes the cache file of the date's month when it is there. A link
     // or a folder of that name is left alone.

@@ -54,7 +54,11 @@ List *newList(const QString &title)
 void openFlat(const QString &title, const Date &first, const Date &last, bool markedOnly)
 {
     List *list = newList(title);
-    list->ListHyoji(first, last, markedOnly);
+    // Stopped by a quit: no window opens.
+    if (!list->ListHyoji(first, last, markedOnly)) {
+        delete list;
+        return;
+    }
     list->STCount->setText(u"- / "_s + QString::number(list->itiran->topLevelItemCount()));
     bringForward(list);
 }

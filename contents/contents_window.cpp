@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/page_names.h"
+#include "app/long_work.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_list.h"
 #include "contents/contents_parts.h"
@@ -235,16 +236,22 @@ void List::addReplaceRow(const Date &date, bool marked, const QString &before, c
     m_filling = false;
 }
 
-void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
+bool List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
 {
     DefoCell();
     PageStore *s = store();
     if (!s)
-        return;
+        return true;
     const ContentsBuilder builder(*s);
+    LongWork work;
     waitModule::initWait();
     waitModule::PMax = qMax(1, int(s->pageNumbers().size()));
-    const QList<ContentsRow> rows = builder.flatList(first, last, markedOnly, [](int i, int) { waitModule::WaitHyoji(i); });
+    const QList<ContentsRow> rows =
+        builder.flatList(first, last, markedOnly, [](int i, int) { waitModule::WaitHyoji(i); }, &work);
+    if (work.stopped()) {
+        waitModule::finishWait();
+        return false;
+    }
     m_filling = true;
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
@@ -256,6 +263,7 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
     itiran->show();
     // A damaged month cache was kept aside while the rows were built.
     showDamagedFileNotices();
+    return true;
 }
 
 void List::HieListHyoji()

@@ -62,7 +62,9 @@ public:
     void addReplaceRow(const Date &date, bool marked, const QString &before, const QString &after,
                        bool markedRows);
     // Fills the flat list with the pages from first to last.
-    void ListHyoji(const Date &first, const Date &last, bool markedOnly);
+    // False when a quit asked for during the scan stopped it: the list is
+    // not to be shown.
+    bool ListHyoji(const Date &first, const Date &last, bool markedOnly);
     // Fills the tree with its year-month rows.
     void HieListHyoji();
     void SetColors();

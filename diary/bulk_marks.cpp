@@ -17,12 +17,17 @@ QString failedLine(int failed)
 
 } // namespace
 
-MarkChanges clearAllMarks(const PageStore &store, const MarkProgress &progress, const MarkWritten &written)
+MarkChanges clearAllMarks(const PageStore &store, const MarkProgress &progress, const MarkWritten &written,
+                          WorkStep *step)
 {
     MarkChanges changes;
     const QStringList names = store.PageNames();
     const int total = int(names.size());
     for (int i = 0; i < total; ++i) {
+        if (step && step->stopRequested()) {
+            changes.stopped = true;
+            break;
+        }
         const Date date = Get8KetaToDate(names.at(i));
         const QString path = store.GetPageFile(date);
         if (GetFileLabel(path) == 0)
@@ -40,12 +45,17 @@ MarkChanges clearAllMarks(const PageStore &store, const MarkProgress &progress, 
     return changes;
 }
 
-MarkChanges invertAllMarks(const PageStore &store, const MarkProgress &progress, const MarkWritten &written)
+MarkChanges invertAllMarks(const PageStore &store, const MarkProgress &progress, const MarkWritten &written,
+                           WorkStep *step)
 {
     MarkChanges changes;
     const QStringList names = store.PageNames();
     const int total = int(names.size());
     for (int i = 0; i < total; ++i) {
+        if (step && step->stopRequested()) {
+            changes.stopped = true;
+            break;
+        }
         if (progress)
             progress(i + 1, total);
         const Date date = Get8KetaToDate(names.at(i));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/date.h"
+#include "platform/work_step.h"
 
 #include <QString>
 
@@ -15,6 +16,7 @@ struct MarkChanges
     int removed = 0;
     int added = 0;
     int failed = 0;
+    bool stopped = false; // asked to stop: the pages after were not visited
 };
 
 // Called before an item is touched: its position among the page files
@@ -26,10 +28,13 @@ using MarkWritten = std::function<void(const Date &page)>;
 
 // Takes the mark off every marked page. Only page files are visited:
 // folders, links and files that are no page stay as they are. The progress
-// steps only at the marked pages.
-MarkChanges clearAllMarks(const PageStore &store, const MarkProgress &progress, const MarkWritten &written);
+// steps only at the marked pages. Asked by `step` to stop, they stop
+// before the next page; each mark is written whole.
+MarkChanges clearAllMarks(const PageStore &store, const MarkProgress &progress, const MarkWritten &written,
+                          WorkStep *step = nullptr);
 // Takes the mark off every marked page and puts it on every other page.
-MarkChanges invertAllMarks(const PageStore &store, const MarkProgress &progress, const MarkWritten &written);
+MarkChanges invertAllMarks(const PageStore &store, const MarkProgress &progress, const MarkWritten &written,
+                           WorkStep *step = nullptr);
 
 // The notices the two commands end with.
 QString clearMarksNotice(const MarkChanges &changes);

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/long_text_edit.h"
 #include "app/ok_dialog.h"
+#include "app/long_work.h"
 #include "app/wait_dialog.h"
 #include "diary/bulk_marks.h"
 #include "diary/diary_shapes.h"
@@ -270,12 +271,18 @@ void bulkMarks(TextWindow *w, bool invert)
         w->setCursor(Qt::WaitCursor);
     w->update();
     const auto written = [w](const Date &date) { w->diary().tellChanged(date); };
-    const MarkChanges changes = invert ? invertAllMarks(store, progress, written)
-                                       : clearAllMarks(store, progress, written);
+    LongWork work;
+    const MarkChanges changes = invert ? invertAllMarks(store, progress, written, &work)
+                                       : clearAllMarks(store, progress, written, &work);
     if (shown.finish)
         shown.finish();
     w->unsetCursor();
+    // The page shown is read again for its mark before the keys typed
+    // meanwhile reach it, and they reach it before the notice opens.
     w->NYomi();
+    work.end();
+    if (work.stopped())
+        return;
     OKDialog::notice(invert ? invertMarksNotice(changes) : clearMarksNotice(changes));
 }
 

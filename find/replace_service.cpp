@@ -6,6 +6,7 @@
 #include "app/ok_dialog.h"
 #include "app/page_names.h"
 #include "app/wait_cursor.h"
+#include "app/long_work.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_window.h"
 #include "diary/diary_shapes.h"
@@ -50,6 +51,7 @@ void ZentikanItiran()
     auto *window = new List(diary, WindowKind::ReplaceResult, word);
     window->setUpReplaceList();
     const Date reference = w->Today();
+    LongWork work;
     waitModule::initWait();
 
     std::vector<ReplacedRow> rows;
@@ -65,6 +67,10 @@ void ZentikanItiran()
                 waitModule::WaitHyoji(step);
         },
         [&](const Date &date) {
+            // A quit asked for meanwhile stops the work between pages: each
+            // page visited so far is saved whole.
+            if (work.stopRequested())
+                return false;
             // Each page edited here has been saved before the next is
             // loaded, and the page shown was saved above.
             w->showStoredPage(date);
@@ -112,6 +118,14 @@ void ZentikanItiran()
         });
 
     w->showStoredPage(reference);
+    waitModule::finishWait();
+    // Keys typed meanwhile reach the page shown again before anything is
+    // shown or told; a stopped work shows and tells nothing.
+    work.end();
+    if (work.stopped()) {
+        delete window;
+        return;
+    }
     for (const ReplacedRow &row : rows) {
         // The box shows the mark the page carries now that it is saved.
         window->addReplaceRow(row.date, diary.store().isMarked(row.date), row.replacement.before,
@@ -122,7 +136,6 @@ void ZentikanItiran()
     window->show();
     window->STCount->setText(u"- / "_s + QString::number(count));
     window->itiran->show();
-    waitModule::finishWait();
     if (!heldPages.isEmpty())
         OKDialog::notice(heldPages.join(u'\r') + u"\rのページは大きすぎるため、置き換えませんでした。"_s);
     if (failedPage.isValid())

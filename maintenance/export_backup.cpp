@@ -7,7 +7,6 @@
 #include "platform/file_label.h"
 #include "platform/folder_handles.h"
 #include "platform/logging.h"
-#include "platform/quit_signals.h"
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
@@ -16,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -32,16 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The windows get back what they were held from during the work, on every
-// way out of it.
-struct WorkEnd
-{
-    WorkEnd() = default;
-    WorkEnd(const WorkEnd &) = delete;
-    WorkEnd &operator=(const WorkEnd &) = delete;
-    ~WorkEnd() { workDone(); }
-};
 
 // Resolves the deepest existing ancestor through its links, then appends
 // the rest, so a target that does not exist yet still compares truly.
@@ -103,7 +93,10 @@ int labelOf(int fd)
 class TreeCopy
 {
 public:
-    explicit TreeCopy(QStringList *failures) : m_failures(failures) {}
+    explicit TreeCopy(QStringList *failures, WorkStep *step = nullptr) : m_failures(failures), m_step(step) {}
+
+    // Asked to stop: no further item is copied.
+    bool stopped() const { return m_stopped; }
 
     // Each item is listed with the system's words for what went wrong, so a
     // full or read-only target says so.
@@ -162,7 +155,10 @@ public:
             return;
         }
         while (const struct dirent *entry = ::readdir(dir)) {
-            workStep();
+            if (m_stopped || (m_step && m_step->stopRequested())) {
+                m_stopped = true;
+                break;
+            }
             const char *name = entry->d_name;
             if ((name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) ||
                 isWritersLeftover(name))
@@ -197,6 +193,8 @@ public:
 
 private:
     QStringList *m_failures;
+    WorkStep *m_step;
+    bool m_stopped = false;
     QByteArray m_buffer;
 };
 
@@ -276,6 +274,50 @@ private:
     std::thread m_thread;
 };
 
+// Removes the folder `name` inside `parent` with all it holds, from
+// handles and never through a link: a backup's own unfinished copy.
+void removeTreeAt(int parent, const char *name)
+{
+    UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() >= 0) {
+        const int listFd = ::dup(folder.get());
+        if (DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd)) {
+            std::vector<std::pair<std::string, bool>> entries;
+            while (const struct dirent *entry = ::readdir(dir)) {
+                const char *n = entry->d_name;
+                if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+                    continue;
+                bool isFolder = entry->d_type == DT_DIR;
+                if (entry->d_type == DT_UNKNOWN) {
+                    struct stat info;
+                    isFolder = ::fstatat(folder.get(), n, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+                }
+                entries.emplace_back(n, isFolder);
+            }
+            ::closedir(dir);
+            for (const auto &[entryName, isFolder] : entries) {
+                if (isFolder)
+                    removeTreeAt(folder.get(), entryName.c_str());
+                else
+                    ::unlinkat(folder.get(), entryName.c_str(), 0);
+            }
+        } else if (listFd >= 0) {
+            ::close(listFd);
+        }
+    }
+    if (::unlinkat(parent, name, AT_REMOVEDIR) != 0)
+        qCWarning(lcMaintenance) << "backup: the unfinished copy" << name << "stays:" << errnoText(errno);
+}
+
+// Copies source into the folder `to` (made and opened by the caller);
+// false when the copy was asked to stop.
+bool copyFolderInto(int source, int to, const QString &shown, QStringList *failures, WorkStep *step)
+{
+    TreeCopy copy(failures, step);
+    copy.copyFolder(source, to, shown);
+    return !copy.stopped();
+}
+
 void copyInto(int source, const QString &sourcePath, const QString &target, QStringList *failures)
 {
     TreeCopy copy(failures);
@@ -345,9 +387,8 @@ QByteArray exportRecord(const QString &pageName, const QByteArray &storedText)
 }
 
 MaintenanceResult exportPages(const QString &diaryFolder, const QString &target, ExportKind kind,
-                              const QString &dataRoot)
+                              const QString &dataRoot, WorkStep *step)
 {
-    const WorkEnd end;
     const PageFolder folder(diaryFolder);
     int items = 0;
     const std::vector<int> pages = folder.pages(&items);
@@ -377,8 +418,13 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
             return folder.readIfMarked(number, text);
         return folder.read(number, text) ? PageFolder::Marked::Read : PageFolder::Marked::Unreadable;
     };
+    const int total = int(pages.size());
+    int done = 0;
     for (const int number : pages) {
-        workStep();
+        // A stop leaves the old target as it was: the stream's temporary
+        // file goes with it.
+        if (stopAt(step, ++done, total))
+            return {MaintenanceResult::Stopped, {}};
         const PageFolder::Marked taken = take(number);
         if (taken == PageFolder::Marked::No)
             continue;
@@ -436,9 +482,8 @@ void DoBackUp(const QString &source, const QString &target, QStringList *failure
     copyInto(from.get(), source, target, failures);
 }
 
-MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
+MaintenanceResult backupTree(const QString &dataRoot, const QString &target, WorkStep *step)
 {
-    const WorkEnd end;
     if (isInsideFolder(target, dataRoot))
         return {MaintenanceResult::Refused, u"データフォルダの中にはバックアップできません。"_s};
     QStringList failures;
@@ -446,22 +491,89 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target)
     struct stat info;
     if (root.get() < 0 || ::fstat(root.get(), &info) != 0 || !S_ISDIR(info.st_mode))
         return {MaintenanceResult::Failed, u"データフォルダを読めませんでした。"_s};
+
+    const QFileInfo targetInfo(target);
+    UniqueFd parent(::open(QFile::encodeName(targetInfo.absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.get() < 0) {
+        const int error = errno;
+        return {MaintenanceResult::Failed, target + u"（"_s + errnoText(error) + u"）"_s};
+    }
+    const QByteArray finalName = QFile::encodeName(targetInfo.fileName());
+    struct stat existing;
+    const bool intoExisting = ::fstatat(parent.get(), finalName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    // A new backup is made under a hidden name of its own beside the
+    // target, so nothing under the target's name is ever a part copy.
+    QByteArray madeName = finalName;
+    if (!intoExisting) {
+        for (int attempt = 0;; ++attempt) {
+            madeName = '.' + finalName + '.' + QByteArray::number(qulonglong(::getpid())) + '-' +
+                       QByteArray::number(attempt) + ".partial";
+            if (::mkdirat(parent.get(), madeName.constData(), 0700) == 0)
+                break;
+            if (errno != EEXIST || attempt >= 100) {
+                const int error = errno;
+                return {MaintenanceResult::Failed, target + u"（"_s + errnoText(error) + u"）"_s};
+            }
+        }
+    }
+    const auto dropMade = [&] {
+        if (!intoExisting)
+            removeTreeAt(parent.get(), madeName.constData());
+    };
+    bool complete = true;
     {
         SyncAlong syncing(target);
-        copyInto(root.get(), dataRoot, target, &failures);
+        TreeCopy copy(&failures);
+        UniqueFd to(intoExisting ? UniqueFd(openTargetFolder(target, &failures))
+                                 : UniqueFd(::openat(parent.get(), madeName.constData(),
+                                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
+        if (to.get() < 0) {
+            if (failures.isEmpty())
+                copy.failed(target, errnoText(errno));
+        } else {
+            complete = copyFolderInto(root.get(), to.get(), target, &failures, step);
+        }
     }
-    if (!failures.isEmpty())
+    if (!complete) {
+        dropMade();
+        return {MaintenanceResult::Stopped, {}};
+    }
+    if (!failures.isEmpty()) {
+        dropMade();
         return {MaintenanceResult::Failed,
                 u"コピーできなかった項目があります（%1件）:\n"_s.arg(failures.size()) + failures.join(u'\n')};
+    }
     // The copies were written without a sync each: one sync of the target's
-    // file system makes them durable before the user is told they are there.
-    UniqueFd copied(
-        ::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // file system makes them durable before they take the target's name and
+    // the user is told they are there.
+    UniqueFd copied(::openat(parent.get(), madeName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (copied.get() < 0 || AtomicFile::systemCalls().syncFileSystem(copied.get()) != 0) {
         const int error = errno;
         qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);
+        dropMade();
         return {MaintenanceResult::Failed,
                 u"バックアップをディスクに書き込めませんでした（"_s + errnoText(error) + u"）。"_s};
+    }
+    if (!intoExisting) {
+        // The name is taken only when still free: a folder made there
+        // meanwhile is not replaced.
+        int renamed = ::renameat2(parent.get(), madeName.constData(), parent.get(), finalName.constData(),
+                                  RENAME_NOREPLACE);
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) // a file system without the flag
+            renamed = ::renameat(parent.get(), madeName.constData(), parent.get(), finalName.constData());
+        if (renamed != 0) {
+            const int error = errno;
+            dropMade();
+            return {MaintenanceResult::Failed, target + u"（"_s + errnoText(error) + u"）"_s};
+        }
+        // The complete copy has its name; the name itself is made durable
+        // before success is told.
+        if (::fsync(parent.get()) != 0) {
+            const int error = errno;
+            return {MaintenanceResult::Failed,
+                    u"バックアップをディスクに書き込めませんでした（"_s + errnoText(error) + u"）。"_s};
+        }
     }
     return {};
 }

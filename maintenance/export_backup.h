@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/date.h"
+#include "platform/work_step.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ struct MaintenanceResult
         NothingToDo, // no diary folder, or nothing in it: no file, no notice
         Refused,     // the target lies where the copy would reach itself
         Failed,
+        Stopped, // asked to stop on the way: nothing was made, nothing is told
     };
     Status status = Done;
     QString message; // why, for Refused and Failed
@@ -36,22 +38,27 @@ QByteArray exportRecord(const QString &pageName, const QByteArray &storedText);
 // anything fails). Only page files count: folders, links and anything not
 // named like a page are passed over. A target inside dataRoot (or, when
 // none is given, inside diaryFolder) is refused: an export must never
-// replace a file of the diary's own.
+// replace a file of the diary's own. Asked by `step` to stop, it stops
+// between pages and removes its temporary file: the old target stays.
 MaintenanceResult exportPages(const QString &diaryFolder, const QString &target, ExportKind kind,
-                              const QString &dataRoot = QString());
+                              const QString &dataRoot = QString(), WorkStep *step = nullptr);
 
 // The default name of a backup folder made on that day.
 QString backupDefaultName(const Date &today);
 
-// Copies the tree of dataRoot into target (created when missing; an
-// existing folder receives the items, files of the same name replaced).
+// Copies the tree of dataRoot into target. A missing target is made under a
+// temporary name beside it and given its name only once it is complete and
+// synced; an existing folder receives the items, files of the same name
+// replaced, each whole. Asked by `step` to stop, the copy stops between
+// files: a folder it made is removed, nothing appears under the target's
+// name.
 // A data root that is itself a link is copied through it; links inside it
 // are neither followed nor copied. Files are made 0600 and folders 0700,
 // check marks travel with the files, and the writers' temporary leftovers
 // stay behind. The copy is made durable once, at the end, before success is
 // reported. A target that is the data root or lies inside it is refused;
 // every folder, file and mark that could not be made is reported.
-MaintenanceResult backupTree(const QString &dataRoot, const QString &target);
+MaintenanceResult backupTree(const QString &dataRoot, const QString &target, WorkStep *step = nullptr);
 
 // The recursive copy behind the backup (also used to bring colour sets
 // over): copies source (file or folder) to target, the same way. Each item

@@ -1,6 +1,7 @@
 #include "maintenance/maintenance_commands.h"
 
 #include "app/app.h"
+#include "app/long_work.h"
 #include "app/ok_dialog.h"
 #include "diary/text_window.h"
 #include "maintenance/all_info_dialog.h"
@@ -32,6 +33,7 @@ void tell(const MaintenanceResult &result, const QString &doneNotice)
         OKDialog::notice(doneNotice);
         break;
     case MaintenanceResult::NothingToDo:
+    case MaintenanceResult::Stopped:
         break;
     case MaintenanceResult::Refused:
     case MaintenanceResult::Failed:
@@ -49,7 +51,12 @@ void exportCommand(ExportKind kind, const QString &defaultName, const QString &n
     const QString diary = app()->GetDiaryFolder();
     if (diary.isEmpty())
         return;
-    tell(exportPages(diary, target, kind, app()->GetFennelFolder()), notice);
+    LongWork work;
+    const MaintenanceResult result = exportPages(diary, target, kind, app()->GetFennelFolder(), &work);
+    // Keys typed meanwhile reach their field before any notice opens.
+    work.end();
+    if (!work.stopped())
+        tell(result, notice);
 }
 
 } // namespace
@@ -109,7 +116,11 @@ void MBackUpAction()
     const QString target = chooseSaveTarget(backupDefaultName(Clock::today()));
     if (target.isEmpty())
         return;
-    tell(backupTree(app()->GetFennelFolder(), target), u"バックアップ完了しました。"_s);
+    LongWork work;
+    const MaintenanceResult result = backupTree(app()->GetFennelFolder(), target, &work);
+    work.end();
+    if (!work.stopped())
+        tell(result, u"バックアップ完了しました。"_s);
 }
 
 void registerMaintenanceHandlers(MenuHandlerTable &handlers)

@@ -1,6 +1,7 @@
 #include "maintenance/migration_flow.h"
 
 #include "app/app.h"
+#include "app/long_work.h"
 #include "app/wait_dialog.h"
 #include "holidays/holidays_in_force.h"
 #include "maintenance/ikou_window.h"
@@ -80,14 +81,23 @@ void fromFennelToMorrow()
     if (diary.isEmpty())
         return;
     Migration::PageConverter converter(old, diary, Migration::Options{a->BIkouTenki, a->BIkouTitle});
+    LongWork work;
     waitModule::initWait();
     waitModule::PMax = int(old.items().size());
     for (int i = 0; i < old.items().size(); ++i) {
-        waitModule::WaitHyoji(i + 1);
+        // A quit asked for meanwhile stops the work between folders: every
+        // page written so far is whole, and is made durable below.
+        if (stopAt(&work, i + 1, waitModule::PMax))
+            break;
         converter.convertItem(old.items().at(i));
     }
     converter.finish();
     waitModule::finishWait();
+    work.end();
+    if (work.stopped()) {
+        a->Quit();
+        return;
+    }
     failures << converter.failures();
     problems << converter.problems();
 

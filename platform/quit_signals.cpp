@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,32 +15,59 @@ namespace {
 
 int s_pipe[2] = {-1, -1};
 std::function<void()> s_quit;
-std::function<void()> s_quitNow;
-std::function<void()> s_workStep;
-std::function<void()> s_workDone;
 unsigned s_graceSeconds = 5;
 
-// Set by the handler, cleared once the request has been answered.
-std::atomic<int> s_pending{0};
-static_assert(std::atomic<int>::is_always_lock_free, "read and written inside a signal handler");
+// The same signal again this long after the first means the user saw the
+// first go unanswered; sooner it is the same request sent twice.
+constexpr long long kRepeatMs = 1000;
 
-// Only what is safe inside a signal handler: one byte down the pipe and a
-// timer for the case the event loop cannot read it.
+// The waiting request's signal, set by the handler and cleared once the
+// event loop answers it, and when it came.
+std::atomic<int> s_pending{0};
+std::atomic<long long> s_pendingSince{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read and written inside a signal handler");
+static_assert(std::atomic<long long>::is_always_lock_free, "read and written inside a signal handler");
+
+long long nowMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+// Only what is safe inside a signal handler: the grace timer, the request,
+// and one byte down the pipe to wake the event loop.
 void onSignal(int sig)
 {
-    if (s_pending.exchange(sig) != 0)
-        ::_exit(128 + sig); // asked twice: the user or the system means it
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(s_pipe[1], &byte, 1);
+    const int savedErrno = errno;
+    const long long now = nowMs();
+    const int waiting = s_pending.load();
+    if (waiting != 0) {
+        if (waiting == sig && now - s_pendingSince.load() >= kRepeatMs)
+            ::_exit(128 + sig); // asked again after a while: the user means it
+        errno = savedErrno;
+        return; // the same request
+    }
+    // The timer is armed before the request is seen by anyone, so the one
+    // who answers it always finds the timer to stop.
     ::alarm(s_graceSeconds);
+    s_pendingSince.store(now);
+    int expected = 0;
+    if (s_pending.compare_exchange_strong(expected, sig)) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(s_pipe[1], &byte, 1);
+    }
+    errno = savedErrno;
 }
 
 // The event loop did not answer in time: it is held by work that does not
-// come back to it.
+// come back to it. A timer left from a request answered meanwhile does
+// nothing.
 void onGraceOver(int)
 {
     const int sig = s_pending.load();
-    ::_exit(128 + (sig != 0 ? sig : SIGTERM));
+    if (sig != 0)
+        ::_exit(128 + sig);
 }
 
 // The request is being answered: no timer, and a later signal is a new
@@ -46,6 +75,8 @@ void onGraceOver(int)
 // program running).
 bool takePending()
 {
+    // While a request waits no handler arms the timer, so once it is
+    // stopped here none survives the answer.
     ::alarm(0);
     char bytes[16];
     while (::read(s_pipe[0], bytes, sizeof bytes) > 0) {
@@ -55,13 +86,12 @@ bool takePending()
 
 } // namespace
 
-void quitOnTerminationSignals(std::function<void()> quit, std::function<void()> quitNow, int graceSeconds)
+void quitOnTerminationSignals(std::function<void()> quit, int graceSeconds)
 {
     s_quit = std::move(quit);
-    s_quitNow = std::move(quitNow);
     s_graceSeconds = unsigned(std::max(1, graceSeconds));
     if (s_pipe[0] >= 0)
-        return; // installed already; only the actions change
+        return; // installed already; only the action changes
     if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
 
@@ -74,6 +104,9 @@ void quitOnTerminationSignals(std::function<void()> quit, std::function<void()> 
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
+    // One handler runs at a time on any thread of the process.
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        sigaddset(&action.sa_mask, sig);
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(sig, &action, nullptr);
@@ -83,42 +116,7 @@ void quitOnTerminationSignals(std::function<void()> quit, std::function<void()> 
     ::sigaction(SIGALRM, &grace, nullptr);
 }
 
-void answerQuitSignal()
+bool quitRequested()
 {
-    if (s_pending.load() == 0 || s_pipe[0] < 0)
-        return;
-    if (!takePending())
-        return;
-    if (s_quitNow)
-        s_quitNow();
-    else if (s_quit)
-        s_quit();
-}
-
-
-void quitNowFromWork()
-{
-    if (s_quitNow)
-        s_quitNow();
-    else if (s_quit)
-        s_quit();
-}
-
-void workStep()
-{
-    answerQuitSignal();
-    if (s_workStep)
-        s_workStep();
-}
-
-void workDone()
-{
-    if (s_workDone)
-        s_workDone();
-}
-
-void setWorkHooks(std::function<void()> step, std::function<void()> done)
-{
-    s_workStep = std::move(step);
-    s_workDone = std::move(done);
+    return s_pending.load(std::memory_order_relaxed) != 0;
 }

@@ -10,8 +10,6 @@
 #include <QApplication>
 #include <QDir>
 
-#include <unistd.h>
-
 int main(int argc, char **argv)
 {
     ToolkitAhead ahead;
@@ -26,23 +24,14 @@ int main(int argc, char **argv)
     App app;
     wireProgram();
     // A session ended by a signal quits like the quit command: the diary
-    // window stores its state and saves its page first. In the middle of a
-    // scan the same is done, then the process ends there: the scan cannot
-    // be left half done and taken up again.
-    quitOnTerminationSignals(
-        [&app] {
-            if (TextWindow::exists())
-                textWindow()->Close();
-            else
-                app.Quit();
-        },
-        [&app] {
-            if (TextWindow::exists() && !textWindow()->Close())
-                return;
-            app.saveForQuit();
-            app.Close();
-            ::_exit(0);
-        });
+    // window stores its state and saves its page first. Long work running
+    // then stops at its next step and returns to the event loop first.
+    quitOnTerminationSignals([&app] {
+        if (TextWindow::exists())
+            textWindow()->Close();
+        else
+            app.Quit();
+    });
 
     if (!app.Open())
         return 0;

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/long_work.h"
 #include "app/progress_math.h"
 #include "app/wait_dialog.h"
 #include "platform/qcolor_bridge.h"
@@ -11,11 +12,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <thread>
 
@@ -96,90 +101,187 @@ TEST(Progress, theUserCannotCloseTheDisplay)
     EXPECT_EQ(WaitDialog::existing(), nullptr);
 }
 
-// A scan shows its progress at every step, and a request to quit that came
-// meanwhile is answered there rather than after the whole diary.
-TEST(Progress, stepOfAScan_answersAWaitingQuitSignal)
-{
-    int quitsNow = 0;
-    quitOnTerminationSignals([] {}, [&quitsNow] { ++quitsNow; }, 30);
-    waitModule::initWait();
-    waitModule::PMax = 3;
-    waitModule::WaitHyoji(1);
-    EXPECT_EQ(quitsNow, 0);
-    std::raise(SIGTERM);
-    waitModule::WaitHyoji(2);
-    EXPECT_EQ(quitsNow, 1);
-    waitModule::finishWait();
-}
+namespace {
 
-
-// Work that holds the event loop still answers close requests at its
-// steps: the quit window's as a quit signal, another window's once the
-// work is over. Keys typed meanwhile reach their field only then, in
-// order; a click is dropped.
-TEST(Progress, stepsOfWork_answerCloseRequestsAndHoldTheKeysTillTheEnd)
+// A window with a field that has the keyboard, shown and active, as the
+// diary window is when a command starts long work.
+struct FieldWindow
 {
-    int quitsNow = 0;
-    quitOnTerminationSignals([] {}, [&quitsNow] { ++quitsNow; }, 30);
-    QWidget diary;
-    QWidget other;
-    QLineEdit field;
-    for (QWidget *w : {&diary, &other, static_cast<QWidget *>(&field)})
-        w->show();
-    waitModule::setQuitWindow(&diary);
-    waitModule::initWait();
-    waitModule::PMax = 3;
-    for (const QString &typed : {u"a"_s, u"b"_s}) {
-        const int key = Qt::Key_A + (typed == u"b"_s);
-        QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, typed));
-        QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, typed));
+    QWidget window;
+    QLineEdit *field = new QLineEdit(&window);
+
+    FieldWindow()
+    {
+        window.show();
+        window.activateWindow();
+        field->setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    QCoreApplication::postEvent(&field, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
-                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent);
-    waitModule::WaitHyoji(1);
-    EXPECT_EQ(quitsNow, 0);
-    EXPECT_TRUE(other.isVisible());
-    EXPECT_TRUE(field.text().isEmpty());
+};
 
-    QCoreApplication::postEvent(diary.windowHandle(), new QCloseEvent);
-    std::this_thread::sleep_for(std::chrono::milliseconds(110));
-    waitModule::WaitHyoji(2);
-    EXPECT_EQ(quitsNow, 1);
-    EXPECT_TRUE(diary.isVisible());
-    EXPECT_TRUE(field.text().isEmpty());
-
-    waitModule::finishWait();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(field.text(), u"ab"_s);
-    EXPECT_FALSE(other.isVisible());
-    EXPECT_TRUE(diary.isVisible());
-    waitModule::setQuitWindow(nullptr);
-    quitOnTerminationSignals([] {}, [] {}, 30);
+// Types `text` into `window` from another thread, as a person does while
+// the program is busy: each key is handed to the window system and waits
+// there until the program looks at its events.
+std::thread typeMeanwhile(QWindow *window, const QString &text)
+{
+    return std::thread([window, text] {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    });
 }
 
-// Keys held for a field the work has since hidden go to the field that has
-// the keyboard when the work ends.
-TEST(Progress, keysHeldForAFieldHiddenByTheWork_goToTheFocusedField)
+// Runs work steps until `until` holds (at most two seconds).
+void workUntil(WorkStep &work, const std::function<bool()> &until)
 {
-    QWidget diary;
-    QLineEdit gone;
-    QLineEdit now;
-    diary.show();
-    gone.show();
-    now.show();
-    waitModule::setQuitWindow(&diary);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; !until() && clock.elapsed() < 2000; ++i) {
+        work.progress(i, 1000);
+        work.stopRequested();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+} // namespace
+
+// Keys typed during the work reach their field when it ends, exactly once
+// and in order, before the command goes on to tell anything: a notice
+// opened next would otherwise drop them.
+TEST(Progress, keysTypedDuringAScan_reachTheirFieldWhenItEnds_beforeAnythingElse)
+{
+    App app;
+    FieldWindow typing;
+    waitModule::setQuitWindow(&typing.window);
+    std::atomic<bool> typed = false;
     waitModule::initWait();
-    waitModule::PMax = 1;
-    QCoreApplication::postEvent(&gone, new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, u"z"_s));
-    waitModule::WaitHyoji(1);
-    gone.hide();
-    QApplication::setActiveWindow(&now);
-    now.setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), &now);
+    waitModule::PMax = 1000;
+    std::thread typist([&] {
+        typeMeanwhile(typing.window.windowHandle(), u"abc"_s).join();
+        typed = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; !typed && clock.elapsed() < 3000; ++i) {
+        waitModule::WaitHyoji(i % 1000 + 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(typing.field->text().isEmpty()) << "held during the work";
     waitModule::finishWait();
+    EXPECT_EQ(typing.field->text(), u"abc"_s);
+    typist.join();
     QCoreApplication::processEvents();
-    EXPECT_EQ(now.text(), u"z"_s);
-    EXPECT_TRUE(gone.text().isEmpty());
+    EXPECT_EQ(typing.field->text(), u"abc"_s);
     waitModule::setQuitWindow(nullptr);
+}
+
+// The quit window's close box asks the work to stop; it closes once the
+// work has returned, with the keys typed before in its field. Another
+// window asked to close does when the work ends; a click is dropped.
+TEST(Progress, closeRequestsDuringWork_stopItAndCloseOnceItEnds)
+{
+    FieldWindow diary;
+    QWidget other;
+    other.show();
+    LongWork::setQuitWindow(&diary.window);
+    {
+        LongWork work;
+        std::thread typist = typeMeanwhile(diary.window.windowHandle(), u"xy"_s);
+        workUntil(work, [&] { return false; });
+        typist.join();
+        QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent);
+        QCoreApplication::postEvent(diary.field, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        workUntil(work, [&] { return false; });
+        EXPECT_FALSE(work.stopRequested());
+        EXPECT_TRUE(other.isVisible());
+        QCoreApplication::postEvent(diary.window.windowHandle(), new QCloseEvent);
+        workUntil(work, [&] { return work.stopRequested(); });
+        EXPECT_TRUE(work.stopRequested());
+        EXPECT_TRUE(diary.window.isVisible());
+        EXPECT_TRUE(diary.field->text().isEmpty());
+        work.end();
+        EXPECT_TRUE(work.stopped());
+        EXPECT_EQ(diary.field->text(), u"xy"_s);
+        EXPECT_FALSE(other.isVisible());
+        EXPECT_TRUE(diary.window.isVisible()) << "closes only once the command has returned";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(diary.window.isVisible());
+    LongWork::setQuitWindow(nullptr);
+}
+
+// A quit signal asks the work to stop at its next step; the request stays
+// for the event loop, which answers it once the work has returned.
+TEST(Progress, quitSignalDuringWork_stopsItAndIsAnsweredAfterIt)
+{
+    int quits = 0;
+    quitOnTerminationSignals([&quits] { ++quits; }, 30);
+    {
+        LongWork work;
+        EXPECT_FALSE(work.stopRequested());
+        std::raise(SIGTERM);
+        EXPECT_TRUE(work.stopRequested());
+        // The windows still have their events while the work unwinds; the
+        // quit waits for the work's end all the same.
+        QElapsedTimer unwinding;
+        unwinding.start();
+        workUntil(work, [&] { return unwinding.elapsed() > 250; });
+        work.end();
+        EXPECT_TRUE(work.stopped());
+        EXPECT_EQ(quits, 0);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1);
+    quitOnTerminationSignals([] {}, 30);
+}
+
+// Work that ends before its first look does not look at all: a key typed
+// meanwhile is the window system's still, and is delivered as usual.
+TEST(Progress, shortWork_neverLooksAtTheWindowsEvents)
+{
+    FieldWindow typing;
+    QCoreApplication::postEvent(typing.window.windowHandle(), new QCloseEvent);
+    {
+        LongWork work;
+        for (int i = 1; i <= 100; ++i) {
+            work.progress(i, 100);
+            EXPECT_FALSE(work.stopRequested());
+        }
+        EXPECT_TRUE(typing.window.isVisible());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(typing.window.isVisible());
+}
+
+// Keys held for a field the work has since hidden go to the field of the
+// same window that has the keyboard when the work ends; a window made
+// during the work takes none of them.
+TEST(Progress, keysHeldForAFieldHiddenByTheWork_goToItsWindowsFocusedField)
+{
+    FieldWindow typing;
+    QLineEdit *now = new QLineEdit(&typing.window);
+    now->show();
+    LongWork::setQuitWindow(&typing.window);
+    QWidget *later = nullptr;
+    QLineEdit *laterField = nullptr;
+    {
+        LongWork work;
+        // Held as they come to the field itself.
+        QCoreApplication::postEvent(typing.field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, u"z"_s));
+        workUntil(work, [&] { return false; });
+        typing.field->hide();
+        now->setFocus();
+        later = new QWidget;
+        laterField = new QLineEdit(later);
+        later->show();
+        later->activateWindow();
+        laterField->setFocus();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(now->text(), u"z"_s);
+    EXPECT_TRUE(typing.field->text().isEmpty());
+    EXPECT_TRUE(laterField->text().isEmpty());
+    delete later;
+    LongWork::setQuitWindow(nullptr);
 }

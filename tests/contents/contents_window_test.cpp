@@ -14,6 +14,7 @@
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
 #include "platform/qcolor_bridge.h"
+#include "platform/quit_signals.h"
 #include "program/wiring.h"
 #include "support/full_attributes.h"
 #include "support/temp_home.h"
@@ -31,6 +32,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -160,6 +163,27 @@ TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
     all->itiran->setCurrentItem(all->itiran->topLevelItem(1));
     EXPECT_EQ(all->STCount->text(), u"2 / 2"_s);
     EXPECT_EQ(w->Today(), Date::fromYmd(2005, 2, 1));
+}
+
+// A quit asked for while the contents of all pages are built stops the
+// scan before the next month: no window opens, no further month list is
+// written, and the quit is answered once the command has returned.
+TEST_F(ContentsWindowTest, aQuitSignalDuringTheScan_opensNoWindowAndWritesNoFurtherList)
+{
+    writePage(2005, 1, 3, "一月");
+    writePage(2005, 2, 1, "二月");
+    textWindow();
+    int quits = 0;
+    quitOnTerminationSignals([&quits] { ++quits; }, 30);
+    std::raise(SIGTERM);
+    Mokuji();
+    EXPECT_TRUE(lists().isEmpty());
+    EXPECT_FALSE(QFile::exists(cacheFile(u"200501"_s)));
+    EXPECT_FALSE(QFile::exists(cacheFile(u"200502"_s)));
+    EXPECT_EQ(quits, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1);
+    quitOnTerminationSignals([] {}, 30);
 }
 
 TEST_F(ContentsWindowTest, aDamagedMonthCacheIsToldOnceAndTheListComesFromThePages)

@@ -63,6 +63,34 @@ TEST_F(BulkMarks, clearingTakesEveryMarkOffAndStepsOnlyAtMarkedPages)
     EXPECT_EQ(clearMarksNotice(c), u"4 個のチェックマークをはずしました。"_s);
 }
 
+// Asks the work to stop once it has reached a given page.
+class StopAfter final : public WorkStep
+{
+public:
+    explicit StopAfter(int pages) : m_left(pages) {}
+    void progress(int, int) override {}
+    bool stopRequested() override { return m_left-- <= 0; }
+
+private:
+    int m_left;
+};
+
+// A quit asked for meanwhile stops the change before the next page: the
+// pages before have their new mark, the pages after their old one.
+TEST_F(BulkMarks, stoppedOnTheWay_leavesThePagesAfterAsTheyWere)
+{
+    StopAfter invertFour(4);
+    const MarkChanges inverted = invertAllMarks(d.store(), {}, {}, &invertFour);
+    EXPECT_TRUE(inverted.stopped);
+    EXPECT_EQ(inverted.removed + inverted.added, 4);
+    EXPECT_EQ(markedDays(), (QList<int>{2, 3, 7, 9}));
+    StopAfter clearFive(5);
+    const MarkChanges cleared = clearAllMarks(d.store(), {}, {}, &clearFive);
+    EXPECT_TRUE(cleared.stopped);
+    EXPECT_EQ(markedDays(), (QList<int>{7, 9}));
+    EXPECT_FALSE(invertAllMarks(d.store(), {}, {}).stopped);
+}
+
 TEST_F(BulkMarks, clearingAnUnmarkedDiarySaysSo)
 {
     clearAllMarks(d.store(), {}, {});

@@ -14,6 +14,7 @@
 #include "menus/menu.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
+#include "platform/quit_signals.h"
 #include "program/wiring.h"
 #include "support/temp_home.h"
 #include "support/ui_events.h"
@@ -27,6 +28,7 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <cstring>
 #include <map>
 
@@ -433,6 +435,33 @@ TEST_F(ReplaceAllTest, cancelOrABoxClosedWithoutOk_changesNoByteAndOpensNoWindow
         }
     }
     EXPECT_EQ(asked.size(), 2);
+}
+
+// A quit asked for once the work has begun stops it before the next page:
+// no page is changed, no window opens, nothing more is told, and the quit
+// is answered once the command has returned.
+TEST_F(ReplaceAllTest, quitSignalDuringTheWork_stopsItBeforeTheNextPageAndShowsNothing)
+{
+    int quits = 0;
+    quitOnTerminationSignals([&quits] { ++quits; }, 30);
+    OKDialog::setModalHook([this](OKDialog &box) {
+        asked << box.QField->text();
+        std::raise(SIGTERM);
+        press(box.OKCaption);
+    });
+    app.Tikango = u"dog"_s;
+    const Snapshot before = snapshot();
+    ZentikanItiran();
+    EXPECT_EQ(asked.size(), 1) << "only the question";
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(resultWindows().isEmpty());
+    EXPECT_EQ(textWindow()->Today(), kD);
+    EXPECT_EQ(textWindow()->bodyText(), u"a cat"_s);
+    EXPECT_EQ(WaitDialog::existing(), nullptr);
+    EXPECT_EQ(quits, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1);
+    quitOnTerminationSignals([] {}, 30);
 }
 
 TEST_F(ReplaceAllTest, thePageShownWithTypedText_isSavedFirst_andReplacedAsTyped)

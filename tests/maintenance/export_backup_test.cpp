@@ -3,7 +3,6 @@
 #include "app/page_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
-#include "platform/quit_signals.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -306,20 +304,90 @@ TEST_F(MaintenanceFiles, export_fileIsForTheOwnerOnly)
     EXPECT_EQ(modeOf(u"out.txt"_s), 0600);
 }
 
-// An export or a backup of a large diary holds the event loop: a request
-// to quit that comes meanwhile is answered on the way, not at the end.
-TEST_F(MaintenanceFiles, exportAndBackup_answerAWaitingQuitSignalOnTheWay)
+// Asks the work to stop once it has reached a given item.
+class StopAfter final : public WorkStep
+{
+public:
+    explicit StopAfter(int items) : m_left(items) {}
+    void progress(int, int) override {}
+    bool stopRequested() override { return m_left-- <= 0; }
+
+private:
+    int m_left;
+};
+
+// What lies in the test's folder, hidden names too.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A quit during an export stops it between pages: the target keeps its old
+// text and no temporary file is left beside it.
+TEST_F(MaintenanceFiles, export_stoppedOnTheWay_leavesTheOldTargetAndNoTemporaryFile)
 {
     put(u"Main/Diary/20240301"_s, "abc");
-    int quitsNow = 0;
-    quitOnTerminationSignals([] {}, [&quitsNow] { ++quitsNow; }, 30);
-    std::raise(SIGTERM);
-    EXPECT_TRUE(exportPages(at(u"Main/Diary"_s), at(u"out.txt"_s), ExportKind::AllPages).ok());
-    EXPECT_EQ(quitsNow, 1);
-    std::raise(SIGTERM);
-    EXPECT_TRUE(backupTree(at(u"Main"_s), at(u"backup"_s)).ok());
-    EXPECT_EQ(quitsNow, 2);
-    quitOnTerminationSignals([] {}, [] {}, 30);
+    put(u"Main/Diary/20240302"_s, "def");
+    put(u"Main/Diary/20240303"_s, "ghi");
+    for (const bool hadOne : {false, true}) {
+        SCOPED_TRACE(hadOne);
+        QDir(at(u"out"_s)).removeRecursively();
+        QDir().mkpath(at(u"out"_s));
+        if (hadOne)
+            put(u"out/all.txt"_s, "old");
+        StopAfter step(2);
+        const auto r =
+            exportPages(at(u"Main/Diary"_s), at(u"out/all.txt"_s), ExportKind::AllPages, at(u"Main"_s), &step);
+        EXPECT_EQ(r.status, MaintenanceResult::Stopped);
+        EXPECT_EQ(entriesOf(at(u"out"_s)), hadOne ? QStringList{u"all.txt"_s} : QStringList{});
+        if (hadOne) {
+            EXPECT_EQ(get(u"out/all.txt"_s), QByteArray("old"));
+        }
+    }
+}
+
+// A new backup is made under a name of its own and takes the target's name
+// only complete: stopped or failed, it leaves nothing beside the data root.
+TEST_F(MaintenanceFiles, backup_stoppedOnTheWay_leavesNothingUnderAnyName)
+{
+    for (int i = 1; i <= 6; ++i)
+        put(u"Main/Diary/2024030"_s + QString::number(i), "page");
+    put(u"Main/Data/Mrwlf Prefs"_s, "prefs");
+    const QStringList before = entriesOf(dir.path());
+    for (const int items : {0, 1, 3, 5}) {
+        SCOPED_TRACE(items);
+        StopAfter step(items);
+        const auto r = backupTree(at(u"Main"_s), at(u"backup"_s), &step);
+        EXPECT_EQ(r.status, MaintenanceResult::Stopped);
+        EXPECT_EQ(entriesOf(dir.path()), before);
+    }
+    // Not asked to stop, the same copy is whole under its name, and its
+    // temporary name is gone.
+    StopAfter never(1000);
+    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"backup"_s), &never).ok());
+    QStringList after = before;
+    after << u"backup"_s;
+    after.sort();
+    EXPECT_EQ(entriesOf(dir.path()), after);
+    EXPECT_EQ(entriesOf(at(u"backup/Diary"_s)).size(), 6);
+    EXPECT_EQ(get(u"backup/Data/Mrwlf Prefs"_s), QByteArray("prefs"));
+}
+
+// Into a folder of the user's, a stopped copy leaves each file whole, old
+// or new, and the user's own files as they were.
+TEST_F(MaintenanceFiles, backup_intoAnExistingFolderStoppedOnTheWay_leavesEveryFileWhole)
+{
+    put(u"Main/Diary/20240301"_s, "new1");
+    put(u"Main/Diary/20240302"_s, "new2");
+    put(u"backup/Diary/20240301"_s, "old1");
+    put(u"backup/keep.txt"_s, "kept");
+    StopAfter step(3);
+    EXPECT_EQ(backupTree(at(u"Main"_s), at(u"backup"_s), &step).status, MaintenanceResult::Stopped);
+    EXPECT_EQ(get(u"backup/keep.txt"_s), QByteArray("kept"));
+    const QByteArray first = get(u"backup/Diary/20240301"_s);
+    EXPECT_TRUE(first == "old1" || first == "new1") << first.constData();
+    for (const QString &name : entriesOf(at(u"backup/Diary"_s)))
+        EXPECT_FALSE(name.startsWith(u'.')) << qPrintable(name);
 }
 
 TEST_F(MaintenanceFiles, backup_filesAndFoldersAreForTheOwnerOnly)
@@ -399,9 +467,12 @@ TEST_F(MaintenanceFiles, backup_failingWritesOrSync_areReportedNotCompleted)
         QDir(at(u"backup"_s)).removeRecursively();
         AtomicFile::SystemCallsGuard guard;
         c.breakIt(AtomicFile::systemCalls());
+        const QStringList before = entriesOf(dir.path());
         const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
         EXPECT_EQ(r.status, MaintenanceResult::Failed) << c.name;
         EXPECT_FALSE(r.message.isEmpty()) << c.name;
+        // Nothing that could pass for a backup is left, nor its parts.
+        EXPECT_EQ(entriesOf(dir.path()), before) << c.name;
     }
 }
 

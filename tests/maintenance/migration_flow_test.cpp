@@ -8,6 +8,7 @@
 #include "maintenance/pass_file.h"
 #include "platform/date.h"
 #include "platform/file_label.h"
+#include "platform/quit_signals.h"
 #include "program/wiring.h"
 #include "support/predecessor_fixture.h"
 #include "support/temp_home.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -260,6 +262,31 @@ TEST_F(MigrationFlow, completedMigrationQuitsAndTheNextStartRunsOnTheMigratedDia
     EXPECT_EQ(app.TWX, 222);
     EXPECT_EQ(PHCheck(Date::fromYmd(2003, 5, 3)), u"記念日"_s);
     EXPECT_TRUE(window && window->isVisible());
+}
+
+// A quit asked for once the pages are being brought over stops the work
+// before the next folder and the start there: nothing is told as done, and
+// the quit is answered once the start has returned.
+TEST_F(MigrationFlow, aQuitSignalDuringThePages_stopsWithoutTheCompletion)
+{
+    int quits = 0;
+    quitOnTerminationSignals([&quits] { ++quits; }, 30);
+    IkouWindow::setModalHook([](IkouWindow &w) {
+        QTest::mouseClick(w.OKPushButton, Qt::LeftButton);
+        std::raise(SIGTERM);
+    });
+    {
+        App app;
+        EXPECT_FALSE(app.Open());
+        EXPECT_TRUE(app.quitRequested());
+        EXPECT_FALSE(alerts.contains(completion()));
+        EXPECT_TRUE(QDir(ours(u"Diary"_s)).entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(ours(u"Data/PHData"_s)));
+        EXPECT_EQ(quits, 0);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1);
+    quitOnTerminationSignals([] {}, 30);
 }
 
 TEST_F(MigrationFlow, aFailedWriteIsToldInsteadOfTheCompletion)

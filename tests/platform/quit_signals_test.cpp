@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 TEST(QuitSignals, terminationSignalQuitsThroughTheEventLoop)
 {
@@ -27,13 +28,31 @@ TEST(QuitSignals, terminationSignalQuitsThroughTheEventLoop)
     }
 }
 
+// A desktop session ends with SIGTERM and SIGHUP back to back: one request,
+// answered once by the event loop.
+TEST(QuitSignals, signalsComingWhileARequestWaits_areTheSameRequest)
+{
+    int quits = 0;
+    quitOnTerminationSignals([&quits] { ++quits; });
+    std::raise(SIGTERM);
+    std::raise(SIGHUP);
+    std::raise(SIGTERM);
+    EXPECT_TRUE(quitRequested());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(quitRequested());
+}
+
 namespace {
 
-// Busy for up to ten seconds without ever returning to an event loop, as a
-// long layout or a scan of the whole diary would be; then a plain exit.
-[[noreturn]] void holdTheEventLoop()
+// Busy for a while without ever returning to an event loop, as a long
+// layout or a scan of the whole diary would be; then a plain exit.
+[[noreturn]] void holdTheEventLoop(std::chrono::milliseconds length)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + length;
     while (std::chrono::steady_clock::now() < until) {
     }
     std::_Exit(0);
@@ -42,46 +61,51 @@ namespace {
 } // namespace
 
 // A signal the event loop cannot read still ends the program: after the
-// grace, or at once when it comes a second time.
-TEST(QuitSignalsDeathTest, signalWhileTheEventLoopIsHeld_endsTheProcess)
+// grace, or at once when the same signal comes again once the user could
+// have seen the first go unanswered. Signals back to back do not.
+TEST(QuitSignalsDeathTest, signalWhileTheEventLoopIsHeld)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using namespace std::chrono_literals;
     EXPECT_EXIT(
         {
-            quitOnTerminationSignals([] {}, {}, 1);
+            quitOnTerminationSignals([] {}, 1);
             std::raise(SIGTERM);
-            holdTheEventLoop();
+            holdTheEventLoop(10s);
         },
         ::testing::ExitedWithCode(128 + SIGTERM), "");
     EXPECT_EXIT(
         {
-            quitOnTerminationSignals([] {}, {}, 60);
+            quitOnTerminationSignals([] {}, 60);
             std::raise(SIGTERM);
+            std::raise(SIGHUP);
             std::raise(SIGTERM);
-            holdTheEventLoop();
+            holdTheEventLoop(1500ms);
         },
-        ::testing::ExitedWithCode(128 + SIGTERM), "");
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            quitOnTerminationSignals([] {}, 60);
+            std::raise(SIGINT);
+            std::this_thread::sleep_for(1100ms);
+            std::raise(SIGINT);
+            holdTheEventLoop(10s);
+        },
+        ::testing::ExitedWithCode(128 + SIGINT), "");
 }
 
-// A scan asks at each step: the signal is answered there, once, by the
-// action that saves and ends at once, and the grace no longer runs.
-TEST(QuitSignals, signalDuringAScan_isAnsweredAtItsNextStep)
+// A quit the program refuses (the page could not be saved) leaves it
+// running: the grace armed for that request ends nothing afterwards.
+TEST(QuitSignals, answeredRequest_leavesNoGraceBehind)
 {
     int quits = 0;
-    int quitsNow = 0;
-    quitOnTerminationSignals([&quits] { ++quits; }, [&quitsNow] { ++quitsNow; }, 1);
-    answerQuitSignal();
-    EXPECT_EQ(quitsNow, 0);
+    quitOnTerminationSignals([&quits] { ++quits; }, 1);
     std::raise(SIGTERM);
-    answerQuitSignal();
-    answerQuitSignal();
-    EXPECT_EQ(quitsNow, 1);
-    // Past the grace, with the event loop running: no second answer, and
-    // the process is still here.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 1500)
+    while (waited.elapsed() < 1600)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(quits, 0);
-    EXPECT_EQ(quitsNow, 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(quitRequested());
+    quitOnTerminationSignals([] {}, 30);
 }

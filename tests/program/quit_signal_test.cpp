@@ -5,9 +5,12 @@
 #include "platform/date.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,122 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// A data root with its folders, as a earlier run leaves it.
+QString makeDataRoot(const QTemporaryDir &home)
+{
+    const QString root = home.filePath(u"Library/Morrowleaf/Main"_s);
+    for (const QString &folder : {home.filePath(u"Library"_s), home.filePath(u"Library/Morrowleaf"_s), root,
+                                  root + u"/Diary"_s, root + u"/Data"_s}) {
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    return root;
+}
+
+// A display of its own for the program, where keys can be typed into it as
+// a person does: a virtual X server when one is installed.
+class Display
+{
+public:
+    Display()
+    {
+        const QString server = QStandardPaths::findExecutable(u"Xvfb"_s);
+        m_typist = QStandardPaths::findExecutable(u"xdotool"_s);
+        if (server.isEmpty() || m_typist.isEmpty())
+            return;
+        m_server.start(server, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
+                                u"1024x768x24"_s});
+        if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000))
+            return;
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_name = u":"_s + QString::fromLatin1(number);
+    }
+    ~Display()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            m_server.waitForFinished(5000);
+        }
+    }
+    bool ready() const { return !m_name.isEmpty(); }
+    QString name() const { return m_name; }
+
+    // Runs the typist with `arguments` on this display; its output.
+    QByteArray typist(const QStringList &arguments) const
+    {
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, m_name);
+        run.setProcessEnvironment(environment);
+        run.start(m_typist, arguments);
+        run.waitForFinished(20000);
+        return run.readAllStandardOutput();
+    }
+
+private:
+    QProcess m_server;
+    QString m_typist;
+    QString m_name;
+};
+
+// A desktop session ends with SIGTERM and SIGHUP back to back. The program
+// quits as by its quit command: the page typed and the settings are saved,
+// and it ends with success. Without a display of its own to type on, the
+// page is left untyped and the rest is checked the same.
+TEST(ProgramQuit, sessionEndingWithTermAndHangUpAtOnce_savesThePageAndTheSettings)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString root = makeDataRoot(home);
+    const QString page = root + u"/Diary/"_s + GetDate8Keta(Clock::today());
+    Display display;
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home.path());
+    environment.remove(u"MORROWLEAF_QUIT_WHEN_SHOWN"_s);
+    if (display.ready()) {
+        environment.insert(u"DISPLAY"_s, display.name());
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    } else {
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromUtf8(MORROWLEAF_BINARY), {});
+    ASSERT_TRUE(program.waitForStarted());
+    bool typed = false;
+    if (display.ready()) {
+        // The diary window, once mapped, takes the keyboard and a line.
+        const QByteArray window =
+            display.typist({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
+                            QString::number(program.processId())})
+                .split('\n')
+                .value(0);
+        ASSERT_FALSE(window.isEmpty());
+        display.typist({u"windowfocus"_s, u"--sync"_s, QString::fromLatin1(window)});
+        QThread::msleep(500);
+        display.typist({u"type"_s, u"--delay"_s, u"20"_s, u"typed before the end"_s});
+        typed = true;
+    }
+    // Up and showing the page; it does not end on its own.
+    EXPECT_FALSE(program.waitForFinished(1500));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ::kill(pid_t(program.processId()), SIGHUP);
+    const bool ended = program.waitForFinished(10000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(root + u"/Data/Mrwlf Prefs"_s));
+    if (typed) {
+        EXPECT_TRUE(fileBytes(page).contains("typed before the end")) << fileBytes(page).constData();
+    }
 }
 
 TEST(ProgramQuit, terminationWhileAHugePageIsShown_endsPromptlyAndLeavesThePage)

@@ -1,0 +1,183 @@
+// Long commands of the diary window as the user meets them: keys typed
+// while they run, and a quit asked for meanwhile.
+#include "app/app.h"
+#include "app/ok_dialog.h"
+#include "app/page_names.h"
+#include "diary/diary_shapes.h"
+#include "diary/text_window.h"
+#include "maintenance/save_target.h"
+#include "menus/menu.h"
+#include "platform/date.h"
+#include "program/wiring.h"
+#include "support/temp_home.h"
+#include "support/ui_events.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Date kShown = Date::fromYmd(2026, 12, 8);
+// Enough pages that the backup runs for more than a tenth of a second.
+constexpr int kPages = 3000;
+
+class LongCommands : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        Clock::pinToday(kShown);
+        writePages(Date::fromYmd(1990, 1, 1), kPages);
+        OKDialog::setModalHook([this](OKDialog &box) {
+            if (!box.CancelCaption->isHidden()) { // a question: answered OK
+                if (onQuestion)
+                    onQuestion();
+                box.OKCaption->pressed();
+                return;
+            }
+            // What the page held when the notice opened.
+            notices << box.QField->text();
+            bodyAtNotice << (TextWindow::exists() ? textWindow()->bodyText() : u"<closed>"_s);
+            box.OKCaption->pressed();
+        });
+        setSaveTargetHook([this](const QString &) {
+            if (whileItRuns)
+                whileItRuns();
+            return target;
+        });
+        wireProgram();
+        TextWindow *w = textWindow();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->honbun()->setFocus();
+    }
+    void TearDown() override
+    {
+        setSaveTargetHook(nullptr);
+        OKDialog::setModalHook(nullptr);
+        OKDialog::Close();
+        deleteTopLevelWindows();
+        delete Menu::instance();
+        Clock::unpin();
+    }
+    void writePages(Date day, int count)
+    {
+        const QString diary = QDir(home.dataRoot()).filePath(u"Diary"_s);
+        QDir().mkpath(diary);
+        const QByteArray text = QByteArray("今日は朝から雨が降っていた。\r").repeated(40);
+        for (int i = 0; i < count; ++i, day = day.addDays(1)) {
+            QFile f(diary + u'/' + GetDate8Keta(day));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+    }
+    // Keys for the window with the keyboard, handed to it as the window
+    // system does; they wait for the program to look at its events.
+    static void typeIntoTheWindow(const QString &text)
+    {
+        QWindow *window = textWindow()->windowHandle();
+        for (const QChar c : text) {
+            const int key = Qt::Key_A + (c.unicode() - u'a');
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+    }
+    void run(const char16_t *item)
+    {
+        Menu *m = Menu::instance();
+        m->dispatch(m->item(QString::fromUtf16(item)), textWindow());
+    }
+    QStringList entries(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QByteArray pageOnDisk() const
+    {
+        QFile f(QDir(home.dataRoot()).filePath(u"Diary/"_s + GetDate8Keta(kShown)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+
+    TempHome home;
+    App app;
+    QString target;
+    std::function<void()> whileItRuns;
+    std::function<void()> onQuestion;
+    QStringList notices;
+    QStringList bodyAtNotice;
+};
+
+// Keys typed during the export and the backup are in the page when their
+// notice opens, each once.
+TEST_F(LongCommands, keysTypedDuringAnExportOrABackup_areInThePageBeforeTheNotice)
+{
+    struct Case
+    {
+        const char16_t *item;
+        const char *name;
+        QString notice;
+    };
+    const Case cases[] = {
+        {u"MAllPage", "out.txt", u"全ページ書き出し完了しました。"_s},
+        {u"MBackUp", "copy", u"バックアップ完了しました。"_s},
+    };
+    QString typed;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        bodyAtNotice.clear();
+        target = home.path() + u'/' + QString::fromLatin1(c.name);
+        const QString more = c.item == std::u16string_view(u"MAllPage") ? u"ab"_s : u"cd"_s;
+        whileItRuns = [&more] { typeIntoTheWindow(more); };
+        run(c.item);
+        typed += more;
+        EXPECT_EQ(notices, QStringList{c.notice});
+        EXPECT_EQ(bodyAtNotice, QStringList{typed});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textWindow()->bodyText(), typed);
+    }
+}
+
+// The diary window's close box during a backup stops it: no notice, no
+// folder under the chosen name nor any part of one, and the quit saves the
+// page with the keys typed before.
+TEST_F(LongCommands, closeBoxDuringABackup_stopsItLeavesNothingAndSavesThePage)
+{
+    // Pages enough that the copy itself takes long.
+    writePages(Date::fromYmd(1920, 1, 1), 20000);
+    target = home.path() + u"/copy"_s;
+    const QStringList before = entries(home.path());
+    whileItRuns = [] {
+        typeIntoTheWindow(u"xy"_s);
+        QCoreApplication::postEvent(textWindow()->windowHandle(), new QCloseEvent);
+    };
+    QPointer<TextWindow> window = textWindow();
+    run(u"MBackUp");
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(entries(home.path()), before);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the quit ran";
+    EXPECT_EQ(pageOnDisk(), QByteArray("xy"));
+}
+
+// The page shown is read again for its new mark when the marks are
+// turned over; keys typed meanwhile come after that, before the notice.
+TEST_F(LongCommands, keysTypedWhileTheMarksAreTurnedOver_areInThePageBeforeTheNotice)
+{
+    onQuestion = [] { typeIntoTheWindow(u"mk"_s); };
+    run(u"MSHanten");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(bodyAtNotice, QStringList{u"mk"_s});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textWindow()->bodyText(), u"mk"_s);
+}
+
+} // namespace
