@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/page_names.h"
+#include "app/progress_pace.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_list.h"
 #include "contents/contents_parts.h"
@@ -244,7 +245,8 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
     const ContentsBuilder builder(*s);
     waitModule::initWait();
     waitModule::PMax = qMax(1, int(s->pageNumbers().size()));
-    const QList<ContentsRow> rows = builder.flatList(first, last, markedOnly, [](int i, int) { waitModule::WaitHyoji(i); });
+    ProgressPace pace;
+    const QList<ContentsRow> rows = builder.flatList(first, last, markedOnly, [&pace](int i, int) { pace.step(i); });
     m_filling = true;
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
@@ -270,7 +272,8 @@ void List::HieListHyoji()
         waitModule::initWait();
         waitModule::PMax = qMax(1, int(s->pageNumbers().size()));
         m_filling = true;
-        for (const auto &folder : ContentsBuilder(*s).treeFolders([](int i, int) { waitModule::WaitHyoji(i); })) {
+        ProgressPace pace;
+        for (const auto &folder : ContentsBuilder(*s).treeFolders([&pace](int i, int) { pace.step(i); })) {
             auto *item = new QTreeWidgetItem(Hitiran, {u"○"_s, folder.year, folder.month, QString(), QString::number(folder.pages), QString()});
             item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
             alignRow(item);

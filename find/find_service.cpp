@@ -6,6 +6,7 @@
 #include "app/bring_forward.h"
 #include "app/ok_dialog.h"
 #include "app/wait_cursor.h"
+#include "app/progress_pace.h"
 #include "app/wait_dialog.h"
 #include "contents/contents_window.h"
 #include "diary/page_session.h"
@@ -106,11 +107,12 @@ void FindItiran()
     const FindChoice &choice = w->diary().findChoice();
     FindAllOptions options{word, findScopeFromInt(choice.scope), reference, choice.markFound};
     waitModule::initWait();
-    const FindAllResult result = findAll(w->diary().store(), options, [](int step, int count) {
+    ProgressPace pace;
+    const FindAllResult result = findAll(w->diary().store(), options, [&pace](int step, int count) {
         if (step == 0)
             waitModule::PMax = count;
         else if (waitModule::PMax > 0)
-            waitModule::WaitHyoji(step);
+            pace.step(step);
     });
     for (const Date &date : result.markedPages)
         w->diary().tellChanged(date);

@@ -1,6 +1,7 @@
 #include "maintenance/all_info_dialog.h"
 
 #include "app/app.h"
+#include "app/progress_pace.h"
 #include "app/wait_dialog.h"
 #include "maintenance/diary_stats.h"
 #include "menus/enable_rules.h"
@@ -169,13 +170,14 @@ void AllInfoDialog::GetDInfo()
     if (diary.isEmpty())
         return;
     bool waiting = false;
+    ProgressPace pace;
     const auto stats = computeDiaryStats(diary, Clock::today(), [&](int i, int count) {
         if (!waiting) {
             waitModule::initWait();
             waitModule::PMax = count;
             waiting = true;
         }
-        waitModule::WaitHyoji(i);
+        pace.step(i);
     });
     if (waiting)
         waitModule::finishWait();
