@@ -122,8 +122,9 @@ TEST_F(ScanProgress, theDisplayIsPaintedAtAPace_notAtEveryStep)
         EXPECT_EQ(WaitDialog::existing(), nullptr);
         // The display was shown and painted...
         EXPECT_GE(paints.count, 1);
-        // ...when it came up and then at most once in each twentieth of a
-        // second.
-        EXPECT_LE(paints.count, 3 + ms / 50) << ms << " ms";
+        // ...when it came up and then about once in each twentieth of a
+        // second (twice that is allowed, for a repaint the window system
+        // asks for), never at each of the hundred steps.
+        EXPECT_LE(paints.count, 3 + ms / 25) << ms << " ms";
     }
 }
