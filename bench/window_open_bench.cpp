@@ -14,8 +14,9 @@
 // (untimed), so the ratio stands on the same moment of a shared machine:
 // floor_ms is the read-all floor of those rounds and x_floor the command
 // against it; handled_ms is the part until the command returned, the rest
-// is the window system mapping and exposing the window. BM_Floor_ReadAll is the floor alone. Goals: find-all at most
-// 1.1x the floor, contents cold 1.5x, contents warm 0.4x, statistics 1.5x.
+// is the window system mapping and exposing the window. BM_Floor_ReadAll
+// is the floor alone. Goals: find-all at most 1.1x the floor, contents
+// cold 1.5x, contents warm 0.4x, statistics 1.5x.
 //
 // Offscreen by default; with a display (QT_QPA_PLATFORM=xcb DISPLAY=...)
 // the window counts as shown once the window system has exposed it.
@@ -186,7 +187,8 @@ void BM_Open_FindAll(benchmark::State &state)
 {
     app()->Kensakugo = u"桜の花"_s;
     theDiary().findChoice() = FindChoice{0, false};
-    openRounds(state, [] { FindItiran(); }, isFindResult);
+    openRounds(
+        state, [] { FindItiran(); }, isFindResult);
 }
 BENCHMARK(BM_Open_FindAll)->Unit(benchmark::kMillisecond);
 
@@ -197,20 +199,23 @@ void removeMonthLists()
 
 void BM_Open_ContentsCold(benchmark::State &state)
 {
-    openRounds(state, [] { runItem(u"MMokuji"_s); }, isAllPages, removeMonthLists);
+    openRounds(
+        state, [] { runItem(u"MMokuji"_s); }, isAllPages, removeMonthLists);
 }
 BENCHMARK(BM_Open_ContentsCold)->Unit(benchmark::kMillisecond);
 
 void BM_Open_ContentsWarm(benchmark::State &state)
 {
     runItem(u"MMokuji"_s); // the month lists are written once
-    openRounds(state, [] { runItem(u"MMokuji"_s); }, isAllPages);
+    openRounds(
+        state, [] { runItem(u"MMokuji"_s); }, isAllPages);
 }
 BENCHMARK(BM_Open_ContentsWarm)->Unit(benchmark::kMillisecond);
 
 void BM_Open_Statistics(benchmark::State &state)
 {
-    openRounds(state, [] { runItem(u"MAllInfo"_s); }, isStatistics);
+    openRounds(
+        state, [] { runItem(u"MAllInfo"_s); }, isStatistics);
 }
 BENCHMARK(BM_Open_Statistics)->Unit(benchmark::kMillisecond);
 

@@ -246,7 +246,8 @@ void List::ListHyoji(const Date &first, const Date &last, bool markedOnly)
     waitModule::initWait();
     waitModule::PMax = qMax(1, int(s->pageNumbers().size()));
     ProgressPace pace;
-    const QList<ContentsRow> rows = builder.flatList(first, last, markedOnly, [&pace](int i, int) { pace.step(i); });
+    const QList<ContentsRow> rows =
+        builder.flatList(first, last, markedOnly, [&pace](int i, int) { pace.step(i); });
     m_filling = true;
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());

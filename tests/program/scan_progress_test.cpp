@@ -104,7 +104,8 @@ TEST_F(ScanProgress, theDisplayIsPaintedAtAPace_notAtEveryStep)
         std::function<void()> command;
     };
     const Case cases[] = {
-        {"find-all", [this] {
+        {"find-all",
+         [this] {
              app.Kensakugo = u"桜"_s;
              FindItiran();
          }},
