@@ -7,6 +7,7 @@
 #include "app/long_work.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <memory>
@@ -20,6 +21,8 @@ QPointer<WaitDialog> s_wait;
 std::unique_ptr<LongWork> s_ownWork;
 // The picture drawn last, so an unchanged one is not drawn again.
 int s_drawnBar = -1;
+QElapsedTimer s_drawnAt;
+constexpr qint64 kDrawInterval = 50; // ms
 int s_drawnPercent = -1;
 
 constexpr int kTrackLeft = 32;
@@ -120,9 +123,17 @@ void drawProgress(int done, int total)
     WaitDialog *w = s_wait;
     if (!w)
         return;
+    // Once the window system shows the display, every paint waits for it
+    // to take the picture: some 400 steps of a scan of 11,000 pages would
+    // make the find-all, contents and statistics windows come up 40-100 ms
+    // later. The bar moves when its picture changes, and at most every
+    // twentieth of a second, still more often than the eye follows it.
+    if (s_drawnBar >= 0 && s_drawnAt.isValid() && s_drawnAt.elapsed() < kDrawInterval)
+        return;
     const ProgressPicture p = progressPicture(done, total, kTrackLeft, kTrackWidth);
     if (p.barWidth == s_drawnBar && p.percent == s_drawnPercent)
         return;
+    s_drawnAt.start();
     s_drawnBar = p.barWidth;
     s_drawnPercent = p.percent;
     w->RectSinchokuValue->setGeometry(kTrackLeft, kTrackTop, p.barWidth, kTrackHeight);

@@ -78,28 +78,11 @@ long faultsSince(long &last)
 void BM_Floor_ReadAll(benchmark::State &state)
 {
     const QByteArray folder = QFile::encodeName(diary().diary());
-    std::vector<char> all;
-    qint64 total = 0;
-    for (const QFileInfo &page : QDir(diary().diary()).entryInfoList(QDir::Files))
-        total += page.size();
-    all.resize(size_t(total) + 65536);
-    std::memset(all.data(), 0, all.size());
+    std::vector<char> all = pagesBuffer(diary().diary());
     long faults = 0;
     faultsSince(faults);
     for (auto _ : state) {
-        size_t used = 0;
-        DIR *dir = ::opendir(folder.constData());
-        const int fd = ::dirfd(dir);
-        while (const dirent *entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            const int file = ::openat(fd, entry->d_name, O_RDONLY);
-            ssize_t n;
-            while (used < all.size() && (n = ::read(file, all.data() + used, all.size() - used)) > 0)
-                used += size_t(n);
-            ::close(file);
-        }
-        ::closedir(dir);
+        readEveryPage(folder, all);
         benchmark::DoNotOptimize(all.data());
     }
     state.counters["faults"] =

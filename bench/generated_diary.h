@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <random>
 #include <vector>
@@ -32,6 +34,37 @@ inline std::vector<char *> takePagesOption(int argc, char **argv, int &pages)
             rest.push_back(argv[i]);
     }
     return rest;
+}
+
+// The read-all floor: the page folder listed and every file in it read into
+// one buffer. The buffer is made by the caller, once and as large as the
+// diary (see pagesBuffer), so no run pays for fresh memory.
+inline void readEveryPage(const QByteArray &folder, std::vector<char> &all)
+{
+    size_t used = 0;
+    DIR *dir = ::opendir(folder.constData());
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const int file = ::openat(fd, entry->d_name, O_RDONLY);
+        ssize_t n;
+        while (used < all.size() && (n = ::read(file, all.data() + used, all.size() - used)) > 0)
+            used += size_t(n);
+        ::close(file);
+    }
+    ::closedir(dir);
+}
+
+// A buffer that holds every file of the folder, touched once.
+inline std::vector<char> pagesBuffer(const QString &folder)
+{
+    qint64 total = 0;
+    for (const QFileInfo &page : QDir(folder).entryInfoList(QDir::Files))
+        total += page.size();
+    std::vector<char> all(size_t(total) + 65536);
+    std::memset(all.data(), 0, all.size());
+    return all;
 }
 
 class GeneratedDiary
