@@ -361,24 +361,25 @@ void resetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double peakMemoryMb()
+// A figure of /proc/self/status ("VmHWM:", "VmRSS:"), in MB.
+double statusMb(const std::string &key)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024;
     }
     return -1;
 }
 
+double peakMemoryMb()
+{
+    return statusMb("VmHWM:");
+}
+
 double residentMemoryMb()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
-    }
-    return -1;
+    return statusMb("VmRSS:");
 }
 
 // A page of 200 MB, far beyond what either field edits (0: Japanese lines,

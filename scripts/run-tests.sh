@@ -12,6 +12,7 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 # Leaks count as failures, in the tests and in the fuzz runs.
 export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWLEAF_BENCH=ON >/dev/null

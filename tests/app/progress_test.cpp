@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QElapsedTimer>
+#include <QInputDevice>
 #include <QTest>
 #include <QWindow>
 
@@ -122,11 +123,16 @@ struct FieldWindow
 // Types `text` into `window` from another thread, as a person does while
 // the program is busy: each key is handed to the window system and waits
 // there until the program looks at its events.
-std::thread typeMeanwhile(QWindow *window, const QString &text)
+std::thread typeMeanwhile(QWindow *window, const QString &text, std::atomic<bool> *typed = nullptr)
 {
-    return std::thread([window, text] {
+    // The window system's keyboard is made on the first key; made on the
+    // typing thread it could not belong to the application and would leak.
+    (void)QInputDevice::primaryKeyboard();
+    return std::thread([window, text, typed] {
         for (const QChar c : text)
             QTest::keyClick(window, c.toLatin1());
+        if (typed)
+            *typed = true;
     });
 }
 
@@ -155,10 +161,7 @@ TEST(Progress, keysTypedDuringAScan_reachTheirFieldWhenItEnds_beforeAnythingElse
     std::atomic<bool> typed = false;
     waitModule::initWait();
     waitModule::PMax = 1000;
-    std::thread typist([&] {
-        typeMeanwhile(typing.window.windowHandle(), u"abc"_s).join();
-        typed = true;
-    });
+    std::thread typist = typeMeanwhile(typing.window.windowHandle(), u"abc"_s, &typed);
     QElapsedTimer clock;
     clock.start();
     for (int i = 1; !typed && clock.elapsed() < 3000; ++i) {

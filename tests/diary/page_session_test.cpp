@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/regular_file.h"
+#include "support/counted_reads.h"
 #include "support/full_attributes.h"
 
 #include <gtest/gtest.h>
@@ -717,18 +718,12 @@ TEST(PageSession, heldPage_isReadNoFurtherThanItsBeginning)
     file.close();
     PageStore store = fx.store();
     PageSession session(&store);
-    qint64 read = 0;
-    ReadCallGuard guard;
-    regularFileReadCall() = [&read](int fd, void *buffer, size_t size) {
-        const ssize_t n = ::read(fd, buffer, size);
-        read += std::max<ssize_t>(n, 0);
-        return n;
-    };
+    CountedReads reads;
     session.setToday(kDay);
     const LoadedPage page = session.NYomi();
     EXPECT_TRUE(page.held);
     EXPECT_TRUE(page.body.startsWith(u"start\n"_s));
     EXPECT_EQ(page.body.size(), LargePage::kExcerptChars);
-    EXPECT_LE(read, 2 << 20);
+    EXPECT_LE(reads.bytes(), 2 << 20);
     EXPECT_TRUE(page.notice.contains(u"始めの部分"_s));
 }

@@ -5,6 +5,8 @@
 #include "platform/regular_file.h"
 #include "platform/atomic_file.h"
 
+#include "support/counted_reads.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -603,13 +605,7 @@ TEST(PageStore, readShown_readsAHeldPageNoFurtherThanItsBeginning)
         ASSERT_TRUE(file.resize(c.size));
         file.close();
         PageStore store = fx.store();
-        qint64 read = 0;
-        ReadCallGuard guard;
-        regularFileReadCall() = [&read](int fd, void *buffer, size_t size) {
-            const ssize_t n = ::read(fd, buffer, size);
-            read += std::max<ssize_t>(n, 0);
-            return n;
-        };
+        CountedReads reads;
         const StoredPage page = store.readShown(day);
         EXPECT_TRUE(page.exists);
         EXPECT_FALSE(page.readFailed);
@@ -617,7 +613,7 @@ TEST(PageStore, readShown_readsAHeldPageNoFurtherThanItsBeginning)
         EXPECT_TRUE(page.marked);
         EXPECT_FALSE(page.lossy);
         EXPECT_EQ(page.bytes, c.size);
-        EXPECT_LE(read, c.mostRead);
+        EXPECT_LE(reads.bytes(), c.mostRead);
         EXPECT_EQ(page.body.size(), c.head.size());
         EXPECT_TRUE(page.body == c.head);
     }
