@@ -8,17 +8,57 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The characters of bytes that are strict UTF-8 (no overlong form, no
+// surrogate, nothing above U+10FFFF, nothing cut off: what the decoder takes
+// as valid), or -1 when they are not. Checked and counted in one pass: the
+// library's check followed by a count of its own took a quarter of the
+// statistics' time. Most of a Japanese page is three-byte characters whose
+// lead (E1…EC, EE, EF) can be neither overlong nor a surrogate; they take
+// the short way.
+qint64 strictUtf8Characters(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    qint64 n = 0;
+    while (p < end) {
+        const unsigned c = *p;
+        ++n;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        const qsizetype left = end - p;
+        const auto follows = [p, left](qsizetype k) { return k < left && (p[k] & 0xC0) == 0x80; };
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED) {
+            if (!follows(1) || !follows(2))
+                return -1;
+            p += 3;
+        } else if (c >= 0xC2 && c < 0xE0) {
+            if (!follows(1))
+                return -1;
+            p += 2;
+        } else if (c == 0xE0 || c == 0xED) {
+            if (!follows(1) || !follows(2) || (c == 0xE0 ? p[1] < 0xA0 : p[1] >= 0xA0))
+                return -1;
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (!follows(1) || !follows(2) || !follows(3) || (c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))
+                return -1;
+            p += 4;
+        } else {
+            return -1;
+        }
+    }
+    return n;
+}
+
 // Characters of a page as stored, a character outside the basic plane
 // counting once. Valid UTF-8 is counted on its bytes; anything else is
 // counted as the decoder reads it, each unreadable piece as one character.
 qint64 characterCountOf(const QByteArray &bytes)
 {
-    if (QByteArrayView(bytes).isValidUtf8()) {
-        qint64 n = 0;
-        for (const char c : bytes)
-            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (const qint64 n = strictUtf8Characters(bytes); n >= 0)
         return n;
-    }
     const QString text = QString::fromUtf8(bytes);
     qint64 n = 0;
     for (qsizetype i = 0; i < text.size(); ++i, ++n)
