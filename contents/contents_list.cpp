@@ -583,97 +583,98 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         int month = 0; // YYYYMM
         std::vector<int>::const_iterator begin, end;
         QByteArray name;
-        bool build = false;
-        bool writable = false;
+        CacheFile damaged; // a cache not as the diary writes it, still to be kept aside
         QList<ContentsRow> rows;
     };
     std::vector<Month> months;
-    int fromCaches = 0;
     for (auto it = begin; it != end;) {
-        if (step && step->stopRequested())
-            return {};
         Month m;
         m.month = *it / 100;
         m.begin = std::lower_bound(numbers.begin(), numbers.end(), m.month * 100);
         m.end = std::upper_bound(m.begin, numbers.end(), m.month * 100 + 99);
         m.name = ListCash::fileName(m.month / 100, m.month % 100).toLatin1();
-        CacheFile cached =
-            m.name.isEmpty() ? CacheFile{} : readCacheFile(cache.fd(), m.name, m.month / 100, m.month % 100);
-        if (cached.state == CacheFile::State::Whole && cached.rows.size() == m.end - m.begin) {
-            m.rows = std::move(cached.rows);
-            fromCaches += int(m.end - m.begin);
-            if (progress)
-                progress(int(begin - numbers.begin()) + fromCaches, int(numbers.size()));
-        } else {
-            m.build = true;
-            m.writable = !m.name.isEmpty() && cache.fd() >= 0;
-            if (m.writable && cached.state == CacheFile::State::Damaged) {
-                const DamagedFile::Outcome aside = DamagedFile::keepAside(
-                    m_store.dataFolder(), u"List "_s + QString::fromLatin1(m.name), cached.bytes);
-                // Never written over before it is kept: the rows are listed
-                // from the pages all the same.
-                m.writable = aside.reason.isEmpty();
-            }
-        }
         it = std::max(m.end, it + 1);
         months.push_back(std::move(m));
     }
 
-    // The months made from their pages are made on a few threads at once:
-    // reading thousands of small files is mostly the system's work per
-    // file, which runs side by side, and the diary of decades with no month
-    // list yet is read in a fraction of the time. Each thread has its own
-    // handle on the page folder and takes the next month not yet taken; a
-    // month's cache goes through the one writer as before. Only this thread
-    // talks to the progress display and asks whether to stop; the others
-    // look at the answer before each month they take, so a stop leaves
-    // every cache written whole and waits for no more than a month per thread.
-    std::vector<Month *> toBuild;
-    for (Month &m : months)
-        if (m.build)
-            toBuild.push_back(&m);
+    // A month made from its pages, its cache written unless `writable` is false.
+    const auto buildMonth = [&](Month &m, const PageFolder &pages, QByteArray &bytes, QByteArray &records,
+                                bool writable) {
+        const QString year = QString::number(m.month / 100);
+        m.rows.reserve(m.end - m.begin);
+        for (auto page = m.begin; page != m.end; ++page)
+            m.rows.append(rowOfPage(pages, *page, year, bytes));
+        if (writable && !m.name.isEmpty() && cache.fd() >= 0) {
+            records.resize(0);
+            appendRecords(records, m.rows);
+            // Rebuildable: no sync of its own, a list lost in a power cut
+            // is simply built again.
+            const AtomicFile::Result written = AtomicFile::writeAt(cache.fd(), m.name, records, {0600, false, 0});
+            if (!written)
+                qCWarning(lcContents) << "month list not cached:" << written.reason;
+        }
+    };
+
+    // The months are read on a few threads at once: reading hundreds of
+    // month lists, or thousands of pages where no list is kept yet, is
+    // mostly the system's work per file, which runs side by side, and a
+    // diary of decades with no month list is listed in a fraction of the
+    // time. Each thread has its own handle on the page folder and takes the
+    // next month not yet taken; a month's cache goes through the one writer
+    // as before. Only this thread talks to the progress display and asks
+    // whether to stop; the others look at the answer before each month they
+    // take, so a stop leaves every cache written whole and waits for no more
+    // than a month per thread. A damaged cache is left to this thread, after
+    // the others: it is kept aside before its month is written again.
     std::atomic<std::size_t> nextMonth{0};
-    std::atomic<int> pagesBuilt{0};
-    std::atomic<bool> stop{false};
-    const auto buildMonths = [&](const PageFolder &pages, bool here) {
+    std::atomic<int> pagesDone{0};
+    std::atomic<bool> stop{step && step->stopRequested()};
+    const auto takeMonths = [&](const PageFolder &pages, bool here) {
         QByteArray bytes, records;
-        for (std::size_t k; !stop.load() && (k = nextMonth.fetch_add(1)) < toBuild.size();) {
-            Month &m = *toBuild[k];
-            const QString year = QString::number(m.month / 100);
-            m.rows.reserve(m.end - m.begin);
-            for (auto page = m.begin; page != m.end; ++page)
-                m.rows.append(rowOfPage(pages, *page, year, bytes));
-            if (m.writable) {
-                records.resize(0);
-                appendRecords(records, m.rows);
-                // Rebuildable: no sync of its own, a list lost in a power cut
-                // is simply built again.
-                const AtomicFile::Result written = AtomicFile::writeAt(cache.fd(), m.name, records, {0600, false, 0});
-                if (!written)
-                    qCWarning(lcContents) << "month list not cached:" << written.reason;
-            }
-            const int built = pagesBuilt.fetch_add(int(m.end - m.begin)) + int(m.end - m.begin);
+        for (std::size_t k; !stop.load() && (k = nextMonth.fetch_add(1)) < months.size();) {
+            Month &m = months[k];
+            CacheFile cached =
+                m.name.isEmpty() ? CacheFile{} : readCacheFile(cache.fd(), m.name, m.month / 100, m.month % 100);
+            if (cached.state == CacheFile::State::Whole && cached.rows.size() == m.end - m.begin)
+                m.rows = std::move(cached.rows);
+            else if (cached.state == CacheFile::State::Damaged)
+                m.damaged = std::move(cached);
+            else
+                buildMonth(m, pages, bytes, records, true);
+            const int done = pagesDone.fetch_add(int(m.end - m.begin)) + int(m.end - m.begin);
             if (here) {
                 if (progress)
-                    progress(int(begin - numbers.begin()) + fromCaches + built, int(numbers.size()));
+                    progress(int(begin - numbers.begin()) + done, int(numbers.size()));
                 if (step && step->stopRequested())
                     stop = true;
             }
         }
     };
     const std::size_t threads =
-        std::min<std::size_t>({toBuild.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+        std::min<std::size_t>({months.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
     {
         std::vector<std::unique_ptr<PageFolder>> folders;
         std::vector<std::jthread> helpers;
         for (std::size_t t = 1; t < threads; ++t) {
             folders.push_back(std::make_unique<PageFolder>(m_store.diaryFolder()));
-            helpers.emplace_back([&buildMonths, pages = folders.back().get()] { buildMonths(*pages, false); });
+            helpers.emplace_back([&takeMonths, pages = folders.back().get()] { takeMonths(*pages, false); });
         }
-        buildMonths(folder, true);
+        takeMonths(folder, true);
     } // the helpers are joined here
     if (stop)
         return {};
+    for (Month &m : months) {
+        if (m.damaged.state != CacheFile::State::Damaged)
+            continue;
+        if (step && step->stopRequested())
+            return {};
+        const DamagedFile::Outcome aside = DamagedFile::keepAside(
+            m_store.dataFolder(), u"List "_s + QString::fromLatin1(m.name), m.damaged.bytes);
+        // Never written over before it is kept: the rows are listed from
+        // the pages all the same.
+        QByteArray records;
+        buildMonth(m, folder, buffer, records, aside.reason.isEmpty());
+    }
 
     rows.reserve(end - begin);
     for (Month &m : months) {

@@ -511,8 +511,8 @@ TEST_F(ManyMonths, monthsBuiltTogether_listEveryPageInOrderAndLeaveWholeLists)
 // list there is whole: read back, it gives the month's rows.
 TEST_F(ManyMonths, aStopWhileMonthsAreBuilt_listsNothingAndLeavesOnlyWholeLists)
 {
-    // 23 months of 3 pages come from their lists; the stop comes at the
-    // first month built (unless the other threads took every month first:
+    // The stop comes once more than 69 of the 145 pages are done (unless
+    // the other threads took every month before this one told anything:
     // then the list is whole).
     StopPast step(69);
     const QList<ContentsRow> rows = builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2037, 12, 31), false,
