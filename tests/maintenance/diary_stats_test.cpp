@@ -144,6 +144,36 @@ TEST_F(DiaryStatsTest, pageBytes_countAsTheDecoderReadsThem)
     }
 }
 
+// More pages than one run of the counting threads: the figures, the pages
+// that name the longest and the shortest (the later of equals, marked) and
+// the progress are those of counting one page after another.
+TEST_F(DiaryStatsTest, manyPages_countedTogether_giveTheFiguresOfOnePageAtATime)
+{
+    const Date first = Date::fromYmd(2001, 1, 1);
+    qint64 total = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int n = i == 300 || i == 700 ? 60 : i % 50 + 1;
+        total += n;
+        page(GetDate8Keta(first.addDays(i)), QString(n, u'字'));
+    }
+    QList<int> told;
+    const auto s = computeDiaryStats(diary(), first.addDays(999), [&](int i, int n) {
+        told << i;
+        EXPECT_EQ(n, 1000);
+    });
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->pages, 1000);
+    EXPECT_EQ(s->total, total);
+    EXPECT_EQ(s->longest, 60);
+    EXPECT_EQ(s->longestDate, systemShortDate(first.addDays(700)) + u" a.o.d."_s);
+    EXPECT_EQ(s->shortest, 1);
+    EXPECT_EQ(s->shortestDate, systemShortDate(first.addDays(950)) + u" a.o.d."_s);
+    QList<int> expected;
+    for (int i = 30; i <= 1000; i += 30)
+        expected << i;
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(DiaryStatsTest, firstPageAfterToday_neverDividesByZero)
 {
     page(u"20240302"_s, u"abc"_s);
