@@ -609,7 +609,8 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
             appendRecords(records, m.rows);
             // Rebuildable: no sync of its own, a list lost in a power cut
             // is simply built again.
-            const AtomicFile::Result written = AtomicFile::writeAt(cache.fd(), m.name, records, {0600, false, 0});
+            const AtomicFile::Result written =
+                AtomicFile::writeAt(cache.fd(), m.name, records, {0600, false, 0});
             if (!written)
                 qCWarning(lcContents) << "month list not cached:" << written.reason;
         }

@@ -106,7 +106,8 @@ void scanPagesReadAhead(const PageStore &store, const QString &word, bool marked
     const int count = int(numbers.size());
     constexpr int kRun = 256;
     const int runs = (count + kRun - 1) / kRun;
-    const std::size_t threads = std::min<std::size_t>({std::size_t(runs), 4, std::max(1u, std::thread::hardware_concurrency())});
+    const std::size_t threads =
+        std::min<std::size_t>({std::size_t(runs), 4, std::max(1u, std::thread::hardware_concurrency())});
     if (threads < 2 || word.isEmpty()) {
         scanPages(store, word, markedOnly, skip, hit, progress, progressStep);
         return;

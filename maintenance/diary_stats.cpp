@@ -48,7 +48,8 @@ qint64 strictUtf8Characters(QByteArrayView bytes)
                 return -1;
             p += 3;
         } else if (c >= 0xF0 && c <= 0xF4) {
-            if (!follows(1) || !follows(2) || !follows(3) || (c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))
+            if (!follows(1) || !follows(2) || !follows(3) || (c == 0xF0 && p[1] < 0x90) ||
+                (c == 0xF4 && p[1] >= 0x90))
                 return -1;
             p += 4;
         } else {
@@ -119,7 +120,8 @@ std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Da
     const auto takeCounts = [&] {
         for (; taken < runs && counted[std::size_t(taken)].load(std::memory_order_acquire); ++taken) {
             for (int i = taken * kRun + 1; i <= std::min(count, (taken + 1) * kRun); ++i) {
-                for (const int at = int(qint64(i) * items / count); progress && at >= nextTell; nextTell += 30)
+                for (const int at = int(qint64(i) * items / count); progress && at >= nextTell;
+                     nextTell += 30)
                     progress(nextTell, items);
                 const int number = pages[size_t(i - 1)];
                 ++s.pages;
