@@ -15,10 +15,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -571,54 +574,117 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
     // A List that is a link (or no folder) is never read or written
     // through: the caches hold page text and stay inside the data root.
     const CacheFolder cache(cacheFolder(), true);
-    rows.reserve(end - begin);
-    QByteArray records;
     // Month by month: a month whose cache holds as many records as the
     // month has pages comes from the cache; any other month is built whole
     // from its pages (so its new cache is complete) and written back. Either
     // way only the days inside the range are listed.
+    struct Month
+    {
+        int month = 0; // YYYYMM
+        std::vector<int>::const_iterator begin, end;
+        QByteArray name;
+        CacheFile damaged; // a cache not as the diary writes it, still to be kept aside
+        QList<ContentsRow> rows;
+    };
+    std::vector<Month> months;
     for (auto it = begin; it != end;) {
+        Month m;
+        m.month = *it / 100;
+        m.begin = std::lower_bound(numbers.begin(), numbers.end(), m.month * 100);
+        m.end = std::upper_bound(m.begin, numbers.end(), m.month * 100 + 99);
+        m.name = ListCash::fileName(m.month / 100, m.month % 100).toLatin1();
+        it = std::max(m.end, it + 1);
+        months.push_back(std::move(m));
+    }
+
+    // A month made from its pages, its cache written unless `writable` is false.
+    const auto buildMonth = [&](Month &m, const PageFolder &pages, QByteArray &bytes, QByteArray &records,
+                                bool writable) {
+        const QString year = QString::number(m.month / 100);
+        m.rows.reserve(m.end - m.begin);
+        for (auto page = m.begin; page != m.end; ++page)
+            m.rows.append(rowOfPage(pages, *page, year, bytes));
+        if (writable && !m.name.isEmpty() && cache.fd() >= 0) {
+            records.resize(0);
+            appendRecords(records, m.rows);
+            // Rebuildable: no sync of its own, a list lost in a power cut
+            // is simply built again.
+            const AtomicFile::Result written =
+                AtomicFile::writeAt(cache.fd(), m.name, records, {0600, false, 0});
+            if (!written)
+                qCWarning(lcContents) << "month list not cached:" << written.reason;
+        }
+    };
+
+    // The months are read on a few threads at once: reading hundreds of
+    // month lists, or thousands of pages where no list is kept yet, is
+    // mostly the system's work per file, which runs side by side, and a
+    // diary of decades with no month list is listed in a fraction of the
+    // time. Each thread has its own handle on the page folder and takes the
+    // next month not yet taken; a month's cache goes through the one writer
+    // as before. Only this thread talks to the progress display and asks
+    // whether to stop; the others look at the answer before each month they
+    // take, so a stop leaves every cache written whole and waits for no more
+    // than a month per thread. A damaged cache is left to this thread, after
+    // the others: it is kept aside before its month is written again.
+    std::atomic<std::size_t> nextMonth{0};
+    std::atomic<int> pagesDone{0};
+    std::atomic<bool> stop{step && step->stopRequested()};
+    const auto takeMonths = [&](const PageFolder &pages, bool here) {
+        QByteArray bytes, records;
+        for (std::size_t k; !stop.load() && (k = nextMonth.fetch_add(1)) < months.size();) {
+            Month &m = months[k];
+            CacheFile cached =
+                m.name.isEmpty() ? CacheFile{} : readCacheFile(cache.fd(), m.name, m.month / 100, m.month % 100);
+            if (cached.state == CacheFile::State::Whole && cached.rows.size() == m.end - m.begin)
+                m.rows = std::move(cached.rows);
+            else if (cached.state == CacheFile::State::Damaged)
+                m.damaged = std::move(cached);
+            else
+                buildMonth(m, pages, bytes, records, true);
+            const int done = pagesDone.fetch_add(int(m.end - m.begin)) + int(m.end - m.begin);
+            if (here) {
+                if (progress)
+                    progress(int(begin - numbers.begin()) + done, int(numbers.size()));
+                if (step && step->stopRequested())
+                    stop = true;
+            }
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>({months.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
+    {
+        std::vector<std::unique_ptr<PageFolder>> folders;
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            folders.push_back(std::make_unique<PageFolder>(m_store.diaryFolder()));
+            helpers.emplace_back([&takeMonths, pages = folders.back().get()] { takeMonths(*pages, false); });
+        }
+        takeMonths(folder, true);
+    } // the helpers are joined here
+    if (stop)
+        return {};
+    for (Month &m : months) {
+        if (m.damaged.state != CacheFile::State::Damaged)
+            continue;
         if (step && step->stopRequested())
             return {};
-        const int month = *it / 100;
-        const auto monthBegin = std::lower_bound(numbers.begin(), numbers.end(), month * 100);
-        const auto monthEnd = std::upper_bound(monthBegin, numbers.end(), month * 100 + 99);
-        const QByteArray name = ListCash::fileName(month / 100, month % 100).toLatin1();
-        QList<ContentsRow> monthRows;
-        CacheFile cached = name.isEmpty() ? CacheFile{} : readCacheFile(cache.fd(), name, month / 100, month % 100);
-        if (cached.state == CacheFile::State::Whole && cached.rows.size() == monthEnd - monthBegin) {
-            monthRows = std::move(cached.rows);
-        } else {
-            const QString year = QString::number(month / 100);
-            monthRows.reserve(monthEnd - monthBegin);
-            for (auto page = monthBegin; page != monthEnd; ++page)
-                monthRows.append(rowOfPage(folder, *page, year, buffer));
-            bool writable = !name.isEmpty() && cache.fd() >= 0;
-            if (writable && cached.state == CacheFile::State::Damaged) {
-                const DamagedFile::Outcome aside = DamagedFile::keepAside(
-                    m_store.dataFolder(), u"List "_s + QString::fromLatin1(name), cached.bytes);
-                // Never written over before it is kept: the rows are listed
-                // from the pages all the same.
-                writable = aside.reason.isEmpty();
-            }
-            if (writable) {
-                records.resize(0);
-                appendRecords(records, monthRows);
-                // Rebuildable: no sync of its own, a list lost in a power cut
-                // is simply built again.
-                const AtomicFile::Result written = AtomicFile::writeAt(cache.fd(), name, records, {0600, false, 0});
-                if (!written)
-                    qCWarning(lcContents) << "month list not cached:" << written.reason;
-            }
-        }
+        const DamagedFile::Outcome aside = DamagedFile::keepAside(
+            m_store.dataFolder(), u"List "_s + QString::fromLatin1(m.name), m.damaged.bytes);
+        // Never written over before it is kept: the rows are listed from
+        // the pages all the same.
+        QByteArray records;
+        buildMonth(m, folder, buffer, records, aside.reason.isEmpty());
+    }
+
+    rows.reserve(end - begin);
+    for (Month &m : months) {
         // The month's rows are its own: they move into the list.
-        const bool wholeMonth = month * 100 + 1 >= from && month * 100 + 31 <= to;
-        for (ContentsRow &row : monthRows) {
-            if (wholeMonth || (month * 100 + row.day.toInt() >= from && month * 100 + row.day.toInt() <= to))
+        const bool wholeMonth = m.month * 100 + 1 >= from && m.month * 100 + 31 <= to;
+        for (ContentsRow &row : m.rows) {
+            if (wholeMonth || (m.month * 100 + row.day.toInt() >= from && m.month * 100 + row.day.toInt() <= to))
                 rows.append(std::move(row));
         }
-        told(monthEnd - 1, false);
-        it = std::max(monthEnd, it + 1);
     }
     return rows;
 }

@@ -135,6 +135,35 @@ void ContentsListView::setDottedBorders(QTreeWidgetItem *item, int first, int la
         item->setData(c, kDottedRole, true);
 }
 
+ContentsRowItem::ContentsRowItem(std::array<QString, kColumns> texts, int dottedFirst, int dottedLast)
+    : m_texts(std::move(texts)), m_dottedFirst(dottedFirst), m_dottedLast(dottedLast)
+{
+}
+
+QVariant ContentsRowItem::data(int column, int role) const
+{
+    QVariant value = QTreeWidgetItem::data(column, role);
+    if (value.isValid() || column < 0 || column >= kColumns)
+        return value;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_texts[size_t(column)];
+    case Qt::TextAlignmentRole:
+        if (column >= 1 && column <= 4)
+            return QVariant::fromValue(column == 4 ? Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)
+                                                   : Qt::Alignment(Qt::AlignCenter));
+        break;
+    case kDottedRole:
+        if (column >= m_dottedFirst && column <= m_dottedLast)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
 int ContentsListView::shownRow(const QModelIndex &index) const
 {
     if (m_shape == Shape::Flat)

@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <array>
+
 class QTreeWidgetItem;
 
 // The list control of a contents window, flat or as a year-month tree.
@@ -37,6 +39,26 @@ protected:
 
 private:
     Shape m_shape;
+};
+
+// A row of a flat contents list that answers for its cells' texts, their
+// alignment (columns 1 to 3 centred, 4 at the right) and, from
+// `dottedFirst` to `dottedLast`, the dotted border from what it was made
+// with, rather than from values stored cell by cell: a diary of decades
+// makes tens of thousands of rows at once, and storing fifteen values per
+// row took longer than reading the month lists they come from. A value set
+// on a cell afterwards (a new text, a mark) is stored as in any row and wins.
+// No dotted cell when first > last.
+class ContentsRowItem : public QTreeWidgetItem
+{
+public:
+    static constexpr int kColumns = 6;
+    ContentsRowItem(std::array<QString, kColumns> texts, int dottedFirst, int dottedLast);
+    QVariant data(int column, int role) const override;
+
+private:
+    std::array<QString, kColumns> m_texts;
+    int m_dottedFirst, m_dottedLast;
 };
 
 // One part of the contents window's resize grip: a filled rectangle with a

@@ -150,17 +150,14 @@ void List::DefoCell()
 namespace {
 
 // A row made whole before it joins the list: a row in the list would
-// announce each of its cells to the view, thousands of times over.
+// announce each of its cells to the view, thousands of times over. Rows
+// made from the pages themselves carry the dotted borders; rows read back
+// from a month list do not.
 QTreeWidgetItem *flatRowItem(const ContentsRow &row)
 {
-    auto *item =
-        new QTreeWidgetItem({QString(), row.year, row.month, row.day, row.count, oneLine(row.excerpt)});
+    auto *item = new ContentsRowItem({QString(), row.year, row.month, row.day, row.count, oneLine(row.excerpt)}, 0,
+                                     row.fromPage ? 4 : -1);
     item->setCheckState(0, row.marked ? Qt::Checked : Qt::Unchecked);
-    alignRow(item);
-    // Rows made from the pages themselves carry the dotted borders; rows
-    // read back from a month list do not.
-    if (row.fromPage)
-        ContentsListView::setDottedBorders(item, 0, 4);
     return item;
 }
 

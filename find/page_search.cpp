@@ -5,7 +5,12 @@
 #include "diary/page_folder.h"
 #include "diary/page_store.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +92,101 @@ void scanPages(const PageStore &store, const QString &word, bool markedOnly, Ski
     }
 }
 
+// The same walk, for a `skip` that only looks at the page number: the pages
+// are read ahead on a few threads at once, in runs, and only those whose raw
+// bytes may hold the word are kept. Reading thousands of small files is
+// mostly the system's work per file, which runs side by side. This thread
+// tells the progress and calls hit() and label() exactly as the walk above
+// does, ascending, as the runs come in order.
+template <typename Skip, typename Hit>
+void scanPagesReadAhead(const PageStore &store, const QString &word, bool markedOnly, Skip skip, Hit hit,
+                        const std::function<void(int, int)> &progress, int progressStep)
+{
+    const std::vector<int> numbers = store.pageNumbers();
+    const int count = int(numbers.size());
+    constexpr int kRun = 256;
+    const int runs = (count + kRun - 1) / kRun;
+    const std::size_t threads =
+        std::min<std::size_t>({std::size_t(runs), 4, std::max(1u, std::thread::hardware_concurrency())});
+    if (threads < 2 || word.isEmpty()) {
+        scanPages(store, word, markedOnly, skip, hit, progress, progressStep);
+        return;
+    }
+    if (progress)
+        progress(0, count);
+    const PageFolder folder(store.diaryFolder());
+    const QByteArray probe = rawProbe(word);
+    struct Found
+    {
+        int i; // from 1, as the progress counts
+        QByteArray bytes;
+        int mark;
+    };
+    struct Run
+    {
+        std::vector<Found> found;
+        std::atomic<bool> read{false};
+    };
+    std::vector<Run> all(static_cast<std::size_t>(runs));
+    std::atomic<int> nextRun{0};
+    // Reads the next run not yet taken; false when none is left.
+    const auto readRun = [&](const PageFolder &pages, QByteArray &buffer) {
+        const int r = nextRun.fetch_add(1);
+        if (r >= runs)
+            return false;
+        Run &run = all[std::size_t(r)];
+        for (int i = r * kRun + 1; i <= std::min(count, (r + 1) * kRun); ++i) {
+            const int number = numbers[size_t(i - 1)];
+            if (skip(number))
+                continue;
+            int mark = 0;
+            if (markedOnly ? pages.readIfMarked(number, buffer, &mark) != PageFolder::Marked::Read
+                           : !pages.read(number, buffer))
+                continue;
+            if (!probe.isEmpty() &&
+                !::memmem(buffer.constData(), size_t(buffer.size()), probe.constData(), size_t(probe.size())))
+                continue;
+            run.found.push_back({i, buffer, mark});
+        }
+        run.read.store(true, std::memory_order_release);
+        return true;
+    };
+    int told = 0; // runs handed on
+    const auto handOn = [&] {
+        for (; told < runs && all[std::size_t(told)].read.load(std::memory_order_acquire); ++told) {
+            const std::vector<Found> &found = all[std::size_t(told)].found;
+            auto next = found.begin();
+            for (int i = told * kRun + 1; i <= std::min(count, (told + 1) * kRun); ++i) {
+                if (progress && progressStep > 0 && i % progressStep == 0)
+                    progress(i, count);
+                if (next == found.end() || next->i != i)
+                    continue;
+                const int number = numbers[size_t(i - 1)];
+                const int mark = next->mark;
+                hit(number, next->bytes, [&] { return markedOnly ? mark : folder.label(number); });
+                ++next;
+            }
+            all[std::size_t(told)].found = {};
+        }
+    };
+    {
+        std::vector<std::unique_ptr<PageFolder>> folders;
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            folders.push_back(std::make_unique<PageFolder>(store.diaryFolder()));
+            helpers.emplace_back([&readRun, pages = folders.back().get()] {
+                QByteArray buffer;
+                while (readRun(*pages, buffer)) {
+                }
+            });
+        }
+        QByteArray buffer;
+        while (readRun(folder, buffer))
+            handOn();
+    } // the helpers are joined here
+    handOn();
+}
+
 } // namespace
 
 FindScope findScopeFromInt(int value)
@@ -111,7 +211,7 @@ qsizetype findWord(const QString &text, const QString &word, qsizetype from)
 QStringList makeFindNextList(const PageStore &store, const QString &word, FindScope scope)
 {
     QStringList found;
-    scanPages(
+    scanPagesReadAhead(
         store, word, scope == FindScope::MarkedPages, [](int) { return false; },
         [&](int number, const QByteArray &bytes, const auto &) {
             if (findWord(decodePageBytes(bytes).body, word, 0) >= 0)
@@ -151,7 +251,7 @@ FindAllResult findAll(PageStore &store, const FindAllOptions &options,
     FindAllResult result;
     const int reference = options.reference.isValid() ? PageNumber::ofDate(options.reference) : 0;
     const bool thisPage = options.scope == FindScope::ThisPage;
-    scanPages(
+    scanPagesReadAhead(
         store, options.word, options.scope == FindScope::MarkedPages,
         [&](int number) { return thisPage && number != reference; },
         [&](int number, const QByteArray &bytes, const auto &label) {

@@ -4,21 +4,68 @@
 #include "diary/page_folder.h"
 #include "maintenance/export_backup.h"
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The characters of bytes that are strict UTF-8 (no overlong form, no
+// surrogate, nothing above U+10FFFF, nothing cut off: what the decoder takes
+// as valid), or -1 when they are not. Checked and counted in one pass: the
+// library's check followed by a count of its own took a quarter of the
+// statistics' time. Most of a Japanese page is three-byte characters whose
+// lead (E1…EC, EE, EF) can be neither overlong nor a surrogate; they take
+// the short way.
+qint64 strictUtf8Characters(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    qint64 n = 0;
+    while (p < end) {
+        const unsigned c = *p;
+        ++n;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        const qsizetype left = end - p;
+        const auto follows = [p, left](qsizetype k) { return k < left && (p[k] & 0xC0) == 0x80; };
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED) {
+            if (!follows(1) || !follows(2))
+                return -1;
+            p += 3;
+        } else if (c >= 0xC2 && c < 0xE0) {
+            if (!follows(1))
+                return -1;
+            p += 2;
+        } else if (c == 0xE0 || c == 0xED) {
+            if (!follows(1) || !follows(2) || (c == 0xE0 ? p[1] < 0xA0 : p[1] >= 0xA0))
+                return -1;
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (!follows(1) || !follows(2) || !follows(3) || (c == 0xF0 && p[1] < 0x90) ||
+                (c == 0xF4 && p[1] >= 0x90))
+                return -1;
+            p += 4;
+        } else {
+            return -1;
+        }
+    }
+    return n;
+}
 
 // Characters of a page as stored, a character outside the basic plane
 // counting once. Valid UTF-8 is counted on its bytes; anything else is
 // counted as the decoder reads it, each unreadable piece as one character.
 qint64 characterCountOf(const QByteArray &bytes)
 {
-    if (QByteArrayView(bytes).isValidUtf8()) {
-        qint64 n = 0;
-        for (const char c : bytes)
-            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (const qint64 n = strictUtf8Characters(bytes); n >= 0)
         return n;
-    }
     const QString text = QString::fromUtf8(bytes);
     qint64 n = 0;
     for (qsizetype i = 0; i < text.size(); ++i, ++n)
@@ -41,31 +88,76 @@ std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Da
     s.firstDay = PageNumber::toDate(pages.front());
     s.lastDay = PageNumber::toDate(pages.back());
     const int count = int(pages.size());
-    QByteArray bytes;
+    // The pages are read and counted on a few threads at once, in runs:
+    // reading thousands of small files is mostly the system's work per
+    // file, which runs side by side. This thread takes the counts in page
+    // order as the runs are done and tells the progress as before.
+    constexpr int kRun = 256;
+    const int runs = (count + kRun - 1) / kRun;
+    const std::size_t threads =
+        std::min<std::size_t>({std::size_t(runs), 4, std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<int> counts(pages.size());
+    std::unique_ptr<std::atomic<bool>[]> counted(new std::atomic<bool>[std::size_t(runs)]);
+    for (int r = 0; r < runs; ++r)
+        counted[std::size_t(r)] = false;
+    std::atomic<int> nextRun{0};
+    // Counts the next run not yet taken; false when none is left.
+    const auto countRun = [&](const PageFolder &pageFolder, QByteArray &bytes) {
+        const int r = nextRun.fetch_add(1);
+        if (r >= runs)
+            return false;
+        for (int i = r * kRun; i < std::min(count, (r + 1) * kRun); ++i) {
+            // A page that cannot be read counts as an empty one.
+            counts[size_t(i)] = pageFolder.read(pages[size_t(i)], bytes) ? int(characterCountOf(bytes)) : 0;
+        }
+        counted[std::size_t(r)].store(true, std::memory_order_release);
+        return true;
+    };
     // The progress display counts every item of the folder, pages or not,
     // and moves at every 30th; the pages are spread over the items.
     int nextTell = 30;
-    for (int i = 1; i <= count; ++i) {
-        for (const int at = int(qint64(i) * items / count); progress && at >= nextTell; nextTell += 30)
-            progress(nextTell, items);
-        const int number = pages[size_t(i - 1)];
-        ++s.pages;
-        // A page that cannot be read counts as an empty one.
-        const int n = folder.read(number, bytes) ? int(characterCountOf(bytes)) : 0;
-        s.total += n;
-        // A later page of equal length takes the name and is marked as one of several.
-        if (n >= s.longest || n <= s.shortest) {
-            const QString date = systemShortDate(PageNumber::toDate(number));
-            if (n >= s.longest) {
-                s.longestDate = date + (n == s.longest ? u" a.o.d."_s : QString());
-                s.longest = n;
-            }
-            if (n <= s.shortest) {
-                s.shortestDate = date + (n == s.shortest ? u" a.o.d."_s : QString());
-                s.shortest = n;
+    int taken = 0; // runs taken into the figures
+    const auto takeCounts = [&] {
+        for (; taken < runs && counted[std::size_t(taken)].load(std::memory_order_acquire); ++taken) {
+            for (int i = taken * kRun + 1; i <= std::min(count, (taken + 1) * kRun); ++i) {
+                for (const int at = int(qint64(i) * items / count); progress && at >= nextTell;
+                     nextTell += 30)
+                    progress(nextTell, items);
+                const int number = pages[size_t(i - 1)];
+                ++s.pages;
+                const int n = counts[size_t(i - 1)];
+                s.total += n;
+                // A later page of equal length takes the name and is marked as one of several.
+                if (n >= s.longest || n <= s.shortest) {
+                    const QString date = systemShortDate(PageNumber::toDate(number));
+                    if (n >= s.longest) {
+                        s.longestDate = date + (n == s.longest ? u" a.o.d."_s : QString());
+                        s.longest = n;
+                    }
+                    if (n <= s.shortest) {
+                        s.shortestDate = date + (n == s.shortest ? u" a.o.d."_s : QString());
+                        s.shortest = n;
+                    }
+                }
             }
         }
-    }
+    };
+    {
+        std::vector<std::unique_ptr<PageFolder>> folders;
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            folders.push_back(std::make_unique<PageFolder>(diaryFolder));
+            helpers.emplace_back([&countRun, pageFolder = folders.back().get()] {
+                QByteArray bytes;
+                while (countRun(*pageFolder, bytes)) {
+                }
+            });
+        }
+        QByteArray bytes;
+        while (countRun(folder, bytes))
+            takeCounts();
+    } // the helpers are joined here
+    takeCounts();
     s.days = today.dayNumber() - s.firstDay.dayNumber() + 1;
     return s;
 }

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -442,4 +443,99 @@ TEST(StripeColour, movesTheValueByATenth)
         EXPECT_DOUBLE_EQ(out.h, 0.3);
         EXPECT_DOUBLE_EQ(out.s, 0.4);
     }
+}
+
+namespace {
+
+// Four years of pages, three a month, the month lists of every other month
+// kept (one of them with a wrong count): many months to build at once.
+class ManyMonths : public ContentsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ContentsFixture::SetUp();
+        for (int y = 2001; y <= 2004; ++y)
+            for (int m = 1; m <= 12; ++m)
+                for (int d : {2, 15, 28})
+                    page(y, m, d, u"%1年%2月%3日の本文"_s.arg(y).arg(m).arg(d), d == 15 ? 1 : 0);
+        all();
+        for (int y = 2001; y <= 2004; ++y)
+            for (int m = 1; m <= 12; m += 2)
+                QFile::remove(cachePath(ListCash::fileName(y, m)));
+        page(2003, 6, 29, u"増えた日"_s);
+        expected << u"0 2003-6-29 4 　増えた日"_s;
+    }
+    QStringList expected;
+};
+
+// Asks the work to stop once the progress told has passed `pages`.
+class StopPast final : public WorkStep
+{
+public:
+    explicit StopPast(int pages) : m_pages(pages) {}
+    void tell(int done) { m_stop = m_stop || done > m_pages; }
+    void progress(int done, int) override { tell(done); }
+    bool stopRequested() override { return m_stop; }
+
+private:
+    int m_pages;
+    bool m_stop = false;
+};
+
+} // namespace
+
+// Built or read back, every page is listed once, in order, and every month
+// made from its pages leaves a whole list of its own behind.
+TEST_F(ManyMonths, monthsBuiltTogether_listEveryPageInOrderAndLeaveWholeLists)
+{
+    const QList<ContentsRow> rows = all();
+    ASSERT_EQ(rows.size(), 4 * 12 * 3 + 1);
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const auto at = [&](qsizetype k) {
+            return rows.at(k).year.toInt() * 10000 + rows.at(k).month.toInt() * 100 + rows.at(k).day.toInt();
+        };
+        ASSERT_LT(at(i - 1), at(i)) << i;
+    }
+    EXPECT_TRUE(shown(rows).contains(expected.constFirst()));
+    EXPECT_EQ(shown(rows).filter(QRegularExpression(u"^1 \\d+-\\d+-15 "_s)).size(), 48);
+    EXPECT_EQ(shown(rows).filter(QRegularExpression(u"^1 "_s)).size(), 48);
+    // The lists now hold every month: the same rows come back from them.
+    for (int y = 2001; y <= 2004; ++y)
+        for (int m = 1; m <= 12; ++m)
+            EXPECT_TRUE(QFile::exists(cachePath(ListCash::fileName(y, m)))) << y << m;
+    EXPECT_EQ(shown(all()), shown(rows));
+}
+
+// A stop asked for while months are built lists nothing, and every month
+// list there is whole: read back, it gives the month's rows.
+TEST_F(ManyMonths, aStopWhileMonthsAreBuilt_listsNothingAndLeavesOnlyWholeLists)
+{
+    // The stop comes once more than 69 of the 145 pages are done (unless
+    // the other threads took every month before this one told anything:
+    // then the list is whole).
+    StopPast step(69);
+    const QList<ContentsRow> rows = builder.flatList(Date::fromYmd(1904, 1, 1), Date::fromYmd(2037, 12, 31), false,
+                                                     [&step](int done, int) { step.tell(done); }, &step);
+    EXPECT_EQ(rows.isEmpty(), step.stopRequested());
+    EXPECT_TRUE(rows.isEmpty() || rows.size() == 4 * 12 * 3 + 1);
+    int kept = 0;
+    for (int y = 2001; y <= 2004; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+            QFile f(cachePath(ListCash::fileName(y, m)));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            ++kept;
+            const QByteArray bytes = f.readAll();
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            const qsizetype records = ListCash::read(buffer).size();
+            EXPECT_GE(records, 3) << y << m;
+            EXPECT_EQ(bytes.count('\r'), 7 * records) << y << m;
+        }
+    }
+    EXPECT_GE(kept, 24);
+    EXPECT_EQ(QDir(builder.cacheFolder()).entryList(QDir::Hidden | QDir::Files).filter(u".mwtmp"_s), QStringList());
+    EXPECT_EQ(shown(all()).size(), 4 * 12 * 3 + 1);
 }

@@ -152,6 +152,43 @@ TEST_F(ContentsWindowTest, allPagesOpensOneWindowWithCountAndReplacesOnlyItsOwnT
     EXPECT_EQ(windowKind(all), WindowKind::Contents);
 }
 
+// The view reads each cell through the list's model: a row made from its
+// page and the same row read back from the month list show the same texts,
+// the date and count centred and right-aligned, the mark box, and keep a
+// mark given afterwards with their texts.
+TEST_F(ContentsWindowTest, rowsFromPagesAndFromMonthLists_showTheSameCells)
+{
+    writePage(2005, 1, 3, "一月\rです");
+    textWindow();
+    const QStringList texts{QString(), u"2005"_s, u"1"_s, u"3"_s, u"5"_s, u"　一月です"_s};
+    const QVariant none;
+    const QList<QVariant> alignments{none,
+                                     QVariant::fromValue(Qt::Alignment(Qt::AlignCenter)),
+                                     QVariant::fromValue(Qt::Alignment(Qt::AlignCenter)),
+                                     QVariant::fromValue(Qt::Alignment(Qt::AlignCenter)),
+                                     QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)),
+                                     none};
+    for (const char *from : {"pages", "month list"}) {
+        SCOPED_TRACE(from);
+        Mokuji();
+        List *all = titled(u"もくじ（全ページ）"_s);
+        ASSERT_TRUE(all);
+        QAbstractItemModel *model = all->itiran->model();
+        ASSERT_EQ(model->rowCount(), 1);
+        for (int c = 0; c < 6; ++c) {
+            const QModelIndex cell = model->index(0, c);
+            EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), texts.at(c)) << c;
+            EXPECT_EQ(cell.data(Qt::TextAlignmentRole), alignments.at(c)) << c;
+            EXPECT_EQ(cell.data(Qt::CheckStateRole), c == 0 ? QVariant(int(Qt::Unchecked)) : none) << c;
+        }
+    }
+    List *all = titled(u"もくじ（全ページ）"_s);
+    all->itiran->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(all->itiran->model()->index(0, 0).data(Qt::CheckStateRole), QVariant(int(Qt::Checked)));
+    for (int c = 1; c < 6; ++c)
+        EXPECT_EQ(all->itiran->topLevelItem(0)->text(c), texts.at(c)) << c;
+}
+
 TEST_F(ContentsWindowTest, choosingARowTurnsTheDiaryAndTheCountFollows)
 {
     writePage(2005, 1, 3, "一月");

@@ -168,6 +168,69 @@ TEST(FindAll, progressStepsEvery24thItem)
     EXPECT_EQ(steps, (std::vector<int>{0, 24, 48}));
 }
 
+// A diary of more pages than one run of the read-ahead (1,000 days, the
+// word on every seventh, every fifth marked, one page broken): the hits,
+// their order, the marks, the progress and the find-next list are those of
+// the page-by-page walk, in every scope.
+TEST(FindAll, manyPages_readAhead_findsInOrderAsOnePageAtATime)
+{
+    DiaryFixture fx;
+    const Date first = ymd(2001, 1, 1);
+    for (int i = 0; i < 1000; ++i)
+        fx.writePage(first.addDays(i), i % 7 == 0 ? "朝の桜と夜の桜" : (i == 500 ? "\xFF桜" : "雨"), i % 5 == 0 ? 1 : 0);
+    PageStore store = fx.store();
+    const auto expectedDays = [&](bool markedOnly) {
+        std::vector<Date> days;
+        for (int i = 0; i < 1000; ++i)
+            if ((i % 7 == 0 || i == 500) && (!markedOnly || i % 5 == 0))
+                days.push_back(first.addDays(i));
+        return days;
+    };
+    for (const FindScope scope : {FindScope::AllPages, FindScope::MarkedPages}) {
+        const bool markedOnly = scope == FindScope::MarkedPages;
+        SCOPED_TRACE(markedOnly);
+        std::vector<int> steps;
+        const FindAllResult r =
+            findAll(store, {u"桜"_s, scope, {}, false}, [&](int step, int) { steps.push_back(step); });
+        std::vector<Date> days;
+        QStringList positions;
+        for (const FindHit &h : r.hits) {
+            const qint64 day = h.date.dayNumber() - first.dayNumber();
+            if (days.empty() || days.back() != h.date)
+                days.push_back(h.date);
+            else
+                positions.last() += u',';
+            if (positions.size() < qsizetype(days.size()))
+                positions << QString();
+            positions.last() += QString::number(h.position);
+            EXPECT_EQ(h.marked, day % 5 == 0) << h.pageName.toStdString();
+        }
+        EXPECT_EQ(days, expectedDays(markedOnly));
+        QStringList expectedPositions;
+        for (const Date &d : days)
+            expectedPositions << (d == first.addDays(500) ? u"2"_s : u"3,7"_s);
+        EXPECT_EQ(positions, expectedPositions);
+        std::vector<int> expectedSteps{0};
+        for (int i = 24; i <= 1000; i += 24)
+            expectedSteps.push_back(i);
+        EXPECT_EQ(steps, expectedSteps);
+        QStringList names;
+        for (const Date &d : expectedDays(markedOnly))
+            names << GetDate8Keta(d);
+        EXPECT_EQ(makeFindNextList(store, u"桜"_s, scope), names);
+    }
+    std::vector<Date> thisPage;
+    for (const FindHit &h : findAll(store, {u"桜"_s, FindScope::ThisPage, first.addDays(700), false}).hits)
+        thisPage.push_back(h.date);
+    EXPECT_EQ(thisPage, (std::vector<Date>{first.addDays(700), first.addDays(700)}));
+
+    const FindAllResult marking = findAll(store, {u"桜"_s, FindScope::AllPages, {}, true});
+    EXPECT_EQ(marking.markedPages, expectedDays(false));
+    for (const Date &d : expectedDays(false))
+        EXPECT_NE(fx.labelOf(d), 0);
+    EXPECT_EQ(fx.labelOf(first.addDays(1)), 0);
+}
+
 // The search reads raw bytes and decodes only pages that may hold the word;
 // what it finds must be exactly what a search of every decoded page finds,
 // whatever line breaks, byte-order marks or broken bytes the pages hold.

@@ -107,6 +107,73 @@ TEST_F(DiaryStatsTest, charactersAreCountedAsCharactersNotUtf16Units)
     EXPECT_EQ(s->total, 3);
 }
 
+// A page is counted on its bytes: valid UTF-8 a character per sequence,
+// anything else as the decoder reads it. The edges of each sequence length,
+// and the forms that only look valid (overlong, surrogate, beyond U+10FFFF,
+// cut off), each alone on a page.
+TEST_F(DiaryStatsTest, pageBytes_countAsTheDecoderReadsThem)
+{
+    const struct
+    {
+        QByteArray bytes;
+        qint64 characters;
+    } cases[] = {
+        {"ab\r\n", 4},                                   // a line end of two is two as stored
+        {"\xC2\x80\xDF\xBF", 2},                          // two-byte, lowest and highest
+        {"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80", 3},       // leads with a narrower second byte
+        {"\xE3\x81\x82\xEF\xBF\xBF", 2},                  // the common range, a noncharacter too
+        {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", 2},          // four-byte, lowest and highest
+        {"a\xC0\xAF" "b", 4},                               // overlong two-byte
+        {"a\xE0\x9F\xBF" "b", 5},                           // overlong three-byte
+        {"a\xED\xA0\x80" "b", 5},                           // a surrogate
+        {"a\xF4\x90\x80\x80" "b", 6},                       // beyond U+10FFFF
+        {"a\xF5\x80\x80\x80", 5},                          // no lead byte
+        {"a\x80" "b", 3},                                   // a lone continuation
+        {"\xE3\x81\x82\xE3\x81", 3},                       // cut at the end
+        {"\xE3\x81" "a", 3},                                // cut in the middle
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        QFile f(diary() + u"/20240301"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        const auto s = computeDiaryStats(diary(), Date::fromYmd(2024, 3, 1));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->total, c.characters);
+    }
+}
+
+// More pages than one run of the counting threads: the figures, the pages
+// that name the longest and the shortest (the later of equals, marked) and
+// the progress are those of counting one page after another.
+TEST_F(DiaryStatsTest, manyPages_countedTogether_giveTheFiguresOfOnePageAtATime)
+{
+    const Date first = Date::fromYmd(2001, 1, 1);
+    qint64 total = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int n = i == 300 || i == 700 ? 60 : i % 50 + 1;
+        total += n;
+        page(GetDate8Keta(first.addDays(i)), QString(n, u'字'));
+    }
+    QList<int> told;
+    const auto s = computeDiaryStats(diary(), first.addDays(999), [&](int i, int n) {
+        told << i;
+        EXPECT_EQ(n, 1000);
+    });
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->pages, 1000);
+    EXPECT_EQ(s->total, total);
+    EXPECT_EQ(s->longest, 60);
+    EXPECT_EQ(s->longestDate, systemShortDate(first.addDays(700)) + u" a.o.d."_s);
+    EXPECT_EQ(s->shortest, 1);
+    EXPECT_EQ(s->shortestDate, systemShortDate(first.addDays(950)) + u" a.o.d."_s);
+    QList<int> expected;
+    for (int i = 30; i <= 1000; i += 30)
+        expected << i;
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(DiaryStatsTest, firstPageAfterToday_neverDividesByZero)
 {
     page(u"20240302"_s, u"abc"_s);
