@@ -4,6 +4,7 @@
 #include "app/page_names.h"
 #include "diary/page_file.h"
 #include "diary/page_folder.h"
+#include "diary/page_threads.h"
 #include "diary/page_store.h"
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
@@ -21,7 +22,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -651,17 +651,7 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
             }
         }
     };
-    const std::size_t threads =
-        std::min<std::size_t>({months.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
-    {
-        std::vector<std::unique_ptr<PageFolder>> folders;
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t) {
-            folders.push_back(std::make_unique<PageFolder>(m_store.diaryFolder()));
-            helpers.emplace_back([&takeMonths, pages = folders.back().get()] { takeMonths(*pages, false); });
-        }
-        takeMonths(folder, true);
-    } // the helpers are joined here
+    onPageThreads(m_store.diaryFolder(), folder, pageThreadCount(months.size()), takeMonths);
     if (stop)
         return {};
     for (Month &m : months) {

@@ -3,13 +3,13 @@
 #include "app/page_names.h"
 #include "diary/page_file.h"
 #include "diary/page_folder.h"
+#include "diary/page_threads.h"
 #include "diary/page_store.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -106,8 +106,7 @@ void scanPagesReadAhead(const PageStore &store, const QString &word, bool marked
     const int count = int(numbers.size());
     constexpr int kRun = 256;
     const int runs = (count + kRun - 1) / kRun;
-    const std::size_t threads =
-        std::min<std::size_t>({std::size_t(runs), 4, std::max(1u, std::thread::hardware_concurrency())});
+    const std::size_t threads = pageThreadCount(std::size_t(runs));
     if (threads < 2 || word.isEmpty()) {
         scanPages(store, word, markedOnly, skip, hit, progress, progressStep);
         return;
@@ -169,21 +168,13 @@ void scanPagesReadAhead(const PageStore &store, const QString &word, bool marked
             all[std::size_t(told)].found = {};
         }
     };
-    {
-        std::vector<std::unique_ptr<PageFolder>> folders;
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t) {
-            folders.push_back(std::make_unique<PageFolder>(store.diaryFolder()));
-            helpers.emplace_back([&readRun, pages = folders.back().get()] {
-                QByteArray buffer;
-                while (readRun(*pages, buffer)) {
-                }
-            });
-        }
+    onPageThreads(store.diaryFolder(), folder, threads, [&](const PageFolder &pages, bool here) {
         QByteArray buffer;
-        while (readRun(folder, buffer))
-            handOn();
-    } // the helpers are joined here
+        while (readRun(pages, buffer)) {
+            if (here)
+                handOn();
+        }
+    });
     handOn();
 }
 

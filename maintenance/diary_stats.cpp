@@ -2,12 +2,12 @@
 
 #include "app/page_names.h"
 #include "diary/page_folder.h"
+#include "diary/page_threads.h"
 #include "maintenance/export_backup.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -94,8 +94,7 @@ std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Da
     // order as the runs are done and tells the progress as before.
     constexpr int kRun = 256;
     const int runs = (count + kRun - 1) / kRun;
-    const std::size_t threads =
-        std::min<std::size_t>({std::size_t(runs), 4, std::max(1u, std::thread::hardware_concurrency())});
+    const std::size_t threads = pageThreadCount(std::size_t(runs));
     std::vector<int> counts(pages.size());
     std::unique_ptr<std::atomic<bool>[]> counted(new std::atomic<bool>[std::size_t(runs)]);
     for (int r = 0; r < runs; ++r)
@@ -142,21 +141,13 @@ std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Da
             }
         }
     };
-    {
-        std::vector<std::unique_ptr<PageFolder>> folders;
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t) {
-            folders.push_back(std::make_unique<PageFolder>(diaryFolder));
-            helpers.emplace_back([&countRun, pageFolder = folders.back().get()] {
-                QByteArray bytes;
-                while (countRun(*pageFolder, bytes)) {
-                }
-            });
-        }
+    onPageThreads(diaryFolder, folder, threads, [&](const PageFolder &pages, bool here) {
         QByteArray bytes;
-        while (countRun(folder, bytes))
-            takeCounts();
-    } // the helpers are joined here
+        while (countRun(pages, bytes)) {
+            if (here)
+                takeCounts();
+        }
+    });
     takeCounts();
     s.days = today.dayNumber() - s.firstDay.dayNumber() + 1;
     return s;
