@@ -301,14 +301,18 @@ QByteArray largePage(int shape)
     }
 }
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void BM_Window_TurnToLargePage(benchmark::State &state)
 {
     TextWindow *w = shownWindow();
     const QString path = g_diary->diary() + u'/' + GetDate8Keta(g_later);
-    QFile file(path);
-    (void)file.open(QIODevice::ReadOnly);
-    const QByteArray original = file.readAll();
-    file.close();
+    const QByteArray original = fileBytes(path);
     const QByteArray large = largePage(int(state.range(0)));
     auto put = [&path](const QByteArray &bytes) {
         QFile out(path);
@@ -342,11 +346,8 @@ void BM_Window_TurnToLargePage(benchmark::State &state)
         settle();
         state.ResumeTiming();
     }
-    file.setFileName(path);
-    (void)file.open(QIODevice::ReadOnly);
-    if (file.readAll() != large)
+    if (fileBytes(path) != large)
         state.SkipWithError("the large page was rewritten");
-    file.close();
     put(original);
     state.counters["page_mb"] = double(large.size()) / (1 << 20);
     state.counters["turn_ms"] = turnMs;
@@ -393,10 +394,7 @@ void BM_Window_TurnToHeldPage(benchmark::State &state)
 {
     TextWindow *w = shownWindow();
     const QString path = g_diary->diary() + u'/' + GetDate8Keta(g_later);
-    QFile file(path);
-    (void)file.open(QIODevice::ReadOnly);
-    const QByteArray original = file.readAll();
-    file.close();
+    const QByteArray original = fileBytes(path);
     const QByteArray line = state.range(0) == 0
                                 ? u"今日は朝から雨が降っていた。仕事の帰りに本屋へ寄って、古い旅行記を一冊買った。\r"_s.toUtf8()
                                 : QByteArray("It rained from the morning on; on the way home I bought an old travel book.\r");

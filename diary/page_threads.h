@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <thread>
@@ -36,4 +37,36 @@ void onPageThreads(const QString &diaryFolder, const PageFolder &own, std::size_
         helpers.emplace_back([&work, pages = folders.back().get()] { work(*pages, false); });
     }
     work(own, true);
+}
+
+// How many items a run of the work below holds.
+inline constexpr int kPageRun = 256;
+
+// Work over `count` items in runs of kPageRun, on up to four threads, taken in
+// order: `read(pages, buffer, run, first, end)` does the items [first, end)
+// of a run on whichever thread takes it (with that thread's handle and a
+// buffer of its own), and `take(run, first, end)` takes them on the calling
+// thread, run after run, as soon as each and all before it are read.
+template <typename Read, typename Take>
+void onPageThreadsInOrder(const QString &diaryFolder, const PageFolder &own, int count, Read &&read, Take &&take)
+{
+    const int runs = (count + kPageRun - 1) / kPageRun;
+    const auto endOf = [count](int run) { return std::min(count, (run + 1) * kPageRun); };
+    std::vector<std::atomic<bool>> done(static_cast<std::size_t>(runs));
+    std::atomic<int> next{0};
+    int taken = 0;
+    const auto takeRead = [&] {
+        for (; taken < runs && done[std::size_t(taken)].load(std::memory_order_acquire); ++taken)
+            take(taken, taken * kPageRun, endOf(taken));
+    };
+    onPageThreads(diaryFolder, own, pageThreadCount(std::size_t(runs)), [&](const PageFolder &pages, bool here) {
+        QByteArray buffer;
+        for (int run; (run = next.fetch_add(1)) < runs;) {
+            read(pages, buffer, run, run * kPageRun, endOf(run));
+            done[std::size_t(run)].store(true, std::memory_order_release);
+            if (here)
+                takeRead();
+        }
+    });
+    takeRead();
 }

@@ -7,9 +7,7 @@
 #include "diary/page_store.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +59,19 @@ QByteArray rawProbe(const QString &word)
 // from one open file and only a checked page's text is read; elsewhere
 // label() reads the mark of a page that hit. A page that cannot be read is
 // passed over in every scope.
+// Reads the page into `bytes` when it is to be searched (in the checked
+// scope only a checked page, its mark in `mark`) and its raw bytes may hold
+// the word's `probe`.
+bool readIfItMayHold(const PageFolder &folder, int number, bool markedOnly, const QByteArray &probe,
+                     QByteArray &bytes, int *mark)
+{
+    if (markedOnly ? folder.readIfMarked(number, bytes, mark) != PageFolder::Marked::Read
+                   : !folder.read(number, bytes))
+        return false;
+    return probe.isEmpty() ||
+           ::memmem(bytes.constData(), size_t(bytes.size()), probe.constData(), size_t(probe.size()));
+}
+
 template <typename Skip, typename Hit>
 void scanPages(const PageStore &store, const QString &word, bool markedOnly, Skip skip, Hit hit,
                const std::function<void(int, int)> &progress, int progressStep)
@@ -82,13 +93,8 @@ void scanPages(const PageStore &store, const QString &word, bool markedOnly, Ski
         if (skip(number))
             continue;
         int mark = 0;
-        if (markedOnly ? folder.readIfMarked(number, bytes, &mark) != PageFolder::Marked::Read
-                       : !folder.read(number, bytes))
-            continue;
-        if (!probe.isEmpty() &&
-            !::memmem(bytes.constData(), size_t(bytes.size()), probe.constData(), size_t(probe.size())))
-            continue;
-        hit(number, bytes, [&] { return markedOnly ? mark : folder.label(number); });
+        if (readIfItMayHold(folder, number, markedOnly, probe, bytes, &mark))
+            hit(number, bytes, [&] { return markedOnly ? mark : folder.label(number); });
     }
 }
 
@@ -102,80 +108,48 @@ template <typename Skip, typename Hit>
 void scanPagesReadAhead(const PageStore &store, const QString &word, bool markedOnly, Skip skip, Hit hit,
                         const std::function<void(int, int)> &progress, int progressStep)
 {
-    const std::vector<int> numbers = store.pageNumbers();
-    const int count = int(numbers.size());
-    constexpr int kRun = 256;
-    const int runs = (count + kRun - 1) / kRun;
-    const std::size_t threads = pageThreadCount(std::size_t(runs));
-    if (threads < 2 || word.isEmpty()) {
+    if (word.isEmpty()) {
         scanPages(store, word, markedOnly, skip, hit, progress, progressStep);
         return;
     }
+    const std::vector<int> numbers = store.pageNumbers();
+    const int count = int(numbers.size());
     if (progress)
         progress(0, count);
     const PageFolder folder(store.diaryFolder());
     const QByteArray probe = rawProbe(word);
     struct Found
     {
-        int i; // from 1, as the progress counts
+        int i; // from 0
         QByteArray bytes;
         int mark;
     };
-    struct Run
-    {
-        std::vector<Found> found;
-        std::atomic<bool> read{false};
-    };
-    std::vector<Run> all(static_cast<std::size_t>(runs));
-    std::atomic<int> nextRun{0};
-    // Reads the next run not yet taken; false when none is left.
-    const auto readRun = [&](const PageFolder &pages, QByteArray &buffer) {
-        const int r = nextRun.fetch_add(1);
-        if (r >= runs)
-            return false;
-        Run &run = all[std::size_t(r)];
-        for (int i = r * kRun + 1; i <= std::min(count, (r + 1) * kRun); ++i) {
-            const int number = numbers[size_t(i - 1)];
-            if (skip(number))
-                continue;
-            int mark = 0;
-            if (markedOnly ? pages.readIfMarked(number, buffer, &mark) != PageFolder::Marked::Read
-                           : !pages.read(number, buffer))
-                continue;
-            if (!probe.isEmpty() &&
-                !::memmem(buffer.constData(), size_t(buffer.size()), probe.constData(), size_t(probe.size())))
-                continue;
-            run.found.push_back({i, buffer, mark});
-        }
-        run.read.store(true, std::memory_order_release);
-        return true;
-    };
-    int told = 0; // runs handed on
-    const auto handOn = [&] {
-        for (; told < runs && all[std::size_t(told)].read.load(std::memory_order_acquire); ++told) {
-            const std::vector<Found> &found = all[std::size_t(told)].found;
-            auto next = found.begin();
-            for (int i = told * kRun + 1; i <= std::min(count, (told + 1) * kRun); ++i) {
-                if (progress && progressStep > 0 && i % progressStep == 0)
-                    progress(i, count);
-                if (next == found.end() || next->i != i)
+    // The pages of each run that may hold the word, until the run is taken.
+    std::vector<std::vector<Found>> found(std::size_t((count + kPageRun - 1) / kPageRun));
+    onPageThreadsInOrder(
+        store.diaryFolder(), folder, count,
+        [&](const PageFolder &pages, QByteArray &buffer, int run, int first, int end) {
+            for (int i = first; i < end; ++i) {
+                const int number = numbers[size_t(i)];
+                int mark = 0;
+                if (!skip(number) && readIfItMayHold(pages, number, markedOnly, probe, buffer, &mark))
+                    found[std::size_t(run)].push_back({i, buffer, mark});
+            }
+        },
+        [&](int run, int first, int end) {
+            auto next = found[std::size_t(run)].cbegin();
+            for (int i = first; i < end; ++i) {
+                if (progress && progressStep > 0 && (i + 1) % progressStep == 0)
+                    progress(i + 1, count);
+                if (next == found[std::size_t(run)].cend() || next->i != i)
                     continue;
-                const int number = numbers[size_t(i - 1)];
+                const int number = numbers[size_t(i)];
                 const int mark = next->mark;
                 hit(number, next->bytes, [&] { return markedOnly ? mark : folder.label(number); });
                 ++next;
             }
-            all[std::size_t(told)].found = {};
-        }
-    };
-    onPageThreads(store.diaryFolder(), folder, threads, [&](const PageFolder &pages, bool here) {
-        QByteArray buffer;
-        while (readRun(pages, buffer)) {
-            if (here)
-                handOn();
-        }
-    });
-    handOn();
+            found[std::size_t(run)] = {};
+        });
 }
 
 } // namespace

@@ -5,9 +5,6 @@
 #include "diary/page_threads.h"
 #include "maintenance/export_backup.h"
 
-#include <algorithm>
-#include <atomic>
-#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -92,35 +89,21 @@ std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Da
     // reading thousands of small files is mostly the system's work per
     // file, which runs side by side. This thread takes the counts in page
     // order as the runs are done and tells the progress as before.
-    constexpr int kRun = 256;
-    const int runs = (count + kRun - 1) / kRun;
-    const std::size_t threads = pageThreadCount(std::size_t(runs));
     std::vector<int> counts(pages.size());
-    std::unique_ptr<std::atomic<bool>[]> counted(new std::atomic<bool>[std::size_t(runs)]);
-    for (int r = 0; r < runs; ++r)
-        counted[std::size_t(r)] = false;
-    std::atomic<int> nextRun{0};
-    // Counts the next run not yet taken; false when none is left.
-    const auto countRun = [&](const PageFolder &pageFolder, QByteArray &bytes) {
-        const int r = nextRun.fetch_add(1);
-        if (r >= runs)
-            return false;
-        for (int i = r * kRun; i < std::min(count, (r + 1) * kRun); ++i) {
-            // A page that cannot be read counts as an empty one.
-            counts[size_t(i)] = pageFolder.read(pages[size_t(i)], bytes) ? int(characterCountOf(bytes)) : 0;
-        }
-        counted[std::size_t(r)].store(true, std::memory_order_release);
-        return true;
-    };
     // The progress display counts every item of the folder, pages or not,
     // and moves at every 30th; the pages are spread over the items.
     int nextTell = 30;
-    int taken = 0; // runs taken into the figures
-    const auto takeCounts = [&] {
-        for (; taken < runs && counted[std::size_t(taken)].load(std::memory_order_acquire); ++taken) {
-            for (int i = taken * kRun + 1; i <= std::min(count, (taken + 1) * kRun); ++i) {
-                for (const int at = int(qint64(i) * items / count); progress && at >= nextTell;
-                     nextTell += 30)
+    onPageThreadsInOrder(
+        diaryFolder, folder, count,
+        [&](const PageFolder &pageFolder, QByteArray &bytes, int, int first, int end) {
+            for (int i = first; i < end; ++i) {
+                // A page that cannot be read counts as an empty one.
+                counts[size_t(i)] = pageFolder.read(pages[size_t(i)], bytes) ? int(characterCountOf(bytes)) : 0;
+            }
+        },
+        [&](int, int first, int end) {
+            for (int i = first + 1; i <= end; ++i) {
+                for (const int at = int(qint64(i) * items / count); progress && at >= nextTell; nextTell += 30)
                     progress(nextTell, items);
                 const int number = pages[size_t(i - 1)];
                 ++s.pages;
@@ -139,16 +122,7 @@ std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Da
                     }
                 }
             }
-        }
-    };
-    onPageThreads(diaryFolder, folder, threads, [&](const PageFolder &pages, bool here) {
-        QByteArray bytes;
-        while (countRun(pages, bytes)) {
-            if (here)
-                takeCounts();
-        }
-    });
-    takeCounts();
+        });
     s.days = today.dayNumber() - s.firstDay.dayNumber() + 1;
     return s;
 }

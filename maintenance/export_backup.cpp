@@ -234,9 +234,8 @@ int openTargetFolder(const QString &target, QStringList *failures)
 class SyncAlong
 {
 public:
-    explicit SyncAlong(const QString &target)
-        : m_fd(::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                      O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    // `folder`: any folder on the target's file system; it is not kept.
+    explicit SyncAlong(int folder) : m_fd(::fcntl(folder, F_DUPFD_CLOEXEC, 0))
     {
         if (m_fd.get() >= 0)
             m_thread = std::thread([this] { run(); });
@@ -307,15 +306,6 @@ void removeTreeAt(int parent, const char *name)
     }
     if (::unlinkat(parent, name, AT_REMOVEDIR) != 0)
         qCWarning(lcMaintenance) << "backup: the unfinished copy" << name << "stays:" << errnoText(errno);
-}
-
-// Copies source into the folder `to` (made and opened by the caller);
-// false when the copy was asked to stop.
-bool copyFolderInto(int source, int to, const QString &shown, QStringList *failures, WorkStep *step)
-{
-    TreeCopy copy(failures, step);
-    copy.copyFolder(source, to, shown);
-    return !copy.stopped();
 }
 
 void copyInto(int source, const QString &sourcePath, const QString &target, QStringList *failures)
@@ -523,8 +513,8 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
     };
     bool complete = true;
     {
-        SyncAlong syncing(target);
-        TreeCopy copy(&failures);
+        SyncAlong syncing(parent.get());
+        TreeCopy copy(&failures, step);
         UniqueFd to(intoExisting ? UniqueFd(openTargetFolder(target, &failures))
                                  : UniqueFd(::openat(parent.get(), madeName.constData(),
                                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
@@ -532,7 +522,8 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
             if (failures.isEmpty())
                 copy.failed(target, errnoText(errno));
         } else {
-            complete = copyFolderInto(root.get(), to.get(), target, &failures, step);
+            copy.copyFolder(root.get(), to.get(), target);
+            complete = !copy.stopped();
         }
     }
     if (!complete) {
