@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -144,7 +145,8 @@ public:
             failed(itemPath(folderShown, name), result.detail.isEmpty() ? result.reason : result.detail);
     }
 
-    void copyFolder(int from, int to, const QString &shown)
+    // False when the folder could not be listed (and nothing was copied).
+    bool copyFolder(int from, int to, const QString &shown)
     {
         const int listFd = ::dup(from);
         DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
@@ -152,7 +154,7 @@ public:
             if (listFd >= 0)
                 ::close(listFd);
             failed(shown, errnoText(errno));
-            return;
+            return false;
         }
         while (const struct dirent *entry = ::readdir(dir)) {
             if (m_stopped || (m_step && m_step->stopRequested())) {
@@ -189,6 +191,7 @@ public:
             // Links, sockets and the like are neither followed nor copied.
         }
         ::closedir(dir);
+        return true;
     }
 
 private:
@@ -274,8 +277,9 @@ private:
 };
 
 // Removes the folder `name` inside `parent` with all it holds, from
-// handles and never through a link: a backup's own unfinished copy.
-void removeTreeAt(int parent, const char *name)
+// handles and never through a link: a backup's own unfinished copy. False
+// when the folder stays.
+bool removeTreeAt(int parent, const char *name)
 {
     UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() >= 0) {
@@ -304,8 +308,90 @@ void removeTreeAt(int parent, const char *name)
             ::close(listFd);
         }
     }
-    if (::unlinkat(parent, name, AT_REMOVEDIR) != 0)
-        qCWarning(lcMaintenance) << "backup: the unfinished copy" << name << "stays:" << errnoText(errno);
+    if (backupCalls().removeFolder(parent, name) == 0 || errno == ENOENT)
+        return true;
+    qCWarning(lcMaintenance) << "backup: the unfinished copy" << name << "stays:" << errnoText(errno);
+    return false;
+}
+
+// A hidden name of the backups too long to be named after their target.
+constexpr char kShortStem[] = "morrowleaf-backup";
+
+// The hidden name of a new backup while it is made: "." stem "." PID "-" N
+// ".partial". The process's number lets a later backup tell the copies of
+// a process that was killed from those still being made.
+QByteArray partialName(const QByteArray &stem, int attempt)
+{
+    return '.' + stem + '.' + QByteArray::number(qulonglong(::getpid())) + '-' + QByteArray::number(attempt) +
+           ".partial";
+}
+
+// A decimal number as partialName() writes it (no sign, no leading zero);
+// advances `at` past it.
+bool readNumber(const char *&at, qulonglong limit, qulonglong *value)
+{
+    if (*at < '0' || *at > '9' || (*at == '0' && at[1] >= '0' && at[1] <= '9'))
+        return false;
+    qulonglong n = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        n = n * 10 + qulonglong(*at - '0');
+        if (n > limit)
+            return false;
+    }
+    *value = n;
+    return true;
+}
+
+// The process that made `name`, when it is exactly partialName(stem, …) of
+// some process; 0 otherwise.
+pid_t partialMaker(const char *name, const QByteArray &stem)
+{
+    if (name[0] != '.' || std::strncmp(name + 1, stem.constData(), size_t(stem.size())) != 0)
+        return 0;
+    const char *at = name + 1 + stem.size();
+    qulonglong pid = 0;
+    qulonglong attempt = 0;
+    if (*at++ != '.' || !readNumber(at, 0x7fffffff, &pid) || pid == 0 || *at++ != '-' ||
+        !readNumber(at, 1000000, &attempt) || std::strcmp(at, ".partial") != 0)
+        return 0;
+    return pid_t(pid);
+}
+
+// Removes the hidden copies that backups named `finalName` (or too long for
+// it) left in `parent` when their process was killed: only folders of this
+// user under exactly such a name, and only when their process no longer
+// runs. A process that runs (this one, or another that took the number
+// again) keeps its folder.
+void removeKilledPartials(int parent, const QByteArray &finalName)
+{
+    const int listFd = ::dup(parent);
+    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    std::vector<std::string> stale;
+    const QByteArray shortStem(kShortStem);
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+            continue;
+        pid_t maker = partialMaker(entry->d_name, finalName);
+        if (maker == 0)
+            maker = partialMaker(entry->d_name, shortStem);
+        if (maker == 0 || maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH)
+            continue;
+        stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string &name : stale) {
+        struct stat info;
+        if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        qCInfo(lcMaintenance) << "backup: removing the copy a killed backup left:" << name.c_str();
+        removeTreeAt(parent, name.c_str());
+    }
 }
 
 void copyInto(int source, const QString &sourcePath, const QString &target, QStringList *failures)
@@ -472,6 +558,21 @@ void DoBackUp(const QString &source, const QString &target, QStringList *failure
     copyInto(from.get(), source, target, failures);
 }
 
+BackupCalls &backupCalls()
+{
+    static BackupCalls calls{
+        [](int folder, const char *from, const char *to) {
+            const int renamed = ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+            if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) // a file system without the flag
+                return ::renameat(folder, from, folder, to);
+            return renamed;
+        },
+        [](int folder) { return ::fsync(folder); },
+        [](int folder, const char *name) { return ::unlinkat(folder, name, AT_REMOVEDIR); },
+    };
+    return calls;
+}
+
 MaintenanceResult backupTree(const QString &dataRoot, const QString &target, WorkStep *step)
 {
     if (isInsideFolder(target, dataRoot))
@@ -490,28 +591,41 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         return {MaintenanceResult::Failed, target + u"（"_s + errnoText(error) + u"）"_s};
     }
     const QByteArray finalName = QFile::encodeName(targetInfo.fileName());
+    removeKilledPartials(parent.get(), finalName);
     struct stat existing;
     const bool intoExisting = ::fstatat(parent.get(), finalName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     // A new backup is made under a hidden name of its own beside the
-    // target, so nothing under the target's name is ever a part copy.
+    // target, so nothing under the target's name is ever a part copy. A
+    // target name near the longest a name can be leaves no room for the
+    // hidden name's additions: that backup takes a short one.
     QByteArray madeName = finalName;
     if (!intoExisting) {
+        QByteArray stem = finalName;
         for (int attempt = 0;; ++attempt) {
-            madeName = '.' + finalName + '.' + QByteArray::number(qulonglong(::getpid())) + '-' +
-                       QByteArray::number(attempt) + ".partial";
+            madeName = partialName(stem, attempt);
             if (::mkdirat(parent.get(), madeName.constData(), 0700) == 0)
                 break;
+            if (errno == ENAMETOOLONG && stem != kShortStem) {
+                stem = kShortStem;
+                attempt = -1;
+                continue;
+            }
             if (errno != EEXIST || attempt >= 100) {
                 const int error = errno;
                 return {MaintenanceResult::Failed, target + u"（"_s + errnoText(error) + u"）"_s};
             }
         }
     }
-    const auto dropMade = [&] {
-        if (!intoExisting)
-            removeTreeAt(parent.get(), madeName.constData());
+    // Removes the copy being made; when its folder stays, the words that
+    // tell the user where, for the end of the notice.
+    const auto dropMade = [&]() -> QString {
+        if (intoExisting || removeTreeAt(parent.get(), madeName.constData()))
+            return {};
+        return u"\n隠しフォルダ「%1」が残っています。不要なら削除してください。"_s.arg(
+            targetInfo.absolutePath() + u'/' + QFile::decodeName(madeName));
     };
     bool complete = true;
+    bool listed = false;
     {
         SyncAlong syncing(parent.get());
         TreeCopy copy(&failures, step);
@@ -522,7 +636,7 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
             if (failures.isEmpty())
                 copy.failed(target, errnoText(errno));
         } else {
-            copy.copyFolder(root.get(), to.get(), target);
+            listed = copy.copyFolder(root.get(), to.get(), target);
             complete = !copy.stopped();
         }
     }
@@ -530,11 +644,11 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         dropMade();
         return {MaintenanceResult::Stopped, {}};
     }
-    if (!failures.isEmpty()) {
-        dropMade();
-        return {MaintenanceResult::Failed,
-                u"コピーできなかった項目があります（%1件）:\n"_s.arg(failures.size()) + failures.join(u'\n')};
-    }
+    const QString notCopied =
+        u"コピーできなかった項目があります（%1件）:\n"_s.arg(failures.size()) + failures.join(u'\n');
+    // Nothing was copied: there is no backup to keep.
+    if (!listed)
+        return {MaintenanceResult::Failed, notCopied + dropMade()};
     // The copies were written without a sync each: one sync of the target's
     // file system makes them durable before they take the target's name and
     // the user is told they are there.
@@ -542,29 +656,41 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
     if (copied.get() < 0 || AtomicFile::systemCalls().syncFileSystem(copied.get()) != 0) {
         const int error = errno;
         qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);
-        dropMade();
-        return {MaintenanceResult::Failed,
-                u"バックアップをディスクに書き込めませんでした（"_s + errnoText(error) + u"）。"_s};
+        return {MaintenanceResult::Failed, u"バックアップをディスクに書き込めませんでした（"_s +
+                                               errnoText(error) + u"）。"_s + dropMade()};
     }
+    // A backup short of some items is still kept: the rest of the diary is
+    // there, and the notice lists what is missing.
+    QString warning = failures.isEmpty() ? QString() : u"バックアップを作りましたが、"_s + notCopied;
     if (!intoExisting) {
         // The name is taken only when still free: a folder made there
         // meanwhile is not replaced.
-        int renamed = ::renameat2(parent.get(), madeName.constData(), parent.get(), finalName.constData(),
-                                  RENAME_NOREPLACE);
-        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) // a file system without the flag
-            renamed = ::renameat(parent.get(), madeName.constData(), parent.get(), finalName.constData());
-        if (renamed != 0) {
+        if (backupCalls().renameNoReplace(parent.get(), madeName.constData(), finalName.constData()) != 0) {
             const int error = errno;
-            dropMade();
-            return {MaintenanceResult::Failed, target + u"（"_s + errnoText(error) + u"）"_s};
+            qCWarning(lcMaintenance) << "backup: the copy could not take its name" << target
+                                     << errnoText(error);
+            return {
+                MaintenanceResult::Failed,
+                u"バックアップは作られていません。できあがったコピーを「%1」として置けませんでした（%2）。"_s
+                        .arg(target, errnoText(error)) +
+                    dropMade()};
         }
         // The complete copy has its name; the name itself is made durable
-        // before success is told.
-        if (::fsync(parent.get()) != 0) {
+        // before success is told. Where that fails, the backup is there
+        // all the same, only perhaps not yet on the disk.
+        if (backupCalls().fsyncFolder(parent.get()) != 0) {
             const int error = errno;
-            return {MaintenanceResult::Failed,
-                    u"バックアップをディスクに書き込めませんでした（"_s + errnoText(error) + u"）。"_s};
+            qCWarning(lcMaintenance) << "backup: sync of the folder of" << target
+                                     << "failed:" << errnoText(error);
+            warning =
+                warning.isEmpty()
+                    ? u"バックアップを作りましたが、まだディスクに書き込まれていないおそれがあります（%1）。"_s
+                          .arg(errnoText(error))
+                    : warning + u"\nまた、まだディスクに書き込まれていないおそれがあります（%1）。"_s.arg(
+                                    errnoText(error));
         }
     }
+    if (!warning.isEmpty())
+        return {MaintenanceResult::DoneWithWarning, warning};
     return {};
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <sys/types.h>
+
 // Carrying the diary out: the pages into one text file, the whole data
 // root into a backup folder. Plain file work; the windows ask for the
 // target and tell the outcome.
@@ -23,9 +26,13 @@ struct MaintenanceResult
         Refused,     // the target lies where the copy would reach itself
         Failed,
         Stopped, // asked to stop on the way: nothing was made, nothing is told
+        // Made and under its name, but the message says what the user must
+        // know: items that could not be copied, or a name that may not be
+        // on the disk yet.
+        DoneWithWarning,
     };
     Status status = Done;
-    QString message; // why, for Refused and Failed
+    QString message; // why, for Refused, Failed and DoneWithWarning
     bool ok() const { return status == Done; }
 };
 
@@ -47,18 +54,49 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
 QString backupDefaultName(const Date &today);
 
 // Copies the tree of dataRoot into target. A missing target is made under a
-// temporary name beside it and given its name only once it is complete and
-// synced; an existing folder receives the items, files of the same name
-// replaced, each whole. Asked by `step` to stop, the copy stops between
-// files: a folder it made is removed, nothing appears under the target's
-// name.
+// hidden name beside it (".NAME.PID-N.partial", or ".morrowleaf-backup.PID-
+// N.partial" where that name would be too long) and given its name only
+// once it is synced; an existing folder receives the items, files of the
+// same name replaced, each whole. Asked by `step` to stop, the copy stops
+// between files: a folder it made is removed, nothing appears under the
+// target's name. Before it starts, the hidden folders that backups of the
+// same name (or of a too long one) left beside the target when their
+// process was killed are removed: those of processes that no longer run.
 // A data root that is itself a link is copied through it; links inside it
 // are neither followed nor copied. Files are made 0600 and folders 0700,
 // check marks travel with the files, and the writers' temporary leftovers
 // stay behind. The copy is made durable once, at the end, before success is
-// reported. A target that is the data root or lies inside it is refused;
-// every folder, file and mark that could not be made is reported.
+// reported. A target that is the data root or lies inside it is refused.
+// Items that could not be copied are listed, and the copy of the rest is
+// kept under the target's name (DoneWithWarning). When the copy cannot be
+// given its name it is removed, and the message says that no backup was
+// made, and where a hidden folder stays if it could not be removed.
 MaintenanceResult backupTree(const QString &dataRoot, const QString &target, WorkStep *step = nullptr);
+
+// The calls the backup makes on the target's folder, replaceable by tests so
+// that a failing rename, folder sync or removal runs the same as root.
+struct BackupCalls
+{
+    // Gives the finished copy the target's name, only while it is free.
+    std::function<int(int folder, const char *from, const char *to)> renameNoReplace;
+    // Makes the new name durable.
+    std::function<int(int folder)> fsyncFolder;
+    // Removes an emptied folder of the unfinished copy.
+    std::function<int(int folder, const char *name)> removeFolder;
+};
+BackupCalls &backupCalls();
+
+class BackupCallsGuard
+{
+public:
+    BackupCallsGuard() : m_saved(backupCalls()) {}
+    ~BackupCallsGuard() { backupCalls() = m_saved; }
+    BackupCallsGuard(const BackupCallsGuard &) = delete;
+    BackupCallsGuard &operator=(const BackupCallsGuard &) = delete;
+
+private:
+    BackupCalls m_saved;
+};
 
 // The recursive copy behind the backup (also used to bring colour sets
 // over): copies source (file or folder) to target, the same way. Each item

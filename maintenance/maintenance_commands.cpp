@@ -25,7 +25,8 @@ SaveTargetHook &saveHook()
 }
 
 // The outcome as the user sees it: the notice after success, the reason
-// after a refusal or failure, nothing when there was nothing to do.
+// after a refusal or failure, the warning after a backup made short of
+// something, nothing when there was nothing to do.
 void tell(const MaintenanceResult &result, const QString &doneNotice)
 {
     switch (result.status) {
@@ -37,6 +38,7 @@ void tell(const MaintenanceResult &result, const QString &doneNotice)
         break;
     case MaintenanceResult::Refused:
     case MaintenanceResult::Failed:
+    case MaintenanceResult::DoneWithWarning:
         beep();
         OKDialog::notice(result.message);
         break;

@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -336,8 +339,8 @@ TEST_F(MaintenanceFiles, export_stoppedOnTheWay_leavesTheOldTargetAndNoTemporary
         if (hadOne)
             put(u"out/all.txt"_s, "old");
         StopAfter step(2);
-        const auto r =
-            exportPages(at(u"Main/Diary"_s), at(u"out/all.txt"_s), ExportKind::AllPages, at(u"Main"_s), &step);
+        const auto r = exportPages(at(u"Main/Diary"_s), at(u"out/all.txt"_s), ExportKind::AllPages,
+                                   at(u"Main"_s), &step);
         EXPECT_EQ(r.status, MaintenanceResult::Stopped);
         EXPECT_EQ(entriesOf(at(u"out"_s)), hadOne ? QStringList{u"all.txt"_s} : QStringList{});
         if (hadOne) {
@@ -426,7 +429,29 @@ TEST_F(MaintenanceFiles, backup_leavesTheWritersLeftoversBehind)
                     .isEmpty());
 }
 
-TEST_F(MaintenanceFiles, backup_failingWritesOrSync_areReportedNotCompleted)
+TEST_F(MaintenanceFiles, backup_failingSyncAtTheEnd_isReportedAndLeavesNothing)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    put(u"Main/Diary/20240302"_s, "def");
+    AtomicFile::SystemCallsGuard guard;
+    AtomicFile::systemCalls().syncFileSystem = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    const QStringList before = entriesOf(dir.path());
+    const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
+    EXPECT_EQ(r.status, MaintenanceResult::Failed);
+    EXPECT_EQ(r.message, u"バックアップをディスクに書き込めませんでした（"_s +
+                             QString::fromLocal8Bit(std::strerror(EIO)) + u"）。"_s);
+    // Nothing that could pass for a backup is left, nor its parts.
+    EXPECT_EQ(entriesOf(dir.path()), before);
+}
+
+// A new backup short of an item was made whole and then deleted while the
+// notice listed what was missing as if the rest were there. The rest is
+// kept, synced and under the target's name as a complete backup is, and
+// the notice says so and lists what is missing.
+TEST_F(MaintenanceFiles, backup_newWithItemsThatCouldNotBeCopied_keepsTheRestUnderItsNameAndListsThem)
 {
     put(u"Main/Diary/20240301"_s, "abc");
     put(u"Main/Diary/20240302"_s, "def");
@@ -448,31 +473,150 @@ TEST_F(MaintenanceFiles, backup_failingWritesOrSync_areReportedNotCompleted)
                  return ::write(fd, data, size);
              };
          }},
-        {"failing rename",
+        {"a file that cannot take its name after the first",
          [](AtomicFile::SystemCalls &c) {
-             c.renameAt = [](int, const char *, int, const char *) {
-                 errno = EIO;
-                 return -1;
-             };
-         }},
-        {"failing sync at the end",
-         [](AtomicFile::SystemCalls &c) {
-             c.syncFileSystem = [](int) {
-                 errno = EIO;
-                 return -1;
+             static int calls;
+             calls = 0;
+             c.renameAt = [](int from, const char *fromName, int to, const char *toName) {
+                 if (++calls > 1) {
+                     errno = EIO;
+                     return -1;
+                 }
+                 return ::renameat(from, fromName, to, toName);
              };
          }},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(at(u"backup"_s)).removeRecursively();
+        const QStringList before = entriesOf(dir.path());
+        QStringList calls;
         AtomicFile::SystemCallsGuard guard;
         c.breakIt(AtomicFile::systemCalls());
-        const QStringList before = entriesOf(dir.path());
+        AtomicFile::systemCalls().syncFileSystem = [&calls](int fd) {
+            calls << u"sync"_s;
+            return ::syncfs(fd);
+        };
+        BackupCallsGuard backupGuard;
+        backupCalls().renameNoReplace =
+            [&calls, rename = backupCalls().renameNoReplace](int folder, const char *from, const char *to) {
+                calls << u"rename to "_s + QFile::decodeName(to);
+                return rename(folder, from, to);
+            };
+
         const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
-        EXPECT_EQ(r.status, MaintenanceResult::Failed) << c.name;
-        EXPECT_FALSE(r.message.isEmpty()) << c.name;
-        // Nothing that could pass for a backup is left, nor its parts.
-        EXPECT_EQ(entriesOf(dir.path()), before) << c.name;
+
+        EXPECT_EQ(r.status, MaintenanceResult::DoneWithWarning);
+        const QStringList lines = r.message.split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << r.message.toStdString();
+        EXPECT_EQ(lines[0], u"バックアップを作りましたが、コピーできなかった項目があります（1件）:"_s);
+        EXPECT_TRUE(lines[1].startsWith(at(u"backup/Diary/2024030"_s))) << lines[1].toStdString();
+        // Synced before it took its name; under its name only, the page
+        // that was copied in it and the one that was not named.
+        EXPECT_EQ(calls, (QStringList{u"sync"_s, u"rename to backup"_s}));
+        QStringList after = before;
+        after << u"backup"_s;
+        after.sort();
+        EXPECT_EQ(entriesOf(dir.path()), after);
+        const QStringList pages = entriesOf(at(u"backup/Diary"_s));
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_EQ(get(u"backup/Diary/"_s + pages[0]), get(u"Main/Diary/"_s + pages[0]));
+        EXPECT_TRUE(lines[1].startsWith(
+            at(u"backup/Diary/"_s + (pages[0].endsWith(u'1') ? u"20240302"_s : u"20240301"_s))));
+    }
+}
+
+// The finished copy could not take the target's name (its folder made
+// read-only meanwhile): it was deleted, an empty hidden folder stayed and
+// the notice named only the target. Nothing hidden stays, and the notice
+// says that no backup was made; where the hidden folder cannot be removed,
+// it says where it is.
+TEST_F(MaintenanceFiles, backup_whoseCopyCannotTakeItsName_leavesNothingHiddenAndSaysNoBackupWasMade)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    put(u"Main/Data/Mrwlf Prefs"_s, "prefs");
+    const QString noName = u"バックアップは作られていません。できあがったコピーを「"_s + at(u"backup"_s) +
+                           u"」として置けませんでした（"_s + QString::fromLocal8Bit(std::strerror(EACCES)) +
+                           u"）。"_s;
+    for (const bool folderStays : {false, true}) {
+        SCOPED_TRACE(folderStays);
+        const QStringList before = entriesOf(dir.path());
+        BackupCallsGuard guard;
+        backupCalls().renameNoReplace = [](int, const char *, const char *) {
+            errno = EACCES;
+            return -1;
+        };
+        if (folderStays) {
+            // As in a folder made read-only: what is inside the copy goes,
+            // the copy's own folder cannot.
+            backupCalls().removeFolder = [remove = backupCalls().removeFolder](int folder, const char *name) {
+                if (QByteArray(name).endsWith(".partial")) {
+                    errno = EACCES;
+                    return -1;
+                }
+                return remove(folder, name);
+            };
+        }
+
+        const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
+
+        EXPECT_EQ(r.status, MaintenanceResult::Failed);
+        if (!folderStays) {
+            EXPECT_EQ(r.message, noName);
+            EXPECT_EQ(entriesOf(dir.path()), before);
+            continue;
+        }
+        QStringList left = entriesOf(dir.path());
+        for (const QString &name : before)
+            left.removeOne(name);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left[0], u".backup.%1-0.partial"_s.arg(::getpid()));
+        EXPECT_TRUE(entriesOf(at(left[0])).isEmpty()) << "no copy of the diary stays hidden";
+        EXPECT_EQ(r.message, noName + u"\n隠しフォルダ「"_s + at(left[0]) +
+                                 u"」が残っています。不要なら削除してください。"_s);
+    }
+}
+
+// The name of a new backup was made durable after the rename; when that
+// sync failed, the backup was told as failed although it was there whole.
+TEST_F(MaintenanceFiles, backup_whoseNameCannotBeSynced_isMadeAndSaysItMayNotBeOnTheDiskYet)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    put(u"Main/Data/Mrwlf Prefs"_s, "prefs");
+    const QString eio = QString::fromLocal8Bit(std::strerror(EIO));
+    for (const bool itemMissing : {false, true}) {
+        SCOPED_TRACE(itemMissing);
+        QDir(at(u"backup"_s)).removeRecursively();
+        BackupCallsGuard guard;
+        backupCalls().fsyncFolder = [](int) {
+            errno = EIO;
+            return -1;
+        };
+        AtomicFile::SystemCallsGuard calls;
+        if (itemMissing) {
+            AtomicFile::systemCalls().write = [](int fd, const void *data, size_t size) -> ssize_t {
+                if (QByteArray::fromRawData(static_cast<const char *>(data), qsizetype(size)) == "prefs") {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                return ::write(fd, data, size);
+            };
+        }
+
+        const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
+
+        EXPECT_EQ(r.status, MaintenanceResult::DoneWithWarning);
+        EXPECT_EQ(get(u"backup/Diary/20240301"_s), QByteArray("abc"));
+        EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, u"backup"_s}));
+        const QString notOnDisk = u"まだディスクに書き込まれていないおそれがあります（"_s + eio + u"）。"_s;
+        if (itemMissing) {
+            EXPECT_EQ(r.message, u"バックアップを作りましたが、コピーできなかった項目があります（1件）:\n"_s +
+                                     at(u"backup/Data/Mrwlf Prefs"_s) + u"（"_s +
+                                     QString::fromLocal8Bit(std::strerror(ENOSPC)) + u"）\nまた、"_s +
+                                     notOnDisk);
+        } else {
+            EXPECT_EQ(r.message, u"バックアップを作りましたが、"_s + notOnDisk);
+        }
     }
 }
 
@@ -545,7 +689,7 @@ TEST_F(MaintenanceFiles, backup_anItemThatCannotBeCopied_isReportedNotHidden)
     put(u"Main/Diary/20240301"_s, "abc");
     put(u"backup/Diary"_s, "a file where a folder must go");
     const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
-    EXPECT_EQ(r.status, MaintenanceResult::Failed);
+    EXPECT_EQ(r.status, MaintenanceResult::DoneWithWarning);
     EXPECT_TRUE(r.message.contains(u"Diary"_s));
 }
 
@@ -558,7 +702,7 @@ TEST_F(MaintenanceFiles, backup_ontoAFullDisk_saysWhyEachItemWasNotCopied)
         return -1;
     };
     const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
-    EXPECT_EQ(r.status, MaintenanceResult::Failed);
+    EXPECT_EQ(r.status, MaintenanceResult::DoneWithWarning);
     const QString item =
         at(u"backup/Diary/20240301"_s) + u"（"_s + QString::fromLocal8Bit(std::strerror(ENOSPC)) + u"）"_s;
     EXPECT_TRUE(r.message.split(u'\n').contains(item)) << r.message.toStdString();
@@ -569,12 +713,232 @@ TEST_F(MaintenanceFiles, backup_aFolderWhereAFileGoes_isReportedAndKept)
     put(u"Main/Diary/20240301"_s, "abc");
     put(u"backup/Diary/20240301/inside"_s, "the user's own file");
     const auto r = backupTree(at(u"Main"_s), at(u"backup"_s));
-    EXPECT_EQ(r.status, MaintenanceResult::Failed);
+    EXPECT_EQ(r.status, MaintenanceResult::DoneWithWarning);
     EXPECT_TRUE(r.message.contains(u"20240301"_s)) << r.message.toStdString();
     EXPECT_EQ(get(u"backup/Diary/20240301/inside"_s), QByteArray("the user's own file"));
     EXPECT_EQ(QDir(at(u"backup/Diary"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{u"20240301"_s})
         << "no temporary file is left beside it";
+}
+
+// The number of a process that has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A process that runs for the life of the object.
+struct RunningProcess
+{
+    RunningProcess()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[1]);
+            char byte;
+            (void)::read(fds[0], &byte, 1); // until the test closes its end
+            ::_exit(0);
+        }
+        ::close(fds[0]);
+        release = fds[1];
+    }
+    ~RunningProcess()
+    {
+        ::close(release);
+        if (pid > 0)
+            ::waitpid(pid, nullptr, 0);
+    }
+    RunningProcess(const RunningProcess &) = delete;
+    RunningProcess &operator=(const RunningProcess &) = delete;
+
+    pid_t pid = -1;
+    int release = -1;
+};
+
+// The hidden folders killed backups leave beside their target are removed
+// by the next backup there: exactly the names a backup of that target (or
+// one too long for it) makes, folders of this user only, of processes that
+// no longer run; nothing else beside the target, and nothing through a
+// link.
+TEST_F(MaintenanceFiles, backup_removesTheHiddenCopiesOfEndedBackupsOnlyBesideItsTarget)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    const QString ended = QString::number(endedProcess());
+    const QString self = QString::number(::getpid());
+    const RunningProcess other;
+    ASSERT_GT(other.pid, 0);
+    const QString running = QString::number(other.pid);
+    put(u"outside/file"_s, "not the diary's");
+    const QStringList removed = {
+        u".backup.%1-0.partial"_s.arg(ended),
+        u".backup.%1-12.partial"_s.arg(ended),
+        u".morrowleaf-backup.%1-0.partial"_s.arg(ended),
+    };
+    for (const QString &name : removed)
+        put(name + u"/Diary/20240301"_s, "a copy of a page");
+    const QStringList kept = {
+        u".backup.%1-0.partial"_s.arg(self),               // this process's own work
+        u".backup.%1-0.partial"_s.arg(running),            // another running process's
+        u".morrowleaf-backup.%1-3.partial"_s.arg(running), // the same, its short name
+        u".other.%1-0.partial"_s.arg(ended),               // another target's
+        // Names near the pattern but not of it.
+        u".backup.%1-0.partial.old"_s.arg(ended),
+        u".backup.%1.partial"_s.arg(ended),
+        u".backup.0%1-0.partial"_s.arg(ended),
+        u".backup.%1-01.partial"_s.arg(ended),
+        u".backup.%1-0.partia"_s.arg(ended),
+        u"backup.%1-0.partial"_s.arg(ended),
+        u".backup.-%1-0.partial"_s.arg(ended),
+        u".backup.%1-0.partial"_s.arg(u"99999999999999999"_s),
+    };
+    for (const QString &name : kept)
+        put(name + u"/keep"_s, "kept");
+    put(u".backup.%1-1.partial"_s.arg(ended), "a file of that name");
+    ASSERT_TRUE(QFile::link(at(u"outside"_s), at(u".backup.%1-2.partial"_s.arg(ended))));
+    // Another user's folder (only root can make one here).
+    const QString others = u".backup.%1-3.partial"_s.arg(ended);
+    put(others + u"/keep"_s, "kept");
+    const bool hasOthers = ::chown(QFile::encodeName(at(others)).constData(), 54321, 54321) == 0;
+
+    const QStringList before = entriesOf(dir.path());
+    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"backup"_s)).ok());
+
+    QStringList expected = before;
+    for (const QString &name : removed)
+        expected.removeOne(name);
+    expected << u"backup"_s;
+    expected.sort();
+    EXPECT_EQ(entriesOf(dir.path()), expected);
+    for (const QString &name : kept)
+        EXPECT_EQ(get(name + u"/keep"_s), QByteArray("kept")) << name.toStdString();
+    EXPECT_EQ(get(u".backup.%1-1.partial"_s.arg(ended)), QByteArray("a file of that name"));
+    EXPECT_TRUE(QFileInfo(at(u".backup.%1-2.partial"_s.arg(ended))).isSymLink());
+    EXPECT_EQ(get(u"outside/file"_s), QByteArray("not the diary's"));
+    if (hasOthers) {
+        EXPECT_EQ(get(others + u"/keep"_s), QByteArray("kept"));
+    }
+}
+
+// Lets the work copy a few items, then waits for a test that kills it: the
+// backup's hidden copy is then what a killed process leaves.
+class WaitForTheKill final : public WorkStep
+{
+public:
+    WaitForTheKill(int items, int ready, int release) : m_left(items), m_ready(ready), m_release(release) {}
+    void progress(int, int) override {}
+    bool stopRequested() override
+    {
+        if (m_left-- > 0)
+            return false;
+        char byte = 1;
+        if (::write(m_ready, &byte, 1) != 1 || ::read(m_release, &byte, 1) >= 0)
+            ::_exit(3); // the test ended without killing: go, leaving the copy
+        return false;
+    }
+
+private:
+    int m_left;
+    int m_ready;
+    int m_release;
+};
+
+// A backup whose process is killed part way leaves its hidden copy of the
+// diary; the next backup into the same folder removes it once that
+// process is gone, and not while it runs.
+TEST_F(MaintenanceFiles, backup_afterABackupWasKilled_removesItsHiddenCopyOnceItsProcessIsGone)
+{
+    for (int i = 1; i <= 9; ++i)
+        put(u"Main/Diary/2024030"_s + QString::number(i), "page");
+    put(u"Main/Data/Mrwlf Prefs"_s, "prefs");
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        WaitForTheKill step(6, ready[1], release[0]);
+        backupTree(at(u"Main"_s), at(u"copy"_s), &step);
+        ::_exit(2);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    struct Reap
+    {
+        pid_t pid;
+        int release;
+        ~Reap()
+        {
+            ::close(release);
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reap{child, release[1]};
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    const QString hidden = u".copy.%1-0.partial"_s.arg(child);
+    ASSERT_FALSE(entriesOf(at(hidden + u"/Diary"_s)).isEmpty()) << "pages of the diary in a hidden folder";
+
+    // Its process still runs: the copy it is making stays.
+    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"copy"_s)).ok());
+    EXPECT_TRUE(QFileInfo(at(hidden)).isDir());
+
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    reap.pid = 0; // reaped
+
+    // Into the folder the first backup made meanwhile, as into a new one.
+    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"copy"_s)).ok());
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, u"copy"_s}));
+    EXPECT_EQ(entriesOf(at(u"copy/Diary"_s)).size(), 9);
+}
+
+// A target name of 255 bytes (the longest a name can be) left no room for
+// the hidden name's additions: the backup failed where it had worked. It
+// is made under a short hidden name that still names its process.
+TEST_F(MaintenanceFiles, backup_underTheLongestName_isMadeThroughAShortHiddenName)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    const QString name = QString(85, QChar(0x65E5)); // 日, three bytes each
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    // What lies beside the target while the copy is made.
+    class Look final : public WorkStep
+    {
+    public:
+        explicit Look(QString folder) : m_folder(std::move(folder)) {}
+        void progress(int, int) override {}
+        bool stopRequested() override
+        {
+            if (seen.isEmpty())
+                seen = entriesOf(m_folder);
+            return false;
+        }
+        QStringList seen;
+
+    private:
+        QString m_folder;
+    } look(dir.path());
+
+    const auto r = backupTree(at(u"Main"_s), at(name), &look);
+
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(look.seen, (QStringList{u".morrowleaf-backup.%1-0.partial"_s.arg(::getpid()), u"Main"_s}));
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, name}));
+    EXPECT_EQ(get(name + u"/Diary/20240301"_s), QByteArray("abc"));
 }
 
 TEST(BackupName, isBackupAndThePageNameOfTheDayInAsciiParentheses)

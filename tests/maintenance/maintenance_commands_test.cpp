@@ -3,11 +3,13 @@
 #include "app/ok_dialog.h"
 #include "app/page_names.h"
 #include "maintenance/all_info_dialog.h"
+#include "maintenance/export_backup.h"
 #include "maintenance/maintenance_commands.h"
 #include "maintenance/pass_file.h"
 #include "maintenance/pass_toggle.h"
 #include "maintenance/save_target.h"
 #include "menus/menu.h"
+#include "platform/atomic_file.h"
 #include "platform/date.h"
 #include "program/wiring.h"
 #include "support/temp_home.h"
@@ -22,6 +24,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -125,6 +130,71 @@ TEST_F(MaintenanceCommands, backup_intoTheDataRoot_isRefusedWithoutTheCompletion
     ASSERT_EQ(messages.size(), 1);
     EXPECT_NE(messages.first(), u"バックアップ完了しました。"_s);
     EXPECT_FALSE(QFileInfo::exists(answer));
+}
+
+// A backup made short of something, or not made at all although it was
+// copied whole, says which instead of the completion notice, and says
+// where the backup is when there is one.
+TEST_F(MaintenanceCommands, backup_madeShortOfSomethingOrNotAtAll_saysWhichAndWhere)
+{
+    page(u"20240301"_s, "abc");
+    page(u"20240302"_s, "def");
+    answer = home.path() + u"/copy"_s;
+    const QString why = QString::fromLocal8Bit(std::strerror(EIO));
+    struct Case
+    {
+        const char *name;
+        void (*breakIt)();
+        QString notice; // its first line
+        bool made;
+    };
+    const Case cases[] = {
+        {"a page that cannot be copied",
+         [] {
+             AtomicFile::systemCalls().write = [](int fd, const void *data, size_t size) -> ssize_t {
+                 if (QByteArray::fromRawData(static_cast<const char *>(data), qsizetype(size)) == "def") {
+                     errno = EIO;
+                     return -1;
+                 }
+                 return ::write(fd, data, size);
+             };
+         },
+         u"バックアップを作りましたが、コピーできなかった項目があります（1件）:"_s, true},
+        {"a name that cannot be synced",
+         [] {
+             backupCalls().fsyncFolder = [](int) {
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         u"バックアップを作りましたが、まだディスクに書き込まれていないおそれがあります（"_s + why +
+             u"）。"_s,
+         true},
+        {"a copy that cannot take its name",
+         [] {
+             backupCalls().renameNoReplace = [](int, const char *, const char *) {
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         u"バックアップは作られていません。できあがったコピーを「"_s + answer +
+             u"」として置けませんでした（"_s + why + u"）。"_s,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(answer).removeRecursively();
+        messages.clear();
+        AtomicFile::SystemCallsGuard writer;
+        BackupCallsGuard backup;
+        c.breakIt();
+        run(u"MBackUp");
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].split(u'\n').first(), c.notice);
+        EXPECT_EQ(QFileInfo::exists(answer + u"/Diary/20240301"_s), c.made);
+        // Nothing hidden beside it.
+        EXPECT_TRUE(QDir(home.path()).entryList({u".copy*"_s}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(MaintenanceCommands, statistics_emptyDiary_keepsTheLayoutText)
