@@ -52,8 +52,9 @@ public:
         // font menu, filled before any menu opens: the installed families
         // are looked up once, by the diary window's font, not twice).
         std::function<void()> menusBeforePrefs;
-        // The first start in a fresh data root: the offer to take over the
-        // predecessor's diary. It may end the program (Quit()).
+        // The first start in a fresh data root, or the start after a
+        // migration cut short: the offer to take over the predecessor's
+        // diary. It may end the program (Quit()).
         std::function<void()> firstStart;
         // The styles the menu items show from the start.
         std::function<void()> menuStyles;

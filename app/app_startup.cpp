@@ -193,6 +193,10 @@ bool App::Open()
         if (rootAccepted && !cleanUpAfterShown)
             StartupFiles::removeLeftovers(m_rootLock->folder());
     });
+    // A migration cut short by a quit or a crash left its note: its start
+    // has not ended as a first start ends, so this one offers to finish it.
+    if (StartupFiles::migrationCutShort(m_rootLock->folder()))
+        BHajimete = true;
     run(s_steps.menusBeforePrefs);
 
     if (BHajimete) {

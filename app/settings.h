@@ -76,7 +76,7 @@ struct Settings
     QString printset;
 
     // Run-time values, never stored.
-    bool BHajimete = false; // first start: the data root had to be created
+    bool BHajimete = false; // first start: the data root was created, or a migration cut short
     bool BPassNG = false;   // the start-up password was refused
     bool BIkouTenki = false, BIkouTitle = false; // migration options
     qint32 MCount = 0; // items in the year/month submenus

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +75,16 @@ std::unique_ptr<ProcessLock> lockDataRoot(const QString &dataRoot)
 {
     return lockDataRoot(UniqueFd(
         ::open(QFile::encodeName(dataRoot).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
+}
+
+bool migrationCutShort(int root)
+{
+    if (root < 0)
+        return false;
+    const UniqueFd data = FolderHandles::openChild(root, u"Data"_s);
+    struct stat info;
+    return data.valid() && ::fstatat(data.get(), kMigrationNoteName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 QString alreadyOpenNotice()

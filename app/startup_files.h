@@ -36,6 +36,14 @@ std::unique_ptr<ProcessLock> lockDataRoot(const QString &dataRoot);
 // number); a backup leaves it behind.
 inline constexpr char kDataRootLockName[] = ".morrowleaf.lock";
 
+// The note the migration from the predecessor keeps in Data from its first
+// write until it returns to the start: found at a start, the migration was
+// cut short (a quit, a crash), and this start is still the first one.
+inline constexpr char kMigrationNoteName[] = "Ikou";
+// Is the note there, in Data of the open data root `root`? Only a regular
+// file counts; a link of that name is never followed.
+bool migrationCutShort(int root);
+
 // What a second copy says before it quits, touching nothing.
 QString alreadyOpenNotice();
 // What a copy says that cannot take the lock at all (a file system without

@@ -220,8 +220,13 @@ void importText(TextWindow *w)
 void explicitSave(TextWindow *w)
 {
     const SaveResult saved = w->session()->MNKaki(w->bodyText());
-    if (!saved.ok)
-        showFailure(w, saved.reason.isEmpty() ? u"ページを保存できませんでした。"_s : saved.reason);
+    if (saved.ok)
+        return;
+    const QString reason = saved.reason.isEmpty() ? u"ページを保存できませんでした。"_s : saved.reason;
+    showFailure(w, reason);
+    // The user asked for this save and waits for it: the narrow status
+    // line may show only the first characters of why it was not made.
+    OKDialog::notice(reason);
 }
 
 void openYearOrMonth(TextWindow *w, int index)

@@ -1,6 +1,7 @@
 #include "maintenance/migration.h"
 
 #include "app/page_names.h"
+#include "app/startup_files.h"
 #include "colours/colour_set_file.h"
 #include "diary/page_file.h"
 #include "maintenance/pass_file.h"
@@ -65,6 +66,42 @@ FolderCheck checkPredecessor(const QString &predecessorFolder)
     if (!entryExists(p.filePath(u"Diary"_s)))
         return FolderCheck::NoDiary;
     return FolderCheck::Ok;
+}
+
+namespace {
+
+QString notePath(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(QString::fromLatin1(StartupFiles::kMigrationNoteName));
+}
+
+} // namespace
+
+AtomicFile::Result noteUnderWay(const QString &dataFolder)
+{
+    // Read by no program, only seen by a user who looks into Data.
+    return AtomicFile::write(notePath(dataFolder),
+                             u"Fennelbrook からのデータ引き継ぎ処理の途中です。\n"_s.toUtf8());
+}
+
+bool isUnderWay(const QString &dataFolder)
+{
+    struct stat info;
+    return FolderHandles::statBelowRoot(notePath(dataFolder), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void clearUnderWay(const QString &dataFolder)
+{
+    if (FolderHandles::removeBelowRoot(notePath(dataFolder)) != 0) {
+        if (errno != ENOENT)
+            qCWarning(lcMigration) << "the migration's note stays" << std::strerror(errno);
+        return;
+    }
+    // Gone for good: a note back after a power cut would offer the
+    // migration again over a diary written since.
+    const UniqueFd folder = FolderHandles::listBelowRoot(dataFolder);
+    if (!folder.valid() || ::fsync(folder.get()) != 0)
+        qCWarning(lcMigration) << "the removal of the migration's note is not synced" << std::strerror(errno);
 }
 
 QByteArray pageBytes(const OldPage &page, const Options &options)

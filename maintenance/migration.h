@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maintenance/old_diary.h"
+#include "platform/atomic_file.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -25,6 +26,14 @@ enum class FolderCheck
 // Only whether an item of that name stands there (a file, a folder, even a
 // dangling link).
 FolderCheck checkPredecessor(const QString &predecessorFolder);
+
+// The note in our Data that a migration is under way: written before its
+// first file, and kept until it returns to a start that goes on, so a quit
+// or a crash in between leaves it for the next start to find.
+AtomicFile::Result noteUnderWay(const QString &dataFolder);
+bool isUnderWay(const QString &dataFolder);
+// Nothing happens when there is no note.
+void clearUnderWay(const QString &dataFolder);
 
 struct Options
 {

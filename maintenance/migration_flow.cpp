@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -31,9 +32,30 @@ void fromFennelToMorrow()
 {
     App *a = app();
     const QString name = a->GetAppName();
-    if (!MigrationPrompts::ask(u"Fennelbrook から"_s + name + u" へのデータ引き継ぎ処理を行います。"_s,
-                               u"新規にスタートする場合は、「引き継がない」をクリックしてください。"_s,
-                               u"引き継ぐ"_s, u"引き継がない"_s))
+    // A migration cut short by a quit or a crash left its note. Done again
+    // from the start it gives each page once: the first old page of each
+    // day replaces what the cut-short run wrote, so no text is joined twice.
+    const QString noteFolder = QDir(a->GetFennelFolder()).filePath(u"Data"_s);
+    const bool cutShort = Migration::isUnderWay(noteFolder);
+    // The note goes once the migration returns to a start that goes on,
+    // however it ends: the diary opens then and may be written, and a
+    // migration offered again would write over it. A quit leaves it.
+    const auto clearNote = qScopeGuard([&] {
+        if (!a->quitRequested())
+            Migration::clearUnderWay(noteFolder);
+    });
+    const bool accepted =
+        cutShort
+            ? MigrationPrompts::ask(u"Fennelbrook から"_s + name +
+                                        u" へのデータ引き継ぎ処理は途中で中止されました。"
+                                        u"もう一度引き継ぎ処理を行います。"_s,
+                                    u"途中まで引き継いだデータのままスタートする場合は、"
+                                    u"「引き継がない」をクリックしてください。"_s,
+                                    u"引き継ぐ"_s, u"引き継がない"_s)
+            : MigrationPrompts::ask(u"Fennelbrook から"_s + name + u" へのデータ引き継ぎ処理を行います。"_s,
+                                    u"新規にスタートする場合は、「引き継がない」をクリックしてください。"_s,
+                                    u"引き継ぐ"_s, u"引き継がない"_s);
+    if (!accepted)
         return;
 
     const auto chosen = MigrationPrompts::chooseItem(
@@ -59,6 +81,12 @@ void fromFennelToMorrow()
     const QString data = a->GetDataFolder();
     if (data.isEmpty())
         return; // the start-up tells about the data root itself
+
+    // Before the first file of ours is written.
+    if (const AtomicFile::Result noted = Migration::noteUnderWay(data); !noted) {
+        a->ShowAlert(noted.reason + u"処理を中止します。"_s);
+        return;
+    }
 
     QStringList failures; // our writes that failed: no completion notice then
     QStringList problems; // the predecessor's items that could not be read
@@ -128,6 +156,7 @@ void fromFennelToMorrow()
                      listed(failures));
         return;
     }
+    Migration::clearUnderWay(data);
     if (!problems.isEmpty())
         a->ShowAlert(u"次の項目は読めなかったため、引き継げなかった部分があります。\r"_s + listed(problems));
     a->ShowAlert(u"移行処理完了しました。\r"_s + name + u"はいったん終了しますので、再度起動してください。"_s,

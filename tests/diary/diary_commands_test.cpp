@@ -12,6 +12,7 @@
 #include "diary/when_go.h"
 #include "find/find_service.h"
 #include "menus/menu.h"
+#include "platform/atomic_file.h"
 #include "platform/beep.h"
 #include "platform/file_label.h"
 #include "support/temp_home.h"
@@ -34,6 +35,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -504,4 +506,75 @@ TEST_F(DiaryCommands, heldPage_refusesEveryCommandThatWouldEditIt)
     QTest::keyClick(keys, Qt::Key_BracketLeft, Qt::ControlModifier);
     ASSERT_EQ(w->Today(), march4);
     EXPECT_EQ(readPage(march5), large);
+}
+
+// A save the user asks for (Ctrl+S) that is refused or fails tells its whole
+// reason in the message box, besides the beep and the status line, which
+// is too narrow for it; the page turn's save keeps to the beep and the
+// header.
+TEST_F(DiaryCommands, askedForSaveThatIsRefusedOrFails_showsTheWholeReasonInTheBox)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray stored;
+        bool failWrites;
+        QString reason; // empty: the status line's, whatever the system said
+    };
+    const Case cases[] = {
+        {"past the limit", QByteArray(LargePage::kMaxEditChars, 'y'), false,
+         LargePage::tooLargeToSave(LargePage::kMaxEditChars + 1)},
+        {"failed write", "saved", true, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writePage(march5, c.stored);
+        writePage(march4, "昨日");
+        TextWindow *w = window();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_FALSE(w->session()->held());
+        QWindow *keys = w->windowHandle();
+        QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_Z);
+
+        AtomicFile::SystemCallsGuard calls;
+        if (c.failWrites) {
+            AtomicFile::systemCalls().rename = [](const char *, const char *) {
+                errno = EIO;
+                return -1;
+            };
+            AtomicFile::systemCalls().renameAt = [](int, const char *, int, const char *) {
+                errno = EIO;
+                return -1;
+            };
+        }
+        QStringList notices;
+        OKDialog::setModalHook([&notices, w](OKDialog &box) {
+            notices << box.QField->text();
+            box.hide();
+            w->activateWindow();
+            (void)QTest::qWaitForWindowActive(w);
+        });
+        int beeps = beepCount();
+        QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+        // (The box taking the front saves the page once more, as any
+        // window does, and that save beeps too.)
+        EXPECT_GE(beepCount() - beeps, 1);
+        const QString reason = c.reason.isEmpty() ? w->statusLine() : c.reason;
+        EXPECT_TRUE(reason.startsWith(u"ページ"_s)) << reason.toStdString();
+        EXPECT_EQ(w->statusLine(), reason);
+        EXPECT_EQ(notices, QStringList{reason});
+        EXPECT_EQ(readPage(march5), c.stored);
+
+        // A turn's save that fails stops the turn with a beep alone.
+        beeps = beepCount();
+        QTest::keyClick(keys, Qt::Key_BracketLeft, Qt::ControlModifier);
+        EXPECT_EQ(w->Today(), march5);
+        EXPECT_EQ(beepCount() - beeps, 1);
+        EXPECT_EQ(notices.size(), 1);
+        OKDialog::setModalHook(nullptr);
+        delete TextWindow::instance();
+    }
 }

@@ -6,6 +6,7 @@
 #include "maintenance/migration_prompts.h"
 #include "maintenance/pass_dialog.h"
 #include "maintenance/pass_file.h"
+#include "platform/atomic_file.h"
 #include "platform/date.h"
 #include "platform/file_label.h"
 #include "platform/quit_signals.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -287,6 +290,158 @@ TEST_F(MigrationFlow, aQuitSignalDuringThePages_stopsWithoutTheCompletion)
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 1);
     quitOnTerminationSignals([] {}, 30);
+}
+
+namespace {
+
+// Every file of our Diary with its bytes and its check mark.
+std::map<QString, QByteArray> diaryFiles(const QString &dataRoot)
+{
+    std::map<QString, QByteArray> files;
+    const QDir diary(QDir(dataRoot).filePath(u"Diary"_s));
+    for (const QString &name : diary.entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(diary.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            files[name] = f.readAll() + "|mark " + QByteArray::number(GetFileLabel(diary.filePath(name)));
+    }
+    return files;
+}
+
+} // namespace
+
+// A quit that stops the migration after its first month folder (200305,
+// which holds the earlier of two old pages of 21 May 2003), as a desktop
+// sends it: the next start says so and offers to do it again.
+class CutShortMigration : public MigrationFlow
+{
+protected:
+    void cutShortAfterTheFirstFolder()
+    {
+        int quits = 0;
+        quitOnTerminationSignals([&quits] { ++quits; }, 30);
+        AtomicFile::SystemCallsGuard calls;
+        const auto renameAt = AtomicFile::systemCalls().renameAt;
+        AtomicFile::systemCalls().renameAt = [renameAt](int fromFolder, const char *from, int toFolder,
+                                                        const char *to) {
+            const int result = renameAt(fromFolder, from, toFolder, to);
+            if (qstrcmp(to, "20030521") == 0)
+                std::raise(SIGTERM);
+            return result;
+        };
+        {
+            App app;
+            EXPECT_FALSE(app.Open());
+            EXPECT_FALSE(alerts.contains(completion()));
+            app.saveForQuit();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(quits, 1);
+        quitOnTerminationSignals([] {}, 30);
+        ASSERT_EQ(diaryFiles(home.dataRoot()),
+                  (std::map<QString, QByteArray>{{u"20030521"_s, u"朝の分|mark 0"_s.toUtf8()}}));
+        questions.clear();
+        choosers.clear();
+        alerts.clear();
+        passwordAsked = false;
+        window.reset();
+    }
+
+    // What an uninterrupted migration of the same predecessor writes.
+    std::map<QString, QByteArray> migratedWhole()
+    {
+        TempHome other;
+        {
+            App app;
+            EXPECT_FALSE(app.Open());
+            EXPECT_TRUE(alerts.contains(completion()));
+        }
+        questions.clear();
+        alerts.clear();
+        return diaryFiles(other.dataRoot());
+    }
+
+    QStringList offerToFinish() const
+    {
+        const QString name = QCoreApplication::applicationName();
+        return {
+            u"Fennelbrook から"_s + name +
+                u" へのデータ引き継ぎ処理は途中で中止されました。もう一度引き継ぎ処理を行います。"_s,
+            u"途中まで引き継いだデータのままスタートする場合は、「引き継がない」をクリックしてください。"_s,
+            u"引き継ぐ"_s, u"引き継がない"_s};
+    }
+};
+
+TEST_F(CutShortMigration, theNextStartOffersToFinishAndEveryPageComesOverOnce)
+{
+    const std::map<QString, QByteArray> whole = migratedWhole();
+    ASSERT_EQ(whole.at(u"20030521"_s), u"朝の分\r\r夜の分|mark 0"_s.toUtf8());
+    cutShortAfterTheFirstFolder();
+
+    {
+        App app;
+        EXPECT_FALSE(app.Open());
+        EXPECT_EQ(questions, offerToFinish());
+        EXPECT_TRUE(alerts.contains(completion()));
+        EXPECT_FALSE(window && window->isVisible());
+    }
+    EXPECT_EQ(diaryFiles(home.dataRoot()), whole);
+
+    // Finished, it is offered no more.
+    questions.clear();
+    App app;
+    ASSERT_TRUE(app.Open());
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(passwordAsked);
+    EXPECT_TRUE(window && window->isVisible());
+}
+
+TEST_F(CutShortMigration, declinedOnceMore_theStartGoesOnWithThePagesBroughtSoFar)
+{
+    cutShortAfterTheFirstFolder();
+    acceptMigration = false;
+    {
+        App app;
+        ASSERT_TRUE(app.Open());
+        EXPECT_EQ(questions, offerToFinish());
+        EXPECT_TRUE(choosers.isEmpty());
+        // The password came over before the pages.
+        EXPECT_TRUE(passwordAsked);
+        EXPECT_TRUE(window && window->isVisible());
+        app.saveForQuit();
+    }
+    EXPECT_EQ(contents(ours(u"Diary/20030521"_s)), u"朝の分"_s.toUtf8());
+    questions.clear();
+    window.reset();
+    App app;
+    ASSERT_TRUE(app.Open());
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(window && window->isVisible());
+}
+
+// Without its note a migration cut short could not be told from a finished
+// one, so it does not begin.
+TEST_F(MigrationFlow, aNoteThatCannotBeWritten_stopsTheMigrationBeforeItsFirstFile)
+{
+    AtomicFile::SystemCallsGuard calls;
+    const auto renameAt = AtomicFile::systemCalls().renameAt;
+    AtomicFile::systemCalls().renameAt = [renameAt](int fromFolder, const char *from, int toFolder,
+                                                    const char *to) {
+        if (qstrcmp(to, "Ikou") == 0) {
+            errno = EIO;
+            return -1;
+        }
+        return renameAt(fromFolder, from, toFolder, to);
+    };
+    App app;
+    ASSERT_TRUE(app.Open());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().startsWith(u"「Ikou」を保存できませんでした（"_s))
+        << alerts.first().toStdString();
+    EXPECT_TRUE(alerts.first().endsWith(u"）。処理を中止します。"_s));
+    EXPECT_FALSE(optionsShown);
+    EXPECT_FALSE(QFileInfo::exists(ours(u"Data/PassW"_s)));
+    EXPECT_TRUE(QDir(ours(u"Diary"_s)).isEmpty());
+    EXPECT_TRUE(window && window->isVisible());
 }
 
 TEST_F(MigrationFlow, aFailedWriteIsToldInsteadOfTheCompletion)
