@@ -651,7 +651,7 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
             }
         }
     };
-    onPageThreads(m_store.diaryFolder(), folder, pageThreadCount(months.size()), takeMonths);
+    onPageThreads(folder, pageThreadCount(months.size()), takeMonths);
     if (stop)
         return {};
     for (Month &m : months) {

@@ -6,6 +6,7 @@
 #include "diary/page_store.h"
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
+#include "support/failing_page_threads.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -505,6 +507,41 @@ TEST_F(ManyMonths, monthsBuiltTogether_listEveryPageInOrderAndLeaveWholeLists)
         for (int m = 1; m <= 12; ++m)
             EXPECT_TRUE(QFile::exists(cachePath(ListCash::fileName(y, m)))) << y << m;
     EXPECT_EQ(shown(all()), shown(rows));
+}
+
+// Building threads that cannot open their handle or cannot be started are
+// not there: the months of their share are built by the others, the rows
+// are those of one thread, and every month list written holds the pages'
+// true rows (read back, they give the same rows).
+TEST_F(ManyMonths, helpersThatCannotOpenOrStart_listTheRowsOfOneThreadAndCacheThemTrue)
+{
+    const auto removeEveryList = [&] {
+        for (int y = 2001; y <= 2004; ++y)
+            for (int m = 1; m <= 12; ++m)
+                QFile::remove(cachePath(ListCash::fileName(y, m)));
+    };
+    removeEveryList();
+    const QStringList rows = shown(all());
+    ASSERT_EQ(rows.size(), 4 * 12 * 3 + 1);
+    ASSERT_TRUE(rows.filter(u"（本文なし）"_s).isEmpty());
+    for (const HelperFailure failure : kHelperFailures) {
+        SCOPED_TRACE(nameOf(failure));
+        removeEveryList();
+        {
+            const FailingPageThreads failing(failure);
+            EXPECT_EQ(shown(all()), rows);
+            if (scansUseHelpers()) {
+                EXPECT_GT(failing.failed(), 0);
+            }
+        }
+        for (int y = 2001; y <= 2004; ++y)
+            for (int m = 1; m <= 12; ++m)
+                EXPECT_TRUE(QFile::exists(cachePath(ListCash::fileName(y, m)))) << y << m;
+        const QList<ContentsRow> fromLists = all();
+        EXPECT_EQ(shown(fromLists), rows);
+        EXPECT_TRUE(std::none_of(fromLists.begin(), fromLists.end(),
+                                 [](const ContentsRow &r) { return r.fromPage; }));
+    }
 }
 
 // A stop asked for while months are built lists nothing, and every month
