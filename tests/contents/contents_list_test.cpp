@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -162,6 +163,35 @@ TEST_F(ContentsFixture, buildsRowsSkipsStrayFilesAndWritesOneCachePerMonth)
     const QList<ContentsRow> again = all();
     EXPECT_EQ(shown(again), shown(rows));
     EXPECT_FALSE(again.at(0).fromPage);
+}
+
+// A page that cannot be read is listed as an empty one, but its month is
+// not cached: the list would pass its count check and show the page empty
+// at every later opening. Once the page can be read, its month shows it and
+// is cached.
+TEST_F(ContentsFixture, aPageThatCannotBeRead_leavesItsMonthUncached)
+{
+    page(2005, 3, 7, u"一"_s);
+    page(2005, 3, 8, u"二"_s);
+    page(2005, 4, 1, u"三"_s);
+    {
+        PageScan::SystemCallsGuard guard;
+        auto &calls = PageScan::systemCalls();
+        calls.openAt = [openAt = calls.openAt](int folderFd, const char *name, int flags) {
+            if (std::strcmp(name, "20050307") != 0)
+                return openAt(folderFd, name, flags);
+            errno = EIO;
+            return -1;
+        };
+        EXPECT_EQ(shown(all()), (QStringList{u"0 2005-3-7 0 （本文なし）"_s, u"0 2005-3-8 1 　二"_s,
+                                             u"0 2005-4-1 1 　三"_s}));
+        EXPECT_FALSE(QFile::exists(cachePath(u"200503"_s)));
+        EXPECT_TRUE(QFile::exists(cachePath(u"200504"_s)));
+    }
+    const QStringList whole{u"0 2005-3-7 1 　一"_s, u"0 2005-3-8 1 　二"_s, u"0 2005-4-1 1 　三"_s};
+    EXPECT_EQ(shown(all()), whole);
+    EXPECT_TRUE(QFile::exists(cachePath(u"200503"_s)));
+    EXPECT_EQ(shown(all()), whole);
 }
 
 TEST_F(ContentsFixture, aStaleCacheIsUsedUntilDeletedAndAWrongCountIsRebuilt)
