@@ -112,13 +112,15 @@ TEST_F(PageFolderFixture, aLowOpenFileLimitDoesNotFailTheScan)
 namespace {
 
 // What the threads of one scan did: every page read by one of them, taken
-// from a shared counter as the scans take their runs.
+// from a shared counter as the scans take their runs. Each thread first
+// reads the first page for itself, whatever share it takes.
 struct ThreadsRun
 {
     std::vector<QByteArray> bytes;
     int calls = 0;
     int callsHere = 0;
     int callsWithoutFolder = 0;
+    int callsMissingTheFirstPage = 0;
 };
 
 ThreadsRun readOnFourThreads(const PageFolder &own, const std::vector<int> &numbers, bool readPages = true)
@@ -126,12 +128,14 @@ ThreadsRun readOnFourThreads(const PageFolder &own, const std::vector<int> &numb
     ThreadsRun run;
     run.bytes.resize(numbers.size());
     std::atomic<std::size_t> next{0};
-    std::atomic<int> calls{0}, here{0}, withoutFolder{0};
+    std::atomic<int> calls{0}, here{0}, withoutFolder{0}, missingFirst{0};
     onPageThreads(own, 4, [&](const PageFolder &pages, bool isHere) {
         ++calls;
         here += isHere ? 1 : 0;
         withoutFolder += pages.isOpen() ? 0 : 1;
         QByteArray buffer;
+        if (readPages && !pages.read(numbers.front(), buffer))
+            ++missingFirst;
         for (std::size_t i; (i = next.fetch_add(1)) < numbers.size();) {
             if (!readPages)
                 run.bytes[i] = "not read";
@@ -142,6 +146,7 @@ ThreadsRun readOnFourThreads(const PageFolder &own, const std::vector<int> &numb
     run.calls = calls;
     run.callsHere = here;
     run.callsWithoutFolder = withoutFolder;
+    run.callsMissingTheFirstPage = missingFirst;
     return run;
 }
 
@@ -178,10 +183,29 @@ TEST_F(PageFolderFixture, onPageThreads_helpersThatCannotOpenOrStart_leaveTheirS
             EXPECT_EQ(run.calls, c.threads);
             EXPECT_EQ(run.callsHere, 1);
             EXPECT_EQ(run.callsWithoutFolder, 0);
+            EXPECT_EQ(run.callsMissingTheFirstPage, 0);
             EXPECT_EQ(failing.failed(), 4 - c.threads);
         }
         EXPECT_EQ(openFileCount(), before);
     }
+}
+
+// The folder was replaced by another of its name after the scan opened
+// it: every thread reads the folder the scan opened, none the newcomer.
+TEST_F(PageFolderFixture, onPageThreads_folderReplacedSinceItWasOpened_everyThreadReadsTheOpenedOne)
+{
+    const PageFolder own(folder());
+    const QString moved = folder() + u".moved"_s;
+    ASSERT_TRUE(QDir().rename(folder(), moved));
+    ASSERT_TRUE(QDir().mkdir(folder()));
+    const ThreadsRun run = readOnFourThreads(own, numbers);
+    QDir().rmdir(folder());
+    ASSERT_TRUE(QDir().rename(moved, folder()));
+    EXPECT_EQ(run.calls, 4);
+    EXPECT_EQ(run.callsWithoutFolder, 0);
+    EXPECT_EQ(run.callsMissingTheFirstPage, 0);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(run.bytes[i], QByteArray::number(numbers[i])) << numbers[i];
 }
 
 // No descriptor left when the scan begins: no helper can open its own
