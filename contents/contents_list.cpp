@@ -224,11 +224,15 @@ ContentsRow rowOfBytes(int number, const QString &year, const QByteArray &bytes,
 }
 
 // The row of a page, its text and mark read through one open file.
-ContentsRow rowOfPage(const PageFolder &folder, int number, const QString &year, QByteArray &buffer)
+// `readable` (when given) says whether the page could be read.
+ContentsRow rowOfPage(const PageFolder &folder, int number, const QString &year, QByteArray &buffer,
+                      bool *readable = nullptr)
 {
     int label = 0;
-    const bool readable = folder.read(number, buffer, &label);
-    return rowOfBytes(number, year, buffer, readable, label);
+    const bool read = folder.read(number, buffer, &label);
+    if (readable)
+        *readable = read;
+    return rowOfBytes(number, year, buffer, read, label);
 }
 
 // A month's cache file as read: missing (or unreadable), whole, or not
@@ -597,14 +601,26 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
         months.push_back(std::move(m));
     }
 
-    // A month made from its pages, its cache written unless `writable` is false.
+    // A month made from its pages, its cache written unless `writable` is
+    // false. A page that could not be read is listed as an empty one, but
+    // its month is not cached: the list would still hold as many records as
+    // the month has pages, and would show the page empty at every later
+    // opening after the page can be read again.
     const auto buildMonth = [&](Month &m, const PageFolder &pages, QByteArray &bytes, QByteArray &records,
                                 bool writable) {
         const QString year = QString::number(m.month / 100);
         m.rows.reserve(m.end - m.begin);
-        for (auto page = m.begin; page != m.end; ++page)
-            m.rows.append(rowOfPage(pages, *page, year, bytes));
+        bool everyPageRead = true;
+        for (auto page = m.begin; page != m.end; ++page) {
+            bool readable = false;
+            m.rows.append(rowOfPage(pages, *page, year, bytes, &readable));
+            everyPageRead = everyPageRead && readable;
+        }
         if (writable && !m.name.isEmpty() && cache.fd() >= 0) {
+            if (!everyPageRead) {
+                qCWarning(lcContents) << "month list not cached: a page of" << m.month << "could not be read";
+                return;
+            }
             records.resize(0);
             appendRecords(records, m.rows);
             // Rebuildable: no sync of its own, a list lost in a power cut
@@ -651,7 +667,7 @@ QList<ContentsRow> ContentsBuilder::flatList(const Date &first, const Date &last
             }
         }
     };
-    onPageThreads(m_store.diaryFolder(), folder, pageThreadCount(months.size()), takeMonths);
+    onPageThreads(folder, pageThreadCount(months.size()), takeMonths);
     if (stop)
         return {};
     for (Month &m : months) {

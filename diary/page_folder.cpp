@@ -2,6 +2,7 @@
 
 #include "platform/file_label.h"
 #include "platform/folder_handles.h"
+#include "platform/unique_fd.h"
 
 #include <QDate>
 #include <QFile>
@@ -108,10 +109,36 @@ constexpr std::size_t kCloseBatch = 32;
 
 } // namespace
 
+namespace PageScan {
+
+SystemCalls &systemCalls()
+{
+    static SystemCalls calls{
+        [](int folderFd, const char *name, int flags) { return ::openat(folderFd, name, flags); },
+        [](std::function<void()> work) { return std::jthread(std::move(work)); },
+    };
+    return calls;
+}
+
+} // namespace PageScan
+
 PageFolder::PageFolder(const QString &folder)
 {
     if (!folder.isEmpty())
         m_fd = FolderHandles::listBelowRoot(folder).release();
+}
+
+PageFolder::PageFolder(UniqueFd folder) : m_fd(folder.release()) {}
+
+std::unique_ptr<PageFolder> PageFolder::openAgain() const
+{
+    if (m_fd < 0)
+        return nullptr;
+    // Not a dup: that shares the place of a listing made through it.
+    UniqueFd fd(PageScan::systemCalls().openAt(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
+        return nullptr;
+    return std::unique_ptr<PageFolder>(new PageFolder(std::move(fd)));
 }
 
 PageFolder::~PageFolder()
@@ -127,11 +154,12 @@ int PageFolder::openPage(int number) const
     PageNumber::toEntry(number, name);
     // O_NONBLOCK: a FIFO named like a page must not hang the scan.
     const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    int fd = ::openat(m_fd, name, flags);
+    const auto &openAt = PageScan::systemCalls().openAt;
+    int fd = openAt(m_fd, name, flags);
     if (fd < 0 && (errno == EMFILE || errno == ENFILE) && !m_released.empty()) {
         // The files waiting to be closed use up the open-file limit.
         closeReleased();
-        fd = ::openat(m_fd, name, flags);
+        fd = openAt(m_fd, name, flags);
     }
     return fd;
 }

@@ -6,10 +6,15 @@
 #include <QString>
 
 #include <ctime>
+#include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
+
+class UniqueFd;
 
 // Pages by number: a PageName read as the decimal YYYYMMDD (20240302).
 // Walking a diary of decades by these numbers needs no string per page.
@@ -43,6 +48,13 @@ public:
     // The folder could be opened (a missing folder is an empty diary).
     bool isOpen() const { return m_fd >= 0; }
 
+    // A handle of its own on this same folder, for a scan on another
+    // thread: opened from this one's handle, never by the path again, so
+    // it reads the folder this one listed even when the folder was renamed
+    // or replaced since. Null when none can be had (no folder open here,
+    // no descriptor left).
+    std::unique_ptr<PageFolder> openAgain() const;
+
     // The pages of the folder, ascending. One listing. `entries` (when
     // given) receives the number of all items listed, pages or not.
     std::vector<int> pages(int *entries = nullptr) const;
@@ -70,6 +82,7 @@ public:
     Marked readIfMarked(int number, QByteArray &buffer, int *label = nullptr) const;
 
 private:
+    explicit PageFolder(UniqueFd folder);
     int openPage(int number) const;
     // The rest of the regular file open at fd (of that size) into buffer.
     static bool readOpenPage(int fd, qsizetype size, QByteArray &buffer);
@@ -81,6 +94,35 @@ private:
     int m_fd = -1;
     mutable std::vector<int> m_released;
 };
+
+// The calls of the page scans that fail for reasons a test cannot bring
+// about as root (a page or a folder handle that cannot be opened, no thread
+// to be had), replaceable by tests so that these failures run the same as
+// root and as a user.
+namespace PageScan {
+struct SystemCalls
+{
+    // openat(2): each page, and each reading thread's handle on the folder.
+    std::function<int(int folderFd, const char *name, int flags)> openAt;
+    // A thread running `work`; throws std::system_error when none can be
+    // had, as the thread's constructor does.
+    std::function<std::jthread(std::function<void()> work)> startThread;
+};
+// The calls in force; tests change fields and restore them with the guard.
+SystemCalls &systemCalls();
+
+class SystemCallsGuard
+{
+public:
+    SystemCallsGuard() : m_saved(systemCalls()) {}
+    ~SystemCallsGuard() { systemCalls() = m_saved; }
+    SystemCallsGuard(const SystemCallsGuard &) = delete;
+    SystemCallsGuard &operator=(const SystemCallsGuard &) = delete;
+
+private:
+    SystemCalls m_saved;
+};
+} // namespace PageScan
 
 // The page numbers of a diary folder, kept between queries. It is listed
 // once and then only when the folder's change stamp moved (a page made or

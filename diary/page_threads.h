@@ -3,12 +3,12 @@
 #include "diary/page_folder.h"
 
 #include <QByteArray>
-#include <QString>
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,18 +23,32 @@ inline std::size_t pageThreadCount(std::size_t pieces)
     return std::min<std::size_t>({pieces, 4, std::max(1u, std::thread::hardware_concurrency())});
 }
 
-// Runs `work(pages, here)` on `threads` threads at once and returns once
-// every one has returned. The calling thread's call gets `own` and `here`
-// true (it alone may talk to the windows or ask whether to stop); each
-// other thread gets a handle of its own on `diaryFolder`.
-template <typename Work>
-void onPageThreads(const QString &diaryFolder, const PageFolder &own, std::size_t threads, Work &&work)
+// Runs `work(pages, here)` on up to `threads` threads at once and returns
+// once every one has returned. The calling thread's call always runs and
+// gets `own` and `here` true (it alone may talk to the windows or ask
+// whether to stop); each other thread gets a handle of its own opened from
+// `own`'s. A thread whose handle cannot be opened (no descriptor left) or
+// that cannot be started is simply not there: the work must be handed out
+// as the threads come for it, so that the calling thread alone would do it
+// all, and the result is the same however many threads took part.
+template <typename Work> void onPageThreads(const PageFolder &own, std::size_t threads, Work &&work)
 {
     std::vector<std::unique_ptr<PageFolder>> folders;
     std::vector<std::jthread> helpers; // joined before their folders close
+    // Room made first, so that keeping a thread once started cannot fail.
+    folders.reserve(threads);
+    helpers.reserve(threads);
     for (std::size_t t = 1; t < threads; ++t) {
-        folders.push_back(std::make_unique<PageFolder>(diaryFolder));
-        helpers.emplace_back([&work, pages = folders.back().get()] { work(*pages, false); });
+        std::unique_ptr<PageFolder> pages = own.openAgain();
+        if (!pages)
+            continue;
+        try {
+            helpers.push_back(
+                PageScan::systemCalls().startThread([&work, folder = pages.get()] { work(*folder, false); }));
+        } catch (const std::system_error &) {
+            continue;
+        }
+        folders.push_back(std::move(pages));
     }
     work(own, true);
 }
@@ -48,7 +62,7 @@ inline constexpr int kPageRun = 256;
 // buffer of its own), and `take(run, first, end)` takes them on the calling
 // thread, run after run, as soon as each and all before it are read.
 template <typename Read, typename Take>
-void onPageThreadsInOrder(const QString &diaryFolder, const PageFolder &own, int count, Read &&read, Take &&take)
+void onPageThreadsInOrder(const PageFolder &own, int count, Read &&read, Take &&take)
 {
     const int runs = (count + kPageRun - 1) / kPageRun;
     const auto endOf = [count](int run) { return std::min(count, (run + 1) * kPageRun); };
@@ -59,7 +73,7 @@ void onPageThreadsInOrder(const QString &diaryFolder, const PageFolder &own, int
         for (; taken < runs && done[std::size_t(taken)].load(std::memory_order_acquire); ++taken)
             take(taken, taken * kPageRun, endOf(taken));
     };
-    onPageThreads(diaryFolder, own, pageThreadCount(std::size_t(runs)), [&](const PageFolder &pages, bool here) {
+    onPageThreads(own, pageThreadCount(std::size_t(runs)), [&](const PageFolder &pages, bool here) {
         QByteArray buffer;
         for (int run; (run = next.fetch_add(1)) < runs;) {
             read(pages, buffer, run, run * kPageRun, endOf(run));

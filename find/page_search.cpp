@@ -127,7 +127,7 @@ void scanPagesReadAhead(const PageStore &store, const QString &word, bool marked
     // The pages of each run that may hold the word, until the run is taken.
     std::vector<std::vector<Found>> found(std::size_t((count + kPageRun - 1) / kPageRun));
     onPageThreadsInOrder(
-        store.diaryFolder(), folder, count,
+        folder, count,
         [&](const PageFolder &pages, QByteArray &buffer, int run, int first, int end) {
             for (int i = first; i < end; ++i) {
                 const int number = numbers[size_t(i)];

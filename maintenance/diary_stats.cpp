@@ -94,7 +94,7 @@ std::optional<DiaryStats> computeDiaryStats(const QString &diaryFolder, const Da
     // and moves at every 30th; the pages are spread over the items.
     int nextTell = 30;
     onPageThreadsInOrder(
-        diaryFolder, folder, count,
+        folder, count,
         [&](const PageFolder &pageFolder, QByteArray &bytes, int, int first, int end) {
             for (int i = first; i < end; ++i) {
                 // A page that cannot be read counts as an empty one.

@@ -6,6 +6,7 @@
 #include "diary/page_store.h"
 #include "platform/damaged_file.h"
 #include "platform/file_label.h"
+#include "support/failing_page_threads.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -160,6 +163,35 @@ TEST_F(ContentsFixture, buildsRowsSkipsStrayFilesAndWritesOneCachePerMonth)
     const QList<ContentsRow> again = all();
     EXPECT_EQ(shown(again), shown(rows));
     EXPECT_FALSE(again.at(0).fromPage);
+}
+
+// A page that cannot be read is listed as an empty one, but its month is
+// not cached: the list would pass its count check and show the page empty
+// at every later opening. Once the page can be read, its month shows it and
+// is cached.
+TEST_F(ContentsFixture, aPageThatCannotBeRead_leavesItsMonthUncached)
+{
+    page(2005, 3, 7, u"一"_s);
+    page(2005, 3, 8, u"二"_s);
+    page(2005, 4, 1, u"三"_s);
+    {
+        PageScan::SystemCallsGuard guard;
+        auto &calls = PageScan::systemCalls();
+        calls.openAt = [openAt = calls.openAt](int folderFd, const char *name, int flags) {
+            if (std::strcmp(name, "20050307") != 0)
+                return openAt(folderFd, name, flags);
+            errno = EIO;
+            return -1;
+        };
+        EXPECT_EQ(shown(all()), (QStringList{u"0 2005-3-7 0 （本文なし）"_s, u"0 2005-3-8 1 　二"_s,
+                                             u"0 2005-4-1 1 　三"_s}));
+        EXPECT_FALSE(QFile::exists(cachePath(u"200503"_s)));
+        EXPECT_TRUE(QFile::exists(cachePath(u"200504"_s)));
+    }
+    const QStringList whole{u"0 2005-3-7 1 　一"_s, u"0 2005-3-8 1 　二"_s, u"0 2005-4-1 1 　三"_s};
+    EXPECT_EQ(shown(all()), whole);
+    EXPECT_TRUE(QFile::exists(cachePath(u"200503"_s)));
+    EXPECT_EQ(shown(all()), whole);
 }
 
 TEST_F(ContentsFixture, aStaleCacheIsUsedUntilDeletedAndAWrongCountIsRebuilt)
@@ -505,6 +537,41 @@ TEST_F(ManyMonths, monthsBuiltTogether_listEveryPageInOrderAndLeaveWholeLists)
         for (int m = 1; m <= 12; ++m)
             EXPECT_TRUE(QFile::exists(cachePath(ListCash::fileName(y, m)))) << y << m;
     EXPECT_EQ(shown(all()), shown(rows));
+}
+
+// Building threads that cannot open their handle or cannot be started are
+// not there: the months of their share are built by the others, the rows
+// are those of one thread, and every month list written holds the pages'
+// true rows (read back, they give the same rows).
+TEST_F(ManyMonths, helpersThatCannotOpenOrStart_listTheRowsOfOneThreadAndCacheThemTrue)
+{
+    const auto removeEveryList = [&] {
+        for (int y = 2001; y <= 2004; ++y)
+            for (int m = 1; m <= 12; ++m)
+                QFile::remove(cachePath(ListCash::fileName(y, m)));
+    };
+    removeEveryList();
+    const QStringList rows = shown(all());
+    ASSERT_EQ(rows.size(), 4 * 12 * 3 + 1);
+    ASSERT_TRUE(rows.filter(u"（本文なし）"_s).isEmpty());
+    for (const HelperFailure failure : kHelperFailures) {
+        SCOPED_TRACE(nameOf(failure));
+        removeEveryList();
+        {
+            const FailingPageThreads failing(failure);
+            EXPECT_EQ(shown(all()), rows);
+            if (scansUseHelpers()) {
+                EXPECT_GT(failing.failed(), 0);
+            }
+        }
+        for (int y = 2001; y <= 2004; ++y)
+            for (int m = 1; m <= 12; ++m)
+                EXPECT_TRUE(QFile::exists(cachePath(ListCash::fileName(y, m)))) << y << m;
+        const QList<ContentsRow> fromLists = all();
+        EXPECT_EQ(shown(fromLists), rows);
+        EXPECT_TRUE(std::none_of(fromLists.begin(), fromLists.end(),
+                                 [](const ContentsRow &r) { return r.fromPage; }));
+    }
 }
 
 // A stop asked for while months are built lists nothing, and every month

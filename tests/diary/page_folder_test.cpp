@@ -1,6 +1,8 @@
 #include "diary/page_folder.h"
 
+#include "diary/page_threads.h"
 #include "platform/file_label.h"
+#include "support/failing_page_threads.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -104,6 +107,126 @@ TEST_F(PageFolderFixture, aLowOpenFileLimitDoesNotFailTheScan)
     }
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(read, int(numbers.size()));
+}
+
+namespace {
+
+// What the threads of one scan did: every page read by one of them, taken
+// from a shared counter as the scans take their runs. Each thread first
+// reads the first page for itself, whatever share it takes.
+struct ThreadsRun
+{
+    std::vector<QByteArray> bytes;
+    int calls = 0;
+    int callsHere = 0;
+    int callsWithoutFolder = 0;
+    int callsMissingTheFirstPage = 0;
+};
+
+ThreadsRun readOnFourThreads(const PageFolder &own, const std::vector<int> &numbers, bool readPages = true)
+{
+    ThreadsRun run;
+    run.bytes.resize(numbers.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> calls{0}, here{0}, withoutFolder{0}, missingFirst{0};
+    onPageThreads(own, 4, [&](const PageFolder &pages, bool isHere) {
+        ++calls;
+        here += isHere ? 1 : 0;
+        withoutFolder += pages.isOpen() ? 0 : 1;
+        QByteArray buffer;
+        if (readPages && !pages.read(numbers.front(), buffer))
+            ++missingFirst;
+        for (std::size_t i; (i = next.fetch_add(1)) < numbers.size();) {
+            if (!readPages)
+                run.bytes[i] = "not read";
+            else if (pages.read(numbers[i], buffer))
+                run.bytes[i] = buffer;
+        }
+    });
+    run.calls = calls;
+    run.callsHere = here;
+    run.callsWithoutFolder = withoutFolder;
+    run.callsMissingTheFirstPage = missingFirst;
+    return run;
+}
+
+} // namespace
+
+// A helper whose handle on the folder cannot be opened, or whose thread
+// cannot be started, is not there: the others, and always the calling
+// thread, read its share, and no descriptor of it is left open.
+TEST_F(PageFolderFixture, onPageThreads_helpersThatCannotOpenOrStart_leaveTheirShareToTheOthers)
+{
+    std::vector<QByteArray> expected;
+    for (const int number : numbers)
+        expected.push_back(QByteArray::number(number));
+    struct Case
+    {
+        HelperFailure failure;
+        int threads;
+    };
+    const Case cases[] = {
+        {HelperFailure::None, 4},
+        {HelperFailure::EveryOpen, 1},
+        {HelperFailure::EveryOtherOpen, 2},
+        {HelperFailure::EveryStart, 1},
+        {HelperFailure::EveryOtherStart, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(nameOf(c.failure));
+        const int before = openFileCount();
+        {
+            const FailingPageThreads failing(c.failure);
+            const PageFolder own(folder());
+            const ThreadsRun run = readOnFourThreads(own, numbers);
+            EXPECT_EQ(run.bytes, expected);
+            EXPECT_EQ(run.calls, c.threads);
+            EXPECT_EQ(run.callsHere, 1);
+            EXPECT_EQ(run.callsWithoutFolder, 0);
+            EXPECT_EQ(run.callsMissingTheFirstPage, 0);
+            EXPECT_EQ(failing.failed(), 4 - c.threads);
+        }
+        EXPECT_EQ(openFileCount(), before);
+    }
+}
+
+// The folder was replaced by another of its name after the scan opened
+// it: every thread reads the folder the scan opened, none the newcomer.
+TEST_F(PageFolderFixture, onPageThreads_folderReplacedSinceItWasOpened_everyThreadReadsTheOpenedOne)
+{
+    const PageFolder own(folder());
+    const QString moved = folder() + u".moved"_s;
+    ASSERT_TRUE(QDir().rename(folder(), moved));
+    ASSERT_TRUE(QDir().mkdir(folder()));
+    const ThreadsRun run = readOnFourThreads(own, numbers);
+    QDir().rmdir(folder());
+    ASSERT_TRUE(QDir().rename(moved, folder()));
+    EXPECT_EQ(run.calls, 4);
+    EXPECT_EQ(run.callsWithoutFolder, 0);
+    EXPECT_EQ(run.callsMissingTheFirstPage, 0);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(run.bytes[i], QByteArray::number(numbers[i])) << numbers[i];
+}
+
+// No descriptor left when the scan begins: no helper can open its own
+// handle, and the calling thread does all the work with its own.
+TEST_F(PageFolderFixture, onPageThreads_noDescriptorLeft_theCallingThreadDoesAll)
+{
+    const PageFolder own(folder());
+    ASSERT_TRUE(own.isOpen());
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const ThreadsRun run = readOnFourThreads(own, numbers, false);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(run.callsWithoutFolder, 0);
+    EXPECT_EQ(run.calls, 1);
+    EXPECT_EQ(run.bytes, std::vector<QByteArray>(numbers.size(), "not read"));
 }
 
 namespace {

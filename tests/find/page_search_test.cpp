@@ -1,6 +1,7 @@
 #include "find/page_search.h"
 
 #include "../diary/diary_fixture.h"
+#include "support/failing_page_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,37 @@ TEST(FindAll, manyPages_readAhead_findsInOrderAsOnePageAtATime)
     for (const Date &d : expectedDays(false))
         EXPECT_NE(fx.labelOf(d), 0);
     EXPECT_EQ(fx.labelOf(first.addDays(1)), 0);
+}
+
+// Reading threads that cannot open their handle or cannot be started are
+// not there: find-all and the find-next list give what one thread finds,
+// in every scope.
+TEST(FindAll, manyPages_helpersThatCannotOpenOrStart_findWhatOneThreadFinds)
+{
+    DiaryFixture fx;
+    const Date first = ymd(2001, 1, 1);
+    for (int i = 0; i < 1000; ++i)
+        fx.writePage(first.addDays(i), i % 7 == 0 ? "朝の桜と夜の桜" : "雨", i % 5 == 0 ? 1 : 0);
+    PageStore store = fx.store();
+    const auto found = [&](FindScope scope) {
+        QStringList rows;
+        for (const FindHit &h : findAll(store, {u"桜"_s, scope, {}, false}).hits)
+            rows << u"%1 %2 %3 %4"_s.arg(h.pageName).arg(h.position).arg(h.marked).arg(h.context);
+        return rows << makeFindNextList(store, u"桜"_s, scope);
+    };
+    const QStringList all = found(FindScope::AllPages);
+    const QStringList marked = found(FindScope::MarkedPages);
+    ASSERT_EQ(all.size(), 143 * 3);
+    ASSERT_EQ(marked.size(), 29 * 3);
+    for (const HelperFailure failure : kHelperFailures) {
+        SCOPED_TRACE(nameOf(failure));
+        const FailingPageThreads failing(failure);
+        EXPECT_EQ(found(FindScope::AllPages), all);
+        EXPECT_EQ(found(FindScope::MarkedPages), marked);
+        if (scansUseHelpers()) {
+            EXPECT_GT(failing.failed(), 0);
+        }
+    }
 }
 
 // The search reads raw bytes and decodes only pages that may hold the word;

@@ -3,6 +3,7 @@
 #include "app/page_names.h"
 #include "diary/strip_turn.h"
 #include "maintenance/export_backup.h"
+#include "support/failing_page_threads.h"
 
 #include <QDate>
 #include <QDir>
@@ -172,6 +173,34 @@ TEST_F(DiaryStatsTest, manyPages_countedTogether_giveTheFiguresOfOnePageAtATime)
     for (int i = 30; i <= 1000; i += 30)
         expected << i;
     EXPECT_EQ(told, expected);
+}
+
+// Counting threads that cannot open their handle or cannot be started are
+// not there: no page of their share counts as empty, and the figures are
+// those of one thread.
+TEST_F(DiaryStatsTest, manyPages_helpersThatCannotOpenOrStart_giveTheFiguresOfOneThread)
+{
+    const Date first = Date::fromYmd(2001, 1, 1);
+    qint64 total = 0;
+    for (int i = 0; i < 1000; ++i) {
+        total += i % 50 + 1;
+        page(GetDate8Keta(first.addDays(i)), QString(i % 50 + 1, u'字'));
+    }
+    const auto figures = [&] {
+        const auto s = computeDiaryStats(diary(), first.addDays(999));
+        return s ? lines(*s) : QStringList();
+    };
+    const QStringList expected = figures();
+    ASSERT_EQ(expected.value(4), QString::number(total));
+    ASSERT_EQ(expected.value(7), u"1（"_s + systemShortDate(first.addDays(950)) + u" a.o.d.）"_s);
+    for (const HelperFailure failure : kHelperFailures) {
+        SCOPED_TRACE(nameOf(failure));
+        const FailingPageThreads failing(failure);
+        EXPECT_EQ(figures(), expected);
+        if (scansUseHelpers()) {
+            EXPECT_GT(failing.failed(), 0);
+        }
+    }
 }
 
 TEST_F(DiaryStatsTest, firstPageAfterToday_neverDividesByZero)
