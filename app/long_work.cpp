@@ -15,6 +15,7 @@ namespace {
 
 // How often the windows have their events during the work.
 constexpr qint64 kLookEveryMs = 100;
+qint64 s_lookEveryMs = kLookEveryMs;
 
 LongWork *s_current = nullptr;
 QPointer<QWidget> s_quitWindow;
@@ -127,7 +128,7 @@ struct LongWork::Held : QObject
     }
 };
 
-LongWork::LongWork() : m_held(std::make_unique<Held>()), m_outer(s_current)
+LongWork::LongWork() : m_held(std::make_unique<Held>()), m_outer(s_current), m_nextLook(s_lookEveryMs)
 {
     s_current = this;
     m_clock.start();
@@ -143,12 +144,17 @@ void LongWork::setQuitWindow(QWidget *window)
     s_quitWindow = window;
 }
 
+void LongWork::setLookEvery(qint64 ms)
+{
+    s_lookEveryMs = ms < 0 ? kLookEveryMs : ms;
+}
+
 void LongWork::look()
 {
     const qint64 now = m_clock.elapsed();
     if (now < m_nextLook)
         return;
-    m_nextLook = now + kLookEveryMs;
+    m_nextLook = now + s_lookEveryMs;
     m_held->look();
     if (m_held->quitAsked)
         m_stop = true;

@@ -55,6 +55,12 @@ public:
     // The window whose close request quits (the diary window).
     static void setQuitWindow(QWidget *window);
 
+    // How often work made from now on looks at the windows' events, in ms.
+    // A test sets 0, so the work looks at every step and what the test
+    // hands the window system is looked at without long work or a clock;
+    // a negative value gives back the program's own pace.
+    static void setLookEvery(qint64 ms);
+
 private:
     void look();
     void finish(bool lookLast);
@@ -63,7 +69,7 @@ private:
     std::unique_ptr<Held> m_held;
     LongWork *m_outer = nullptr;
     QElapsedTimer m_clock;
-    qint64 m_nextLook = 100;
+    qint64 m_nextLook = 0;
     bool m_stop = false;
     bool m_ended = false;
 };

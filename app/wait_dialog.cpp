@@ -23,6 +23,7 @@ std::unique_ptr<LongWork> s_ownWork;
 int s_drawnBar = -1;
 QElapsedTimer s_drawnAt;
 constexpr qint64 kDrawInterval = 50; // ms
+qint64 s_drawEveryMs = kDrawInterval;
 int s_drawnPercent = -1;
 
 constexpr int kTrackLeft = 32;
@@ -128,7 +129,7 @@ void drawProgress(int done, int total)
     // make the find-all, contents and statistics windows come up 40-100 ms
     // later. The bar moves when its picture changes, and at most every
     // twentieth of a second, still more often than the eye follows it.
-    if (s_drawnBar >= 0 && s_drawnAt.isValid() && s_drawnAt.elapsed() < kDrawInterval)
+    if (s_drawnBar >= 0 && s_drawnAt.isValid() && s_drawnAt.elapsed() < s_drawEveryMs)
         return;
     const ProgressPicture p = progressPicture(done, total, kTrackLeft, kTrackWidth);
     if (p.barWidth == s_drawnBar && p.percent == s_drawnPercent)
@@ -140,6 +141,11 @@ void drawProgress(int done, int total)
     w->percentStaticText->setText(QString::number(p.percent) + u"%"_s);
     w->percentStaticText->move(p.labelLeft, w->percentStaticText->y());
     w->repaint();
+}
+
+void setDrawEvery(qint64 ms)
+{
+    s_drawEveryMs = ms < 0 ? kDrawInterval : ms;
 }
 
 void WaitHyoji(int i)

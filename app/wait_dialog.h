@@ -50,6 +50,12 @@ void finishWait();
 // picture changed.
 void drawProgress(int done, int total);
 
+// How long after a picture the next one may be drawn, in ms. A test sets
+// it (0: every changed picture; a long time: the first alone), so what it
+// counts does not hang on the clock; a negative value gives back the
+// program's own twentieth of a second.
+void setDrawEvery(qint64 ms);
+
 // The quit window's close request during long work; see app/long_work.h.
 void setQuitWindow(QWidget *window);
 

@@ -755,6 +755,20 @@ bool Menu::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    if (type == QEvent::ContextMenu && watched->isWidgetType()) {
+        // A text field's own menu names an item's key (Ctrl+Z, X, C, V, A,
+        // Y) only while no enabled shortcut of the active window holds it.
+        // In a window with these menus the menus hold those keys, enabled
+        // or not (a disabled item's key does nothing, below), yet the items
+        // are only as fresh as the last menu opened or key pressed: the
+        // same field's menu came with its keys one time and without them
+        // the next, and named Ctrl+Y, the year calendar, as Redo. There it
+        // names none; in another window the keys reach the field, and its
+        // menu says so. The field builds its menu right after this.
+        QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus,
+                                       hasOurBar(static_cast<QWidget *>(watched)->window()));
+        return false;
+    }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

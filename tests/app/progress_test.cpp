@@ -4,7 +4,7 @@
 #include "app/wait_dialog.h"
 #include "platform/qcolor_bridge.h"
 #include "platform/quit_signals.h"
-
+#include "support/paces.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,18 +12,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QElapsedTimer>
-#include <QInputDevice>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <functional>
 #include <csignal>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -120,59 +115,27 @@ struct FieldWindow
     }
 };
 
-// Types `text` into `window` from another thread, as a person does while
-// the program is busy: each key is handed to the window system and waits
-// there until the program looks at its events.
-std::thread typeMeanwhile(QWindow *window, const QString &text, std::atomic<bool> *typed = nullptr)
-{
-    // The window system's keyboard is made on the first key; made on the
-    // typing thread it could not belong to the application and would leak.
-    (void)QInputDevice::primaryKeyboard();
-    return std::thread([window, text, typed] {
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-        if (typed)
-            *typed = true;
-    });
-}
-
-// Runs work steps until `until` holds (at most two seconds).
-void workUntil(WorkStep &work, const std::function<bool()> &until)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 1; !until() && clock.elapsed() < 2000; ++i) {
-        work.progress(i, 1000);
-        work.stopRequested();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
 } // namespace
 
 // Keys typed during the work reach their field when it ends, exactly once
 // and in order, before the command goes on to tell anything: a notice
-// opened next would otherwise drop them.
+// opened next would otherwise drop them. Those the work looked at are
+// held; those still with the window system at the end are taken then.
 TEST(Progress, keysTypedDuringAScan_reachTheirFieldWhenItEnds_beforeAnythingElse)
 {
     App app;
     FieldWindow typing;
     waitModule::setQuitWindow(&typing.window);
-    std::atomic<bool> typed = false;
+    LookPace pace(kEveryStep);
     waitModule::initWait();
-    waitModule::PMax = 1000;
-    std::thread typist = typeMeanwhile(typing.window.windowHandle(), u"abc"_s, &typed);
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 1; !typed && clock.elapsed() < 3000; ++i) {
-        waitModule::WaitHyoji(i % 1000 + 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(typed);
+    waitModule::PMax = 3;
+    handKeysTo(typing.window.windowHandle(), u"ab"_s);
+    waitModule::WaitHyoji(1);
     EXPECT_TRUE(typing.field->text().isEmpty()) << "held during the work";
+    waitModule::WaitHyoji(2);
+    handKeysTo(typing.window.windowHandle(), u"c"_s);
     waitModule::finishWait();
     EXPECT_EQ(typing.field->text(), u"abc"_s);
-    typist.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(typing.field->text(), u"abc"_s);
     waitModule::setQuitWindow(nullptr);
@@ -187,19 +150,19 @@ TEST(Progress, closeRequestsDuringWork_stopItAndCloseOnceItEnds)
     QWidget other;
     other.show();
     LongWork::setQuitWindow(&diary.window);
+    LookPace pace(kEveryStep);
     {
         LongWork work;
-        std::thread typist = typeMeanwhile(diary.window.windowHandle(), u"xy"_s);
-        workUntil(work, [&] { return false; });
-        typist.join();
+        handKeysTo(diary.window.windowHandle(), u"xy"_s);
         QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent);
-        QCoreApplication::postEvent(diary.field, new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
-                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        workUntil(work, [&] { return false; });
+        QCoreApplication::postEvent(diary.field,
+                                    new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
+                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        work.progress(1, 3);
         EXPECT_FALSE(work.stopRequested());
         EXPECT_TRUE(other.isVisible());
         QCoreApplication::postEvent(diary.window.windowHandle(), new QCloseEvent);
-        workUntil(work, [&] { return work.stopRequested(); });
+        work.progress(2, 3);
         EXPECT_TRUE(work.stopRequested());
         EXPECT_TRUE(diary.window.isVisible());
         EXPECT_TRUE(diary.field->text().isEmpty());
@@ -220,16 +183,19 @@ TEST(Progress, quitSignalDuringWork_stopsItAndIsAnsweredAfterIt)
 {
     int quits = 0;
     quitOnTerminationSignals([&quits] { ++quits; }, 30);
+    LookPace pace(kEveryStep);
     {
         LongWork work;
         EXPECT_FALSE(work.stopRequested());
         std::raise(SIGTERM);
         EXPECT_TRUE(work.stopRequested());
-        // The windows still have their events while the work unwinds; the
-        // quit waits for the work's end all the same.
-        QElapsedTimer unwinding;
-        unwinding.start();
-        workUntil(work, [&] { return unwinding.elapsed() > 250; });
+        // The windows still have their events while the work unwinds (it
+        // looks at every step here); the quit waits for the work's end all
+        // the same.
+        for (int i = 1; i <= 3; ++i) {
+            work.progress(i, 3);
+            EXPECT_TRUE(work.stopRequested());
+        }
         work.end();
         EXPECT_TRUE(work.stopped());
         EXPECT_EQ(quits, 0);
@@ -239,22 +205,34 @@ TEST(Progress, quitSignalDuringWork_stopsItAndIsAnsweredAfterIt)
     quitOnTerminationSignals([] {}, 30);
 }
 
-// Work that ends before its first look does not look at all: a key typed
-// meanwhile is the window system's still, and is delivered as usual.
+// Work that ends before its first look does not look at all: a click made
+// meanwhile is the window system's still and reaches its button as usual
+// once the work is over, where a look would have dropped it.
 TEST(Progress, shortWork_neverLooksAtTheWindowsEvents)
 {
     FieldWindow typing;
-    QCoreApplication::postEvent(typing.window.windowHandle(), new QCloseEvent);
+    auto *button = new QPushButton(u"OK"_s, &typing.window);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    LookPace pace(kNever);
     {
         LongWork work;
+        const QPointF at = button->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(
+                button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                        Qt::NoModifier));
+        }
         for (int i = 1; i <= 100; ++i) {
             work.progress(i, 100);
             EXPECT_FALSE(work.stopRequested());
         }
-        EXPECT_TRUE(typing.window.isVisible());
+        EXPECT_EQ(clicks, 0);
     }
     QCoreApplication::processEvents();
-    EXPECT_FALSE(typing.window.isVisible());
+    EXPECT_EQ(clicks, 1);
 }
 
 // Keys held for a field the work has since hidden go to the field of the
@@ -266,13 +244,16 @@ TEST(Progress, keysHeldForAFieldHiddenByTheWork_goToItsWindowsFocusedField)
     QLineEdit *now = new QLineEdit(&typing.window);
     now->show();
     LongWork::setQuitWindow(&typing.window);
+    LookPace pace(kEveryStep);
     QWidget *later = nullptr;
     QLineEdit *laterField = nullptr;
     {
         LongWork work;
         // Held as they come to the field itself.
-        QCoreApplication::postEvent(typing.field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, u"z"_s));
-        workUntil(work, [&] { return false; });
+        QCoreApplication::postEvent(typing.field,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, u"z"_s));
+        work.progress(1, 2);
+        EXPECT_TRUE(typing.field->text().isEmpty());
         typing.field->hide();
         now->setFocus();
         later = new QWidget;

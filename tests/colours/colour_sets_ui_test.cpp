@@ -17,6 +17,8 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -208,18 +210,31 @@ TEST_F(ColourSets, organizer_listsWithoutSnapshot_andClosingDeletesIt)
     EXPECT_EQ(dialog->SetLB->count(), 6);
     EXPECT_EQ(dialog->SetLB->item(0)->text(), u"01 春"_s);
     EXPECT_FALSE(dialog->DeleteBtn->isEnabled());
-    // Wide enough that a frame with the window's icon, three boxes and its
-    // margins (about six title heights, as a common window manager draws
-    // them) still shows the title whole, not "…" alone, in the system's
-    // title-bar font as in the window's own.
+    // Wide enough that a frame with the window's icon and three boxes shows
+    // the title whole, not "…": the title bar the toolkit itself draws for
+    // a window of this width leaves the title room for all of it, in bold,
+    // in the system's title-bar font, in the window's own and in the CJK
+    // face a frame in a Japanese locale draws it with.
     EXPECT_EQ(dialog->height(), 176);
-    for (QFont titleFont : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font()}) {
-        titleFont.setBold(true);
-        const QFontMetrics title(titleFont);
-        EXPECT_GE(dialog->width(), title.horizontalAdvance(u"ColorSet"_s) + 6 * title.height())
-            << titleFont.toString().toStdString();
-    }
     EXPECT_EQ(dialog->windowTitle(), u"ColorSet"_s);
+    for (QFont titleFont : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font(),
+                            QFont(u"Noto Sans CJK JP"_s)}) {
+        titleFont.setBold(true);
+        QStyleOptionTitleBar bar;
+        bar.initFrom(dialog);
+        bar.fontMetrics = QFontMetrics(titleFont);
+        bar.text = dialog->windowTitle();
+        bar.icon = dialog->windowIcon();
+        bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        bar.subControls = QStyle::SC_All;
+        QStyle *style = dialog->style();
+        bar.rect = QRect(0, 0, dialog->width(), style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, dialog));
+        const QRect room = style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, dialog);
+        EXPECT_EQ(bar.fontMetrics.elidedText(bar.text, Qt::ElideRight, room.width()).toStdString(),
+                  "ColorSet")
+            << titleFont.toString().toStdString() << ": " << room.width() << " px for the title";
+    }
 
     dialog->BevelButton2_Action();
     EXPECT_FALSE(ColorsetDialog::exists());

@@ -7,6 +7,7 @@
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "support/temp_home.h"
+#include "support/ui_events.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -16,15 +17,12 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QMenu>
-#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <functional>
-#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -133,68 +131,49 @@ const QString kMixed = u"日本語の行 with Latin\nLatin only\n漢字かなカ
 // field's selection, acting on it. Nothing reaches the plain field beneath.
 TEST_F(LargeFieldTest, rightClick_opensTheLargeFieldsOwnMenu_andNothingReachesThePlainField)
 {
+    const Date small = Date::fromYmd(2024, 3, 4);
+    writePage(small, u"first line"_s);
     writePage(kShown, u"first line"_s + fillerLines(70000));
     TextWindow *w = shownWindow();
     BodyEdit *plain = w->honbun();
+    QGuiApplication::clipboard()->setText(u"貼った"_s);
+    QWindow *window = w->windowHandle();
+    // "first" selected from the keyboard, through the window.
+    const auto selectFirst = [&] {
+        QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(window, Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(plain->selectedPageText(), u"first"_s);
+    };
+
+    // The plain field's own menu, in the same state, as the reference.
+    w->turnTo(small);
+    ASSERT_FALSE(plain->showsLarge());
+    selectFirst();
+    const MenuSeen reference = rightClickMenu(plain, plain->rect().center());
+    ASSERT_TRUE(reference.opened) << "no menu opened";
+
+    w->turnTo(kShown);
     ASSERT_TRUE(plain->showsLarge());
     InputCounter counter;
     plain->installEventFilter(&counter);
     plain->viewport()->installEventFilter(&counter);
-
-    // "first" selected from the keyboard, through the window.
-    QWindow *window = w->windowHandle();
-    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 0; i < 5; ++i)
-        QTest::keyClick(window, Qt::Key_Right, Qt::ShiftModifier);
-    ASSERT_EQ(plain->selectedPageText(), u"first"_s);
-    QGuiApplication::clipboard()->setText(u"貼った"_s);
-
-    // The menu is read and its Paste clicked once it is up, whether it
-    // runs a loop of its own or not.
-    QStringList captions;
-    QStringList enabled;
-    bool clicked = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || clicked)
-            return;
-        for (QAction *item : menu->actions()) {
-            captions << item->text();
-            if (item->isEnabled() && !item->isSeparator())
-                enabled << item->objectName();
-        }
+    selectFirst();
+    const MenuSeen seen = rightClickMenu(plain, plain->rect().center(), [](QMenu *menu) {
         for (QAction *item : menu->actions()) {
             if (item->objectName() == u"edit-paste" && item->isEnabled()) {
                 QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
                                   menu->actionGeometry(item).center());
-                break;
+                return;
             }
         }
-        // A click on an item closes the menu.
-        if (menu)
-            menu->close();
-        clicked = true;
     });
-    poll.start(10);
-    const QPoint inBody = plain->mapTo(w, plain->rect().center());
-    QTest::mouseClick(window, Qt::RightButton, {}, inBody);
-    for (int i = 0; i < 200 && !clicked; ++i)
-        QTest::qWait(10);
-    poll.stop();
-    ASSERT_TRUE(clicked) << "no menu opened";
+    ASSERT_TRUE(seen.opened) << "no menu opened";
 
-    // The plain field's own menu, for the same mode, as the reference.
-    plain->setPlainText(u"x"_s);
-    plain->selectAll();
-    std::unique_ptr<QMenu> reference(plain->createStandardContextMenu());
-    plain->setPlainText(QString());
-    QStringList referenceCaptions;
-    for (QAction *item : reference->actions())
-        referenceCaptions << item->text();
-    EXPECT_EQ(captions, referenceCaptions);
-    EXPECT_EQ(enabled, (QStringList{u"edit-cut"_s, u"edit-copy"_s, u"edit-paste"_s, u"edit-delete"_s,
-                                    u"select-all"_s}));
+    EXPECT_EQ(seen.captionLine(), reference.captionLine());
+    EXPECT_EQ(seen.enabled, reference.enabled);
+    EXPECT_EQ(seen.enabled, (QStringList{u"edit-cut"_s, u"edit-copy"_s, u"edit-paste"_s, u"edit-delete"_s,
+                                         u"select-all"_s}));
     EXPECT_TRUE(w->bodyText().startsWith(u"貼った line\nfiller\n"_s)) << w->bodyText().left(30).toStdString();
     EXPECT_EQ(counter.count, 0) << "events reached the plain field beneath";
 }

@@ -10,6 +10,7 @@
 #include "settings/start_set.h"
 #include "settings/user_page.h"
 #include "support/temp_home.h"
+#include "support/ui_events.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,6 +114,40 @@ TEST_F(FieldEditing, menuItems_actOnTheFocusedFieldAndOnTheBodyInTheDiary)
     focusIn(diary->honbun());
     menu()->dispatch(selectAll, diary);
     EXPECT_EQ(diary->honbun()->textCursor().selectedText(), u"本文"_s);
+}
+
+// A field's own menu names no key in a window with the diary's menus,
+// which hold those keys there whether their items are enabled or not: the
+// same menu, whatever state the last menu opened or key pressed left the
+// items in. In a window without them the keys reach the field, and its
+// menu names them.
+TEST_F(FieldEditing, aFieldsOwnMenu_namesItsKeysOnlyWhereTheyReachTheField)
+{
+    QWidget elsewhere;
+    auto *elsewhereField = new QLineEdit(u"abc"_s, &elsewhere);
+    struct Case
+    {
+        const char *name;
+        QWidget *field;
+        bool keysReachIt;
+    };
+    const Case cases[] = {
+        {"the diary's body", textWindow()->honbun(), false},
+        {"the settings' title", StartSet::instance()->userPage->Nikkimei, false},
+        {"a window without the menus", elsewhereField, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        focusIn(c.field);
+        const MenuSeen first = rightClickMenu(c.field, c.field->rect().center());
+        // Ctrl+X with nothing selected brings the menus' カット up to date:
+        // it can do nothing now.
+        QTest::keyClick(c.field->window()->windowHandle(), Qt::Key_X, Qt::ControlModifier);
+        const MenuSeen second = rightClickMenu(c.field, c.field->rect().center());
+        ASSERT_TRUE(first.opened && second.opened);
+        EXPECT_EQ(second.captionLine(), first.captionLine());
+        EXPECT_EQ(first.captions.join(u' ').contains(u'\t'), c.keysReachIt) << first.captionLine();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+
+#include <sys/time.h>
 
 TEST(QuitSignals, terminationSignalQuitsThroughTheEventLoop)
 {
@@ -95,17 +98,25 @@ TEST(QuitSignalsDeathTest, signalWhileTheEventLoopIsHeld)
 }
 
 // A quit the program refuses (the page could not be saved) leaves it
-// running: the grace armed for that request ends nothing afterwards.
+// running: the grace armed for that request ends nothing afterwards, even
+// when it runs out just as the request is answered.
 TEST(QuitSignals, answeredRequest_leavesNoGraceBehind)
 {
     int quits = 0;
-    quitOnTerminationSignals([&quits] { ++quits; }, 1);
+    // A grace longer than the test, so it cannot run out before the event
+    // loop comes to the request however loaded the machine is.
+    quitOnTerminationSignals([&quits] { ++quits; }, 600);
     std::raise(SIGTERM);
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 1600)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(QTest::qWaitFor([&quits] { return quits != 0; }, 60000));
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(quitRequested());
+    itimerval left{};
+    ASSERT_EQ(::getitimer(ITIMER_REAL, &left), 0);
+    EXPECT_EQ(left.it_value.tv_sec, 0) << "the grace still runs";
+    EXPECT_EQ(left.it_value.tv_usec, 0) << "the grace still runs";
+    // The grace's end, come all the same, ends nothing.
+    std::raise(SIGALRM);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1);
     quitOnTerminationSignals([] {}, 30);
 }

@@ -9,6 +9,7 @@
 #include "menus/menu.h"
 #include "platform/date.h"
 #include "program/wiring.h"
+#include "support/paces.h"
 #include "support/temp_home.h"
 #include "support/ui_events.h"
 
@@ -26,8 +27,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const Date kShown = Date::fromYmd(2026, 12, 8);
-// Enough pages that the backup runs for more than a tenth of a second.
-constexpr int kPages = 3000;
+// Pages for a few steps of work; the work looks at the windows' events at
+// every one of them.
+constexpr int kPages = 30;
 
 class LongCommands : public ::testing::Test
 {
@@ -82,15 +84,7 @@ public:
     }
     // Keys for the window with the keyboard, handed to it as the window
     // system does; they wait for the program to look at its events.
-    static void typeIntoTheWindow(const QString &text)
-    {
-        QWindow *window = textWindow()->windowHandle();
-        for (const QChar c : text) {
-            const int key = Qt::Key_A + (c.unicode() - u'a');
-            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
-        }
-    }
+    static void typeIntoTheWindow(const QString &text) { handKeysTo(textWindow()->windowHandle(), text); }
     void run(const char16_t *item)
     {
         Menu *m = Menu::instance();
@@ -108,6 +102,7 @@ public:
 
     TempHome home;
     App app;
+    LookPace pace{kEveryStep};
     QString target;
     std::function<void()> whileItRuns;
     std::function<void()> onQuestion;
@@ -151,8 +146,6 @@ TEST_F(LongCommands, keysTypedDuringAnExportOrABackup_areInThePageBeforeTheNotic
 // page with the keys typed before.
 TEST_F(LongCommands, closeBoxDuringABackup_stopsItLeavesNothingAndSavesThePage)
 {
-    // Pages enough that the copy itself takes long.
-    writePages(Date::fromYmd(1920, 1, 1), 20000);
     target = home.path() + u"/copy"_s;
     const QStringList before = entries(home.path());
     whileItRuns = [] {

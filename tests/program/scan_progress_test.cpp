@@ -11,6 +11,7 @@
 #include "maintenance/all_info_dialog.h"
 #include "menus/menu.h"
 #include "program/wiring.h"
+#include "support/paces.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ protected:
         const QString diary = QDir(home.dataRoot()).filePath(u"Diary"_s);
         QDir().mkpath(diary);
         Date day = Date::fromYmd(2000, 1, 1);
-        for (int i = 0; i < 3000; ++i, day = day.addDays(1)) {
+        for (int i = 0; i < 300; ++i, day = day.addDays(1)) {
             QFile f(diary + u'/' + GetDate8Keta(day));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(i % 100 == 0 ? "今日は桜を見た。" : "今日は雨だった。");
@@ -90,14 +91,21 @@ protected:
 
     TempHome home;
     App app;
+    // The scans look at the windows' events at every step, so the display
+    // is shown by the window system at the first, however fast they run.
+    LookPace pace{kEveryStep};
 };
 
 } // namespace
 
 // Each step painted, the window system waited for the display at every
-// one of them: hundreds of waits before the window came up.
+// one of them: hundreds of waits before the window came up. Each command
+// shows the display, painted when the window system shows it and when a
+// picture is due, not at every step whose picture changed: with none due
+// after the first, at most twice, however many steps changed it.
 TEST_F(ScanProgress, theDisplayIsPaintedAtAPace_notAtEveryStep)
 {
+    DrawPace firstPictureAlone(kNever);
     struct Case
     {
         const char *name;
@@ -116,19 +124,12 @@ TEST_F(ScanProgress, theDisplayIsPaintedAtAPace_notAtEveryStep)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DisplayPaints paints;
-        QElapsedTimer took;
-        took.start();
         c.command();
-        const qint64 ms = took.elapsed();
         EXPECT_EQ(WaitDialog::existing(), nullptr);
-        // A scan that ends within a tenth of a second never lets the window
-        // system show the display; a longer one shows it and paints it...
-        if (ms >= 150)
-            EXPECT_GE(paints.count, 1) << ms << " ms";
-        // ...when it came up and then about once in each twentieth of a
-        // second (twice that is allowed, for a repaint the window system
-        // asks for), never at each of the hundred steps.
-        EXPECT_LE(paints.count, 3 + ms / 25) << ms << " ms";
+        // The scan looks at the windows' events at every step here, so the
+        // window system shows the display at the first.
+        EXPECT_GE(paints.count, 1);
+        EXPECT_LE(paints.count, 2);
     }
 }
 
