@@ -7,6 +7,7 @@
 #include "platform/file_label.h"
 #include "platform/folder_handles.h"
 #include "platform/logging.h"
+#include "platform/quit_signals.h"
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
@@ -295,10 +296,12 @@ void removeTreeAt(int parent, const char *name)
             }
             ::closedir(dir);
             for (const auto &[entryName, isFolder] : entries) {
+                // A step of the unwind: a quit waiting meanwhile keeps its grace.
+                renewQuitGrace();
                 if (isFolder)
                     removeTreeAt(folder.get(), entryName.c_str());
                 else
-                    ::unlinkat(folder.get(), entryName.c_str(), 0);
+                    AtomicFile::systemCalls().unlinkAt(folder.get(), entryName.c_str(), 0);
             }
         } else if (listFd >= 0) {
             ::close(listFd);

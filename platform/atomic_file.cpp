@@ -97,6 +97,7 @@ SystemCalls &systemCalls()
             return ::renameat(fromFolder, from, toFolder, to);
         },
         [](int fd) { return ::syncfs(fd); },
+        [](int folder, const char *name, int flags) { return ::unlinkat(folder, name, flags); },
     };
     return calls;
 }

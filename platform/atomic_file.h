@@ -127,6 +127,9 @@ struct SystemCalls
     std::function<int(int fromFolder, const char *from, int toFolder, const char *to)> renameAt;
     // syncfs: everything written to the file system of fd reaches the disk.
     std::function<int(int fd)> syncFileSystem;
+    // unlinkat of each file of a backup's unfinished copy, which a slow disk
+    // may take minutes to remove.
+    std::function<int(int folder, const char *name, int flags)> unlinkAt;
 };
 // The calls in force; tests change fields and restore them with the guard.
 SystemCalls &systemCalls();
