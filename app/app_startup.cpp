@@ -9,6 +9,7 @@
 #include "platform/logging.h"
 #include "platform/process_lock.h"
 #include "platform/trash.h"
+#include "platform/unsaved_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -258,6 +259,10 @@ bool App::Open()
     if (s_steps.holidayRules)
         s_steps.holidayRules(data);
     showDamagedFileNotices();
+    // A page too long to be saved had its text kept aside at the last quit:
+    // the user hears where, once the diary may be read.
+    for (const QString &notice : UnsavedText::takeNotices(data))
+        OKDialog::notice(notice);
 
     MCount = 0;
     SCount = 0;

@@ -160,14 +160,18 @@ void LongWork::look()
         m_stop = true;
 }
 
+// Each step of the work, or of its unwinding, shows the program going
+// forward: a quit asked for by signal meanwhile waits for its end.
 void LongWork::progress(int done, int total)
 {
+    renewQuitGrace();
     waitModule::drawProgress(done, total);
     look();
 }
 
 bool LongWork::stopRequested()
 {
+    renewQuitGrace();
     look();
     if (!m_stop && quitRequested())
         m_stop = true;

@@ -24,10 +24,9 @@ MarkChanges clearAllMarks(const PageStore &store, const MarkProgress &progress, 
     const QStringList names = store.PageNames();
     const int total = int(names.size());
     for (int i = 0; i < total; ++i) {
-        if (step && step->stopRequested()) {
-            changes.stopped = true;
-            break;
-        }
+        // Asked for the windows' sake alone; see the header.
+        if (step)
+            step->stopRequested();
         const Date date = Get8KetaToDate(names.at(i));
         const QString path = store.GetPageFile(date);
         if (GetFileLabel(path) == 0)
@@ -52,10 +51,9 @@ MarkChanges invertAllMarks(const PageStore &store, const MarkProgress &progress,
     const QStringList names = store.PageNames();
     const int total = int(names.size());
     for (int i = 0; i < total; ++i) {
-        if (step && step->stopRequested()) {
-            changes.stopped = true;
-            break;
-        }
+        // Asked for the windows' sake alone; see the header.
+        if (step)
+            step->stopRequested();
         if (progress)
             progress(i + 1, total);
         const Date date = Get8KetaToDate(names.at(i));

@@ -16,7 +16,6 @@ struct MarkChanges
     int removed = 0;
     int added = 0;
     int failed = 0;
-    bool stopped = false; // asked to stop: the pages after were not visited
 };
 
 // Called before an item is touched: its position among the page files
@@ -28,8 +27,11 @@ using MarkWritten = std::function<void(const Date &page)>;
 
 // Takes the mark off every marked page. Only page files are visited:
 // folders, links and files that are no page stay as they are. The progress
-// steps only at the marked pages. Asked by `step` to stop, they stop
-// before the next page; each mark is written whole.
+// steps only at the marked pages. `step` is asked at every page, so the
+// windows are answered meanwhile, but its answer is not followed: a bulk
+// change runs to its end. Cut short, it would leave the marks a mix of old
+// and new that neither command gives back (turned over again, the mix is
+// turned over), so a quit asked for meanwhile runs after it.
 MarkChanges clearAllMarks(const PageStore &store, const MarkProgress &progress, const MarkWritten &written,
                           WorkStep *step = nullptr);
 // Takes the mark off every marked page and puts it on every other page.

@@ -286,6 +286,7 @@ void bulkMarks(TextWindow *w, bool invert)
     // meanwhile reach it, and they reach it before the notice opens.
     w->NYomi();
     work.end();
+    // A quit asked for meanwhile found the change whole, and runs now.
     if (work.stopped())
         return;
     OKDialog::notice(invert ? invertMarksNotice(changes) : clearMarksNotice(changes));

@@ -60,6 +60,16 @@ void PageSession::setShownBody(const QString &body)
 
 SaveResult PageSession::NKaki(const QString &shown)
 {
+    return save(shown, false);
+}
+
+SaveResult PageSession::NKakiForQuit(const QString &shown)
+{
+    return save(shown, true);
+}
+
+SaveResult PageSession::save(const QString &shown, bool atQuit)
+{
     SaveResult result;
     if (!m_loaded)
         return result;
@@ -94,9 +104,30 @@ SaveResult PageSession::NKaki(const QString &shown)
         // Saved, the page would be held from its next visit on, and could
         // no longer be edited or shortened here: the text stays on screen
         // for the user to shorten.
-        result.ok = false;
-        result.reason = LargePage::tooLargeToSave(body.size());
-        return result;
+        if (!atQuit) {
+            result.ok = false;
+            result.reason = LargePage::tooLargeToSave(body.size());
+            return result;
+        }
+        // At a quit no one is left to shorten it, and a quit refused for
+        // it (a session ending, say) would go with the text all the same.
+        // The text is kept where the next start can point to it; the page
+        // stays as it is. Should the text not be kept either, the quit is
+        // refused as before: the text on screen is then its only copy.
+        if (m_keptAside != body) {
+            const UnsavedText::Outcome kept = m_store->keepUnsavedText(m_shownDate, body);
+            if (!kept.ok) {
+                result.ok = false;
+                result.reason =
+                    u"ページが長すぎるため保存できず、Data フォルダに残すこともできませんでした（"_s +
+                    kept.reason + u"）。短くしてから終了してください。"_s;
+                return result;
+            }
+            m_keptAside = body;
+            m_keptAsideName = kept.copyName;
+        }
+        result.keptAside = m_keptAsideName;
+        return saveMark(result);
     }
     if (bodyChanged && m_lossy) {
         // The file is not valid UTF-8 (Shift-JIS copied in by hand, say):
@@ -192,6 +223,7 @@ LoadedPage PageSession::NYomi()
     m_fileBody = page.body;
     m_form = stored.form;
     m_written.reset();
+    m_keptAside.reset();
     m_lossy = stored.lossy;
     m_readFailed = stored.readFailed;
     m_held = page.held;

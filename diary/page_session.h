@@ -16,6 +16,9 @@ struct SaveResult
     bool wrote = false;   // a page file was written, deleted or relabelled
     bool markFailed = false; // the mark could not be stored (the text was)
     QString reason;
+    // At a quit, a page too long to be saved had its text kept in the data
+    // folder under this name instead; the page file is as it was.
+    QString keptAside = {};
 };
 
 // The page loaded into the window.
@@ -100,6 +103,10 @@ public:
     LoadedPage NYomi();
     // The save menu item: saves, and the body then no longer counts as changed.
     SaveResult MNKaki(const QString &body);
+    // The save at a quit: as NKaki, except that a page too long to be saved
+    // has its text kept in the data folder (PageStore::keepUnsavedText), so
+    // the quit goes on without losing it; it fails only when that fails.
+    SaveResult NKakiForQuit(const QString &body);
 
     // Saves the page shown, then loads `date`.
     PageTurn turnTo(const QString &body, const Date &date);
@@ -118,6 +125,7 @@ signals:
     void markNotStorable(const QString &reason);
 
 private:
+    SaveResult save(const QString &shown, bool atQuit);
     void markFailed(const QString &reason, SaveResult &result);
     // Stores a changed mark and announces whatever the pass wrote.
     SaveResult saveMark(SaveResult &result);
@@ -129,6 +137,10 @@ private:
     // What an implicit save last wrote for the page shown: the file holds
     // it now, and inhon (the text as loaded) no longer tells what is saved.
     std::optional<QString> m_written;
+    // The body a quit kept in the data folder, and the copy's name: a
+    // second save of the same quit has nothing more to keep.
+    std::optional<QString> m_keptAside;
+    QString m_keptAsideName;
     // The body the page file holds, as the field shows it, and where the
     // file's own characters differ from it written back the program's way.
     QString m_fileBody;

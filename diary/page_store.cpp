@@ -186,6 +186,13 @@ StoreResult PageStore::keepOriginalAside(const Date &date) const
     return {};
 }
 
+UnsavedText::Outcome PageStore::keepUnsavedText(const Date &date, const QString &body) const
+{
+    // As a save would have written it, so that, shortened, it can be put
+    // back as the page.
+    return UnsavedText::keepForNextStart(m_data, u"Diary "_s + GetDate8Keta(date), encodePageText(body));
+}
+
 DiaryOpenCall &diaryOpenCall()
 {
     static DiaryOpenCall call = [](const char *path) -> DIR * {

@@ -3,6 +3,7 @@
 #include "diary/page_file.h"
 #include "diary/page_folder.h"
 #include "platform/date.h"
+#include "platform/unsaved_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -98,6 +99,10 @@ public:
     // copied into the data folder (once) before the page is first
     // rewritten. Success when the copy is there or the page needs none.
     StoreResult keepOriginalAside(const Date &date) const;
+    // A text too long to be saved as the date's page, kept in the data
+    // folder at a quit and told of at the next start
+    // (platform/unsaved_text.h). The page file is not touched.
+    UnsavedText::Outcome keepUnsavedText(const Date &date, const QString &body) const;
     // The diary folder is there but cannot be listed or read.
     bool diaryUnreadable() const;
 

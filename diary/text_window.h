@@ -84,8 +84,10 @@ public:
     bool Close();
     // The settings the window keeps between runs go back to the
     // application, and the page shown is saved (every way out of the
-    // program passes here before the preferences are written). False when
-    // the page could not be saved.
+    // program passes here before the preferences are written). A page too
+    // long to be saved has its text kept in the Data folder instead, told
+    // of at the next start. False when the page could be neither saved nor
+    // kept.
     bool storeForQuit();
 
     // --- Header ---------------------------------------------------------

@@ -83,8 +83,8 @@ bool TextWindow::storeForQuit()
     const FindChoice &find = m_diary.findChoice();
     a->FNH = (find.markFound ? 10 : 0) + find.scope;
     // Whatever the body holds, an emptied page included, is saved on the
-    // way out.
-    return NKaki();
+    // way out; a page too long to be saved has its text kept aside.
+    return reportSave(m_session->NKakiForQuit(bodyText()));
 }
 
 bool TextWindow::Close()

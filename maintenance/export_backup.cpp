@@ -7,6 +7,7 @@
 #include "platform/file_label.h"
 #include "platform/folder_handles.h"
 #include "platform/logging.h"
+#include "platform/quit_signals.h"
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
 
@@ -15,10 +16,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -293,16 +294,19 @@ bool removeTreeAt(int parent, const char *name)
                 bool isFolder = entry->d_type == DT_DIR;
                 if (entry->d_type == DT_UNKNOWN) {
                     struct stat info;
-                    isFolder = ::fstatat(folder.get(), n, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+                    isFolder =
+                        ::fstatat(folder.get(), n, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
                 }
                 entries.emplace_back(n, isFolder);
             }
             ::closedir(dir);
             for (const auto &[entryName, isFolder] : entries) {
+                // A step of the unwind: a quit waiting meanwhile keeps its grace.
+                renewQuitGrace();
                 if (isFolder)
                     removeTreeAt(folder.get(), entryName.c_str());
                 else
-                    ::unlinkat(folder.get(), entryName.c_str(), 0);
+                    backupCalls().removeFile(folder.get(), entryName.c_str());
             }
         } else if (listFd >= 0) {
             ::close(listFd);
@@ -568,6 +572,7 @@ BackupCalls &backupCalls()
             return renamed;
         },
         [](int folder) { return ::fsync(folder); },
+        [](int folder, const char *name) { return ::unlinkat(folder, name, 0); },
         [](int folder, const char *name) { return ::unlinkat(folder, name, AT_REMOVEDIR); },
     };
     return calls;
@@ -584,8 +589,8 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         return {MaintenanceResult::Failed, u"データフォルダを読めませんでした。"_s};
 
     const QFileInfo targetInfo(target);
-    UniqueFd parent(::open(QFile::encodeName(targetInfo.absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd parent(
+        ::open(QFile::encodeName(targetInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent.get() < 0) {
         const int error = errno;
         return {MaintenanceResult::Failed, target + u"（"_s + errnoText(error) + u"）"_s};
@@ -593,7 +598,8 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
     const QByteArray finalName = QFile::encodeName(targetInfo.fileName());
     removeKilledPartials(parent.get(), finalName);
     struct stat existing;
-    const bool intoExisting = ::fstatat(parent.get(), finalName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool intoExisting =
+        ::fstatat(parent.get(), finalName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     // A new backup is made under a hidden name of its own beside the
     // target, so nothing under the target's name is ever a part copy. A
     // target name near the longest a name can be leaves no room for the
@@ -652,7 +658,8 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
     // The copies were written without a sync each: one sync of the target's
     // file system makes them durable before they take the target's name and
     // the user is told they are there.
-    UniqueFd copied(::openat(parent.get(), madeName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd copied(
+        ::openat(parent.get(), madeName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (copied.get() < 0 || AtomicFile::systemCalls().syncFileSystem(copied.get()) != 0) {
         const int error = errno;
         qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);

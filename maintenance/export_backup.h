@@ -13,14 +13,16 @@
 // root into a backup folder. Plain file work; the windows ask for the
 // target and tell the outcome.
 
-enum class ExportKind {
+enum class ExportKind
+{
     AllPages,    // every page file
     MarkedPages, // every page file that carries a check mark
 };
 
 struct MaintenanceResult
 {
-    enum Status {
+    enum Status
+    {
         Done,
         NothingToDo, // no diary folder, or nothing in it: no file, no notice
         Refused,     // the target lies where the copy would reach itself
@@ -81,6 +83,9 @@ struct BackupCalls
     std::function<int(int folder, const char *from, const char *to)> renameNoReplace;
     // Makes the new name durable.
     std::function<int(int folder)> fsyncFolder;
+    // Removes a file of the unfinished copy (thousands of them, which a
+    // slow disk may take minutes to remove).
+    std::function<int(int folder, const char *name)> removeFile;
     // Removes an emptied folder of the unfinished copy.
     std::function<int(int folder, const char *name)> removeFolder;
 };

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 int s_pipe[2] = {-1, -1};
 std::function<void()> s_quit;
 unsigned s_graceSeconds = 5;
+// The thread of the event loop that answers the requests.
+pthread_t s_loopThread;
 
 // The same signal again this long after the first means the user saw the
 // first go unanswered; sooner it is the same request sent twice.
@@ -25,6 +28,11 @@ constexpr long long kRepeatMs = 1000;
 // event loop answers it, and when it came.
 std::atomic<int> s_pending{0};
 std::atomic<long long> s_pendingSince{0};
+// The signal of the request whose quit is running, and when it came. A
+// quit that is refused (the page could not be saved) says why in a box
+// that waits for the user; no one may be there to read it.
+std::atomic<int> s_answering{0};
+std::atomic<long long> s_answeringSince{0};
 static_assert(std::atomic<int>::is_always_lock_free, "read and written inside a signal handler");
 static_assert(std::atomic<long long>::is_always_lock_free, "read and written inside a signal handler");
 
@@ -48,6 +56,14 @@ void onSignal(int sig)
         errno = savedErrno;
         return; // the same request
     }
+    const int answering = s_answering.load();
+    if (answering != 0) {
+        // The quit was refused and says why, or hangs: asked again, it ends.
+        if (answering == sig && now - s_answeringSince.load() >= kRepeatMs)
+            ::_exit(128 + sig);
+        errno = savedErrno;
+        return; // the request being answered
+    }
     // The timer is armed before the request is seen by anyone, so the one
     // who answers it always finds the timer to stop.
     ::alarm(s_graceSeconds);
@@ -70,18 +86,32 @@ void onGraceOver(int)
         ::_exit(128 + sig);
 }
 
-// The request is being answered: no timer, and a later signal is a new
-// request (a quit refused because the page could not be saved leaves the
-// program running).
-bool takePending()
+// Answers the waiting request, if any: no timer, and the quit runs. Once
+// the quit has returned, a later signal is a new request (a quit refused
+// because the page could not be saved leaves the program running).
+void answer()
 {
-    // While a request waits no handler arms the timer, so once it is
-    // stopped here none survives the answer.
-    ::alarm(0);
+    // A request is set before its byte is sent: once the pipe is drained,
+    // every request that sent a byte is seen here, or was answered before.
     char bytes[16];
     while (::read(s_pipe[0], bytes, sizeof bytes) > 0) {
     }
-    return s_pending.exchange(0) != 0;
+    // Nothing else changes a waiting request, and none comes while it waits.
+    const int sig = s_pending.load();
+    if (sig == 0)
+        return;
+    // Marked as answered before it stops waiting, so a signal coming in
+    // between is never a request of its own, with a quit inside this one.
+    // The time first: a handler that sees the signal reads it next.
+    s_answeringSince.store(s_pendingSince.load());
+    s_answering.store(sig);
+    // The handler armed the timer before the request was set, and while
+    // it waits only this thread renews it: stopped here, none survives.
+    ::alarm(0);
+    s_pending.store(0);
+    if (s_quit)
+        s_quit();
+    s_answering.store(0);
 }
 
 } // namespace
@@ -90,16 +120,14 @@ void quitOnTerminationSignals(std::function<void()> quit, int graceSeconds)
 {
     s_quit = std::move(quit);
     s_graceSeconds = unsigned(std::max(1, graceSeconds));
+    s_loopThread = ::pthread_self();
     if (s_pipe[0] >= 0)
         return; // installed already; only the action changes
     if (::pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
 
     auto *notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        if (takePending() && s_quit)
-            s_quit();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { answer(); });
 
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -119,4 +147,14 @@ void quitOnTerminationSignals(std::function<void()> quit, int graceSeconds)
 bool quitRequested()
 {
     return s_pending.load(std::memory_order_relaxed) != 0;
+}
+
+void renewQuitGrace()
+{
+    // The answer stops the timer on this same thread, so a renewal never
+    // outlives the request it was made for; a handler coming in between
+    // either finds the request waiting or arms the timer itself.
+    if (s_pending.load(std::memory_order_relaxed) == 0 || !::pthread_equal(::pthread_self(), s_loopThread))
+        return;
+    ::alarm(s_graceSeconds);
 }

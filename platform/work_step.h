@@ -5,7 +5,9 @@
 // and asks whether it should go on. Whoever runs the work answers: the
 // windows show the progress and gather a request to quit, a test stops
 // the work where it likes. A work that is asked to stop does so between
-// items and unwinds: nothing it made is left half-made.
+// items and unwinds: nothing it made is left half-made. A bulk change of
+// the check marks, which no unwinding could give back, is asked all the
+// same and runs to its end.
 class WorkStep
 {
 public:

@@ -29,7 +29,7 @@ TEST(Progress, pictureFollowsTheItemCount)
         int i, count, percent, bar, label;
     };
     const Case cases[] = {
-        {1, 3, 33, 80, 107},   {2, 3, 66, 161, 188},  {3, 3, 100, 245, 272}, {1, 200, 0, 0, 27},
+        {1, 3, 33, 80, 107},     {2, 3, 66, 161, 188},     {3, 3, 100, 245, 272},    {1, 200, 0, 0, 27},
         {95, 100, 95, 232, 259}, {96, 100, 100, 245, 272}, {99, 100, 100, 245, 272}, {5, 4, 100, 245, 272},
     };
     for (const Case &c : cases) {
@@ -203,6 +203,40 @@ TEST(Progress, quitSignalDuringWork_stopsItAndIsAnsweredAfterIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 1);
     quitOnTerminationSignals([] {}, 30);
+}
+
+// A quit signal during long work waits for the work to come back to the
+// event loop however long it takes, as long as it goes forward: each step
+// of the work, or of its unwinding, starts the grace again. Here the work
+// goes on for more than the grace after the signal, first asking whether
+// to stop, then telling its progress, and the quit runs after it.
+TEST(ProgressDeathTest, quitSignalDuringWorkThatGoesOnLongerThanTheGrace_isAnsweredAfterIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            quitOnTerminationSignals([] { std::_Exit(7); }, 1);
+            {
+                LongWork work;
+                std::raise(SIGTERM);
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.elapsed() < 1500) {
+                    if (!work.stopRequested())
+                        std::_Exit(3);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                clock.start();
+                for (int i = 1; clock.elapsed() < 1500; ++i) {
+                    work.progress(i, 1000);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                work.end();
+            }
+            QCoreApplication::processEvents();
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 // Work that ends before its first look does not look at all: a click made

@@ -5,6 +5,7 @@
 #include "diary/date_header_pane.h"
 #include "diary/diary.h"
 #include "diary/diary_shapes.h"
+#include "diary/large_page.h"
 #include "diary/page_store.h"
 #include "diary/text_window.h"
 #include "diary/the_diary.h"
@@ -18,6 +19,7 @@
 #include "platform/fonts.h"
 #include "platform/process_lock.h"
 #include "platform/trash.h"
+#include "platform/unsaved_text.h"
 #include "program/wiring.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
@@ -25,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +50,7 @@
 #include <functional>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -891,4 +896,52 @@ TEST_F(Startup, windowsOpenedAtStart_leaveTheDiaryWindowInFrontWithTheKeyboard)
     ASSERT_TRUE(focus);
     typeText(focus, u"今日はa"_s);
     EXPECT_EQ(textWindow()->honbun()->toPlainText(), u"今日はa"_s);
+}
+
+// A page typed beyond what can be saved does not keep the diary from
+// quitting, nor go with it: the quit keeps its text in Data and goes on,
+// the page file is left as it was, and the next start says where, once.
+TEST_F(Startup, pageTooLongToSaveAtTheQuit_isKeptInDataAndTheNextStartSaysWhereOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(restartWithTheDiaryWindow([](App &) {}));
+    // Today's page, the start page, as long as a page may be.
+    const QByteArray line = QByteArray(99, 'x') + '\r';
+    QByteArray page = line.repeated(int(LargePage::kMaxEditChars / line.size()));
+    page += QByteArray(LargePage::kMaxEditChars - page.size(), 'x');
+    const QString pageFile = QDir(diary()).filePath(u"20240615"_s);
+    touch(pageFile, page);
+    {
+        App app;
+        const auto closeWindows = qScopeGuard([] { deleteTopLevelWindows(); });
+        ASSERT_TRUE(app.Open());
+        QPointer<TextWindow> w = textWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        for (const char c : std::string_view("typed beyond the limit"))
+            QTest::keyClick(w->windowHandle(), c);
+        ASSERT_GT(w->bodyText().size(), LargePage::kMaxEditChars);
+        // The window manager's close box.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(w->windowHandle(), &close);
+        EXPECT_TRUE(app.quitRequested());
+        app.saveForQuit();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(contents(pageFile) == page);
+    EXPECT_TRUE(QFile::exists(prefs()));
+    const QStringList kept = QDir(data()).entryList({u"*.unsaved-*"_s}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    // The text as a save would have written it, the keys where the caret was.
+    const QByteArray text = contents(QDir(data()).filePath(kept.first()));
+    EXPECT_TRUE(text == "typed beyond the limit" + page || text == page + "typed beyond the limit");
+
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first);
+        messages.clear();
+        App app;
+        const auto closeWindows = qScopeGuard([] { deleteTopLevelWindows(); });
+        ASSERT_TRUE(app.Open());
+        EXPECT_EQ(messages, first ? QStringList{UnsavedText::notice(kept.first())} : QStringList{});
+        app.saveForQuit();
+    }
+    EXPECT_TRUE(QFile::exists(QDir(data()).filePath(kept.first())));
 }

@@ -69,26 +69,36 @@ class StopAfter final : public WorkStep
 public:
     explicit StopAfter(int pages) : m_left(pages) {}
     void progress(int, int) override {}
-    bool stopRequested() override { return m_left-- <= 0; }
+    bool stopRequested() override
+    {
+        ++m_asked;
+        return m_left-- <= 0;
+    }
+    int asked() const { return m_asked; }
 
 private:
     int m_left;
+    int m_asked = 0;
 };
 
-// A quit asked for meanwhile stops the change before the next page: the
-// pages before have their new mark, the pages after their old one.
-TEST_F(BulkMarks, stoppedOnTheWay_leavesThePagesAfterAsTheyWere)
+// A quit asked for meanwhile does not cut the change short: stopped half
+// way, the marks would be a mix that no command gives back. Every page is
+// changed, and the step is asked at every page all the same, so the
+// windows are answered meanwhile.
+TEST_F(BulkMarks, askedToStopOnTheWay_changesEveryPageAllTheSame)
 {
     StopAfter invertFour(4);
     const MarkChanges inverted = invertAllMarks(d.store(), {}, {}, &invertFour);
-    EXPECT_TRUE(inverted.stopped);
-    EXPECT_EQ(inverted.removed + inverted.added, 4);
-    EXPECT_EQ(markedDays(), (QList<int>{2, 3, 7, 9}));
+    EXPECT_EQ(inverted.removed, 4);
+    EXPECT_EQ(inverted.added, 6);
+    EXPECT_EQ(markedDays(), (QList<int>{2, 3, 5, 6, 8, 10}));
     StopAfter clearFive(5);
     const MarkChanges cleared = clearAllMarks(d.store(), {}, {}, &clearFive);
-    EXPECT_TRUE(cleared.stopped);
-    EXPECT_EQ(markedDays(), (QList<int>{7, 9}));
-    EXPECT_FALSE(invertAllMarks(d.store(), {}, {}).stopped);
+    EXPECT_EQ(cleared.removed, 6);
+    EXPECT_EQ(markedDays(), QList<int>{});
+    StopAfter counted(1000);
+    invertAllMarks(d.store(), {}, {}, &counted);
+    EXPECT_EQ(counted.asked(), 10);
 }
 
 TEST_F(BulkMarks, clearingAnUnmarkedDiarySaysSo)

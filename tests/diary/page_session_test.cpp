@@ -6,8 +6,12 @@
 #include "platform/atomic_file.h"
 #include "platform/damaged_file.h"
 #include "platform/regular_file.h"
+#include "platform/unsaved_text.h"
 #include "support/counted_reads.h"
 #include "support/full_attributes.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -692,6 +696,72 @@ TEST(PageSession, pageGrownBeyondWhatEitherFieldEdits_isNotSavedAndSaysWhy)
     const QString shortened = QString(LargePage::kMaxEditChars, u'x');
     EXPECT_TRUE(session.NKaki(shortened).wrote);
     EXPECT_EQ(fx.bytesOf(kDay).size(), LargePage::kMaxEditChars);
+}
+
+// At a quit no one is left to shorten such a page, and a refused quit (a
+// session ending) loses the text all the same: its text is kept in the
+// data folder, the page file stays as it was, and the next start tells
+// where, once. Only the quit's save does so: a save or a turn still
+// refuses. A second save of the same quit keeps nothing more.
+TEST(PageSession, pageGrownBeyondWhatEitherFieldEdits_isKeptInTheDataFolderAtAQuit)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, "short", 1);
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    session.NYomi();
+    const QString grown = u"line one\n"_s + QString(LargePage::kMaxEditChars, u'x');
+    const QByteArray stored = "line one\r" + QByteArray(LargePage::kMaxEditChars, 'x');
+    const QString copy = UnsavedText::copyName(u"Diary "_s + GetDate8Keta(kDay), stored);
+    EXPECT_TRUE(copy.startsWith(u"Diary 20050307.unsaved-"_s)) << copy.toStdString();
+    session.toggleShiori();
+
+    const SaveResult quit = session.NKakiForQuit(grown);
+    EXPECT_TRUE(quit.ok) << quit.reason.toStdString();
+    EXPECT_EQ(quit.keptAside, copy);
+    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("short"));
+    // The mark is a label of the page file and is stored, as on a held page.
+    EXPECT_EQ(fx.labelOf(kDay), 0);
+    EXPECT_TRUE(readRegularFile(fx.data() + u'/' + copy) == stored);
+    EXPECT_FALSE(session.NKaki(grown).ok);
+
+    const QString note = fx.data() + u'/' + QString::fromUtf16(UnsavedText::kNoteName);
+    struct stat before, after;
+    ASSERT_EQ(::stat(QFile::encodeName(fx.data() + u'/' + copy).constData(), &before), 0);
+    EXPECT_TRUE(session.NKakiForQuit(grown).ok);
+    ASSERT_EQ(::stat(QFile::encodeName(fx.data() + u'/' + copy).constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "written once";
+    EXPECT_EQ(QDir(fx.data()).entryList(QDir::Files),
+              (QStringList{copy, QString::fromUtf16(UnsavedText::kNoteName)}));
+    EXPECT_EQ(UnsavedText::takeNotices(fx.data()), QStringList{UnsavedText::notice(copy)});
+    EXPECT_TRUE(UnsavedText::notice(copy).contains(copy));
+    EXPECT_FALSE(QFile::exists(note));
+    EXPECT_TRUE(UnsavedText::takeNotices(fx.data()).isEmpty()) << "told once";
+    EXPECT_TRUE(QFile::exists(fx.data() + u'/' + copy));
+}
+
+// When the text cannot be kept either, the quit is refused and says why:
+// the text on screen is then its only copy.
+TEST(PageSession, pageGrownBeyondWhatEitherFieldEdits_refusesTheQuitWhenItCannotBeKept)
+{
+    DiaryFixture fx;
+    fx.writePage(kDay, "short");
+    PageStore store = fx.store();
+    PageSession session(&store);
+    session.setToday(kDay);
+    session.NYomi();
+    AtomicFile::SystemCallsGuard guard;
+    AtomicFile::systemCalls().write = [](int, const void *, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    const SaveResult refused = session.NKakiForQuit(QString(LargePage::kMaxEditChars + 1, u'x'));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.keptAside.isEmpty());
+    EXPECT_TRUE(refused.reason.contains(u"Data"_s)) << refused.reason.toStdString();
+    EXPECT_EQ(fx.bytesOf(kDay), QByteArray("short"));
+    EXPECT_EQ(QDir(fx.data()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 // A page held as it is takes no program edit: it never counts as changed.

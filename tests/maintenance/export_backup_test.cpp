@@ -3,7 +3,9 @@
 #include "app/page_names.h"
 #include "platform/atomic_file.h"
 #include "platform/file_label.h"
+#include "platform/quit_signals.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,11 +15,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 #include <vector>
@@ -374,6 +378,54 @@ TEST_F(MaintenanceFiles, backup_stoppedOnTheWay_leavesNothingUnderAnyName)
     EXPECT_EQ(entriesOf(dir.path()), after);
     EXPECT_EQ(entriesOf(at(u"backup/Diary"_s)).size(), 6);
     EXPECT_EQ(get(u"backup/Data/Mrwlf Prefs"_s), QByteArray("prefs"));
+}
+
+// Sends the process a quit signal at a given item, and from then on asks
+// the work to stop as the windows do: while the request waits.
+class SignalAt final : public WorkStep
+{
+public:
+    explicit SignalAt(int item) : m_left(item) {}
+    void progress(int, int) override {}
+    bool stopRequested() override
+    {
+        if (m_left-- == 0)
+            std::raise(SIGTERM);
+        return quitRequested();
+    }
+
+private:
+    int m_left;
+};
+
+// A quit signal stops a backup, whose unfinished copy is then removed
+// before the event loop has the request: from a slow disk that may take
+// longer than the quit's grace. Each file removed shows the program going
+// forward, so the copy goes whole and the quit runs after.
+TEST_F(MaintenanceFiles, backup_quitSignalWhileTheUnfinishedCopyGoesSlowly_waitsForItsEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int i = 0; i < 100; ++i)
+        put(u"Main/Diary/"_s + GetDate8Keta(Date::fromYmd(2024, 1, 1).addDays(i)), "page");
+    const QStringList before = entriesOf(dir.path());
+    EXPECT_EXIT(
+        {
+            quitOnTerminationSignals([] { std::_Exit(7); }, 1);
+            BackupCallsGuard guard;
+            // 25 ms a file: some two seconds for the files copied before
+            // the signal, twice the grace.
+            backupCalls().removeFile = [](int folder, const char *name) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                return ::unlinkat(folder, name, 0);
+            };
+            SignalAt step(90);
+            const MaintenanceResult r = backupTree(at(u"Main"_s), at(u"backup"_s), &step);
+            if (r.status != MaintenanceResult::Stopped || entriesOf(dir.path()) != before)
+                std::_Exit(3);
+            QCoreApplication::processEvents();
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 // Into a folder of the user's, a stopped copy leaves each file whole, old

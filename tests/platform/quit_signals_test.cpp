@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
@@ -119,4 +120,111 @@ TEST(QuitSignals, answeredRequest_leavesNoGraceBehind)
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 1);
     quitOnTerminationSignals([] {}, 30);
+}
+
+// A quit refused (the page could be neither saved nor kept) says why in a
+// box that waits for the user, and the event loop runs inside it. Signals
+// meanwhile are the same request: a second Ctrl+C a moment later, or the
+// session's SIGHUP, run no second quit inside the first.
+TEST(QuitSignals, signalsWhileTheQuitRuns_areTheSameRequest)
+{
+    int quits = 0;
+    quitOnTerminationSignals(
+        [&quits] {
+            if (++quits > 1)
+                return;
+            std::raise(SIGTERM);
+            std::raise(SIGHUP);
+            QCoreApplication::processEvents();
+        },
+        30);
+    std::raise(SIGTERM);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(quitRequested());
+    quitOnTerminationSignals([] {}, 30);
+}
+
+// But the same signal again once a second has gone, while the box still
+// waits, ends the program, as it would had the request still waited: no
+// one may be there to read why the quit was refused.
+TEST(QuitSignalsDeathTest, sameSignalAgainWhileARefusedQuitSaysWhy_endsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using namespace std::chrono_literals;
+    EXPECT_EXIT(
+        {
+            int quits = 0;
+            quitOnTerminationSignals(
+                [&quits] {
+                    if (++quits > 1)
+                        std::_Exit(2); // a quit inside the refused one
+                    std::this_thread::sleep_for(1100ms);
+                    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+                    // Should the signal be taken for a new request, the box
+                    // is closed at last and the program goes on.
+                    QTimer::singleShot(5000, [] { std::_Exit(3); });
+                    QEventLoop box;
+                    box.exec();
+                },
+                60);
+            std::raise(SIGTERM);
+            QCoreApplication::exec();
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
+// Once the box is closed, the user is there: a later signal, the same one
+// included, is a new request.
+TEST(QuitSignals, signalAfterARefusedQuitWasClosed_isANewRequest)
+{
+    using namespace std::chrono_literals;
+    int quits = 0;
+    quitOnTerminationSignals([&quits] { ++quits; }, 30);
+    std::raise(SIGTERM);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(quits, 1);
+    std::this_thread::sleep_for(1100ms);
+    std::raise(SIGTERM);
+    EXPECT_TRUE(quitRequested());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 2);
+    EXPECT_FALSE(quitRequested());
+    quitOnTerminationSignals([] {}, 30);
+}
+
+namespace {
+
+// Work on another thread than the event loop's, going on and on, and
+// telling the watchdog so at every step until the process ends.
+std::thread renewingElsewhere()
+{
+    return std::thread([] {
+        for (;;) {
+            renewQuitGrace();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+}
+
+} // namespace
+
+// Steps of long work renew the grace only on the event loop's thread: a
+// scan's reading threads going on says nothing of whether the event loop
+// ever comes back, and a held event loop is ended all the same.
+TEST(QuitSignalsDeathTest, workGoingOnOnAnotherThread_doesNotKeepAHeldEventLoopAlive)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using namespace std::chrono_literals;
+    EXPECT_EXIT(
+        {
+            quitOnTerminationSignals([] {}, 1);
+            std::raise(SIGTERM);
+            std::thread other = renewingElsewhere();
+            other.detach();
+            holdTheEventLoop(10s);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
 }

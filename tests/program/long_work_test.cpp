@@ -3,11 +3,14 @@
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/page_names.h"
+#include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
 #include "maintenance/save_target.h"
 #include "menus/menu.h"
 #include "platform/date.h"
+#include "platform/file_label.h"
+#include "platform/quit_signals.h"
 #include "program/wiring.h"
 #include "support/paces.h"
 #include "support/temp_home.h"
@@ -17,10 +20,13 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -171,6 +177,41 @@ TEST_F(LongCommands, keysTypedWhileTheMarksAreTurnedOver_areInThePageBeforeTheNo
     EXPECT_EQ(bodyAtNotice, QStringList{u"mk"_s});
     QCoreApplication::processEvents();
     EXPECT_EQ(textWindow()->bodyText(), u"mk"_s);
+}
+
+// A quit signal half way through turning the marks over does not cut the
+// change short: every page has its new mark, nothing is told, and the quit
+// runs once the command has returned, saving the page with the keys typed.
+TEST_F(LongCommands, quitSignalHalfWayThroughTheMarks_changesEveryPageThenQuits)
+{
+    // The program's own answer to the signal.
+    quitOnTerminationSignals([] {
+        if (TextWindow::exists())
+            textWindow()->Close();
+    });
+    const auto answered = qScopeGuard([] {
+        QCoreApplication::processEvents();
+        quitOnTerminationSignals([] {}, 30);
+        DiaryCommandDialogs::setProgress({});
+    });
+    DiaryCommandDialogs::setProgress({[](int) {},
+                                      [](int step) {
+                                          if (step == kPages / 2)
+                                              std::raise(SIGTERM);
+                                      },
+                                      [] {}});
+    onQuestion = [] { typeIntoTheWindow(u"mk"_s); };
+    run(u"MSHanten");
+    EXPECT_TRUE(notices.isEmpty());
+    const QString diary = QDir(home.dataRoot()).filePath(u"Diary"_s);
+    int marked = 0;
+    for (const QString &name : QDir(diary).entryList(QDir::Files))
+        marked += GetFileLabel(diary + u'/' + name) > 0 ? 1 : 0;
+    EXPECT_EQ(marked, kPages);
+    EXPECT_FALSE(app.quitRequested());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.quitRequested()) << "the quit ran";
+    EXPECT_EQ(pageOnDisk(), QByteArray("mk"));
 }
 
 } // namespace

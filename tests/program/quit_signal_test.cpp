@@ -2,12 +2,15 @@
 // of tens of megabytes. The window used to lay out the whole page on the
 // turn, for seconds to half an hour, and the signal waited behind it.
 #include "app/page_names.h"
+#include "diary/large_page.h"
 #include "platform/date.h"
+#include "platform/unsaved_text.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -69,15 +72,24 @@ public:
     QString name() const { return m_name; }
 
     // Runs the typist with `arguments` on this display; its output.
-    QByteArray typist(const QStringList &arguments) const
+    QByteArray typist(const QStringList &arguments, int waitMs = 20000) const
     {
         QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"DISPLAY"_s, m_name);
         run.setProcessEnvironment(environment);
         run.start(m_typist, arguments);
-        run.waitForFinished(20000);
+        run.waitForFinished(waitMs);
         return run.readAllStandardOutput();
+    }
+
+    // Waits until process `pid` shows a window whose title holds `title`.
+    bool windowShown(const QString &pid, const QString &title) const
+    {
+        return !typist({u"search"_s, u"--sync"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, pid,
+                        u"--name"_s, title},
+                       120000)
+                    .isEmpty();
     }
 
 private:
@@ -188,6 +200,89 @@ TEST(ProgramQuit, terminationWhileAHugePageIsShown_endsPromptlyAndLeavesThePage)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(root + u"/Data/Mrwlf Prefs"_s));
     EXPECT_TRUE(fileBytes(page) == large);
+}
+
+// A page typed beyond what can be saved, as the system ends the program.
+// The quit keeps the text in Data and ends as any other: with success, the
+// settings written and the page file as it was. Should the text not be
+// kept either (a folder stands in the copy's place), the quit is refused
+// and says why; the same signal again a second later ends the program,
+// as a second Ctrl+C does. Typing needs a display of the test's own.
+TEST(ProgramQuit, terminationWithAPageTooLongToSave_keepsItsTextAndQuits)
+{
+    for (const bool keptAside : {true, false}) {
+        SCOPED_TRACE(keptAside);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString root = makeDataRoot(home);
+        // Today's page, the start page, as long as a page may be: it opens in
+        // the large page field, and any key typed makes it too long to save,
+        // so no save on the way (the window losing the keyboard) writes it.
+        const QString page = root + u"/Diary/"_s + GetDate8Keta(Clock::today());
+        const QByteArray line = QByteArray(99, 'x') + '\r';
+        QByteArray large = line.repeated(int(LargePage::kMaxEditChars / line.size()));
+        large += QByteArray(LargePage::kMaxEditChars - large.size(), 'x');
+        {
+            QFile f(page);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(large), large.size());
+        }
+        const QByteArray typed = "typed at the end";
+        // The caret opens at the end of the page.
+        const QString copy = UnsavedText::copyName(u"Diary "_s + GetDate8Keta(Clock::today()), large + typed);
+        if (!keptAside) {
+            ASSERT_TRUE(QDir().mkpath(root + u"/Data/"_s + copy + u"/in the way"_s));
+        }
+        Display display;
+        if (!display.ready())
+            GTEST_SKIP() << "no display of the test's own to type on (Xvfb and xdotool)";
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"HOME"_s, home.path());
+        environment.remove(u"MORROWLEAF_QUIT_WHEN_SHOWN"_s);
+        environment.insert(u"DISPLAY"_s, display.name());
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromUtf8(MORROWLEAF_BINARY), {});
+        ASSERT_TRUE(program.waitForStarted());
+        const auto ended = qScopeGuard([&program] {
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished();
+            }
+        });
+        const QString pid = QString::number(program.processId());
+        const QByteArray window =
+            display.typist({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, pid})
+                .split('\n')
+                .value(0);
+        ASSERT_FALSE(window.isEmpty());
+        display.typist({u"windowfocus"_s, u"--sync"_s, QString::fromLatin1(window)});
+        display.typist({u"type"_s, u"--delay"_s, u"20"_s, QString::fromLatin1(typed)});
+        // The find dialog opens once the keys before it are in the page.
+        display.typist({u"key"_s, u"ctrl+f"_s});
+        ASSERT_TRUE(display.windowShown(pid, u"検索"_s));
+
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        ::kill(pid_t(program.processId()), SIGTERM);
+        if (!keptAside) {
+            // The refusal's box is up, waiting for someone to read it.
+            ASSERT_TRUE(display.windowShown(pid, u"名称未設定"_s));
+            if (const qint64 left = 1100 - sinceFirst.elapsed(); left > 0)
+                QThread::msleep(left);
+            ::kill(pid_t(program.processId()), SIGTERM);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000)) << "the signal was not answered";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), keptAside ? 0 : 128 + SIGTERM);
+        EXPECT_TRUE(fileBytes(page) == large) << "the page file is left as it was";
+        if (keptAside) {
+            EXPECT_TRUE(QFile::exists(root + u"/Data/Mrwlf Prefs"_s));
+            EXPECT_TRUE(fileBytes(root + u"/Data/"_s + copy) == large + typed);
+        }
+    }
 }
 
 } // namespace
