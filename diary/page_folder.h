@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calls_guard.h"
 #include "platform/date.h"
 
 #include <QByteArray>
@@ -111,17 +112,7 @@ struct SystemCalls
 // The calls in force; tests change fields and restore them with the guard.
 SystemCalls &systemCalls();
 
-class SystemCallsGuard
-{
-public:
-    SystemCallsGuard() : m_saved(systemCalls()) {}
-    ~SystemCallsGuard() { systemCalls() = m_saved; }
-    SystemCallsGuard(const SystemCallsGuard &) = delete;
-    SystemCallsGuard &operator=(const SystemCallsGuard &) = delete;
-
-private:
-    SystemCalls m_saved;
-};
+using SystemCallsGuard = CallsGuardOf<SystemCalls, &systemCalls>;
 } // namespace PageScan
 
 // The page numbers of a diary folder, kept between queries. It is listed

@@ -2,6 +2,7 @@
 
 #include "diary/page_file.h"
 #include "diary/page_folder.h"
+#include "platform/calls_guard.h"
 #include "platform/date.h"
 #include "platform/unsaved_text.h"
 
@@ -19,17 +20,7 @@
 using DiaryOpenCall = std::function<DIR *(const char *path)>;
 DiaryOpenCall &diaryOpenCall();
 
-class DiaryOpenCallGuard
-{
-public:
-    DiaryOpenCallGuard() : m_saved(diaryOpenCall()) {}
-    ~DiaryOpenCallGuard() { diaryOpenCall() = m_saved; }
-    DiaryOpenCallGuard(const DiaryOpenCallGuard &) = delete;
-    DiaryOpenCallGuard &operator=(const DiaryOpenCallGuard &) = delete;
-
-private:
-    DiaryOpenCall m_saved;
-};
+using DiaryOpenCallGuard = CallsGuardOf<DiaryOpenCall, &diaryOpenCall>;
 
 // The outcome of a change to the diary on disk. A failure leaves the old
 // file as it was; reason says why, in words the status line can show.
@@ -50,7 +41,7 @@ struct StoredPage
     QString body;            // "\n" between lines
     bool lossy = false;      // the file was not valid UTF-8 and could only be read in part
     bool readFailed = false; // the page file (or what has its name) is there but could not be read
-    bool marked = false; // its label is 1…7
+    bool marked = false;     // its label is 1…7
     // The size of the file as read.
     qint64 bytes = 0;
     // Where the file's text differs from the body written back the
@@ -114,7 +105,8 @@ public:
     StoreResult write(const Date &date, const QString &body, std::optional<bool> marked = std::nullopt);
     // The same for the text of the file as it is to be stored (line ends
     // and all, diary/page_file.h: storedTextAfterEdit).
-    StoreResult writeStoredText(const Date &date, const QString &text, std::optional<bool> marked = std::nullopt);
+    StoreResult writeStoredText(const Date &date, const QString &text,
+                                std::optional<bool> marked = std::nullopt);
     StoreResult remove(const Date &date);
 
     // The check mark of the date's page; false when there is no page.

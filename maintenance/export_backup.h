@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calls_guard.h"
 #include "platform/date.h"
 #include "platform/work_step.h"
 
@@ -91,17 +92,7 @@ struct BackupCalls
 };
 BackupCalls &backupCalls();
 
-class BackupCallsGuard
-{
-public:
-    BackupCallsGuard() : m_saved(backupCalls()) {}
-    ~BackupCallsGuard() { backupCalls() = m_saved; }
-    BackupCallsGuard(const BackupCallsGuard &) = delete;
-    BackupCallsGuard &operator=(const BackupCallsGuard &) = delete;
-
-private:
-    BackupCalls m_saved;
-};
+using BackupCallsGuard = CallsGuardOf<BackupCalls, &backupCalls>;
 
 // The recursive copy behind the backup (also used to bring colour sets
 // over): copies source (file or folder) to target, the same way. Each item

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calls_guard.h"
 #include "platform/unique_fd.h"
 
 #include <QByteArray>
@@ -86,7 +87,7 @@ private:
     QByteArray m_folderPath;
     QByteArray m_nativeName;
     bool m_belowRoot = false; // the folder was walked to from the data root's handle
-    QByteArray m_tempName; // empty when no temporary file is there
+    QByteArray m_tempName;    // empty when no temporary file is there
     UniqueFd m_dir;
     UniqueFd m_file;
     int m_label = 0;
@@ -131,16 +132,6 @@ struct SystemCalls
 // The calls in force; tests change fields and restore them with the guard.
 SystemCalls &systemCalls();
 
-class SystemCallsGuard
-{
-public:
-    SystemCallsGuard() : m_saved(systemCalls()) {}
-    ~SystemCallsGuard() { systemCalls() = m_saved; }
-    SystemCallsGuard(const SystemCallsGuard &) = delete;
-    SystemCallsGuard &operator=(const SystemCallsGuard &) = delete;
-
-private:
-    SystemCalls m_saved;
-};
+using SystemCallsGuard = CallsGuardOf<SystemCalls, &systemCalls>;
 
 } // namespace AtomicFile

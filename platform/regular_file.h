@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/calls_guard.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,14 +27,4 @@ bool readOpenRegularFile(int fd, QByteArray &bytes);
 using ReadCall = std::function<ssize_t(int fd, void *buffer, size_t size)>;
 ReadCall &regularFileReadCall();
 
-class ReadCallGuard
-{
-public:
-    ReadCallGuard() : m_saved(regularFileReadCall()) {}
-    ~ReadCallGuard() { regularFileReadCall() = m_saved; }
-    ReadCallGuard(const ReadCallGuard &) = delete;
-    ReadCallGuard &operator=(const ReadCallGuard &) = delete;
-
-private:
-    ReadCall m_saved;
-};
+using ReadCallGuard = CallsGuardOf<ReadCall, &regularFileReadCall>;

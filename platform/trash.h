@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calls_guard.h"
 #include "platform/unique_fd.h"
 
 #include <QString>
@@ -41,16 +42,6 @@ struct Calls
 };
 Calls &calls();
 
-class CallsGuard
-{
-public:
-    CallsGuard() : m_saved(calls()) {}
-    ~CallsGuard() { calls() = m_saved; }
-    CallsGuard(const CallsGuard &) = delete;
-    CallsGuard &operator=(const CallsGuard &) = delete;
-
-private:
-    Calls m_saved;
-};
+using CallsGuard = CallsGuardOf<Calls, &calls>;
 
 } // namespace Trash
