@@ -171,11 +171,18 @@ TEST(ProgramQuit, terminationWhileAHugePageIsShown_endsPromptlyAndLeavesThePage)
     environment.insert(u"HOME"_s, home.path());
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment.remove(u"MORROWLEAF_QUIT_WHEN_SHOWN"_s);
+    environment.insert(u"MORROWLEAF_TELL_WHEN_SHOWN"_s, u"1"_s);
     program.setProcessEnvironment(environment);
     program.start(QString::fromUtf8(MORROWLEAF_BINARY), {});
     ASSERT_TRUE(program.waitForStarted());
-    // Up and showing the page; it does not end on its own.
-    EXPECT_FALSE(program.waitForFinished(4000));
+    // Up and showing the page, however long a loaded machine takes to start
+    // it (a signal during the start itself is answered once the start is
+    // done, or the grace ends the program).
+    QByteArray told;
+    while (!told.contains('\n') && program.waitForReadyRead(120000))
+        told += program.readAllStandardOutput();
+    ASSERT_EQ(told, QByteArray("shown\n"));
+    ASSERT_EQ(program.state(), QProcess::Running);
     ::kill(pid_t(program.processId()), SIGTERM);
     const bool ended = program.waitForFinished(10000);
     if (!ended) {
