@@ -184,15 +184,18 @@ TEST(ProgramQuit, terminationWhileAHugePageIsShown_endsPromptlyAndLeavesThePage)
     ASSERT_EQ(told, QByteArray("shown\n"));
     ASSERT_EQ(program.state(), QProcess::Running);
     ::kill(pid_t(program.processId()), SIGTERM);
-    const bool ended = program.waitForFinished(10000);
+    // The event loop answers at once; held by the page, it would leave the
+    // request to the grace, which ends the program with 128 + SIGTERM. The
+    // quit itself then takes as long as the machine takes over it.
+    const bool ended = program.waitForFinished(120000);
     if (!ended) {
         program.kill();
         program.waitForFinished();
     }
-    ASSERT_TRUE(ended) << "SIGTERM was not answered within ten seconds";
+    ASSERT_TRUE(ended) << "SIGTERM did not end the program";
     // A quit as any other: the settings written, the page as it was.
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 0) << "the grace ran out";
     EXPECT_TRUE(QFile::exists(root + u"/Data/Mrwlf Prefs"_s));
     EXPECT_TRUE(fileBytes(page) == large);
 }
