@@ -11,7 +11,7 @@ namespace {
 class QuitWhenShown : public QObject
 {
 public:
-    using QObject::QObject;
+    QuitWhenShown(bool quit, QObject *parent) : QObject(parent), m_quit(quit) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -21,13 +21,15 @@ protected:
                 m_done = true;
                 std::fputs("shown\n", stdout);
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                if (m_quit)
+                    QCoreApplication::exit(0);
             }
         }
         return false;
     }
 
 private:
+    bool m_quit;
     bool m_done = false;
 };
 
@@ -35,7 +37,8 @@ private:
 
 void quitWhenFirstShownIfAsked()
 {
-    if (!qEnvironmentVariableIsSet("MORROWLEAF_QUIT_WHEN_SHOWN") || !QCoreApplication::instance())
+    const bool quit = qEnvironmentVariableIsSet("MORROWLEAF_QUIT_WHEN_SHOWN");
+    if ((!quit && !qEnvironmentVariableIsSet("MORROWLEAF_TELL_WHEN_SHOWN")) || !QCoreApplication::instance())
         return;
-    QCoreApplication::instance()->installEventFilter(new QuitWhenShown(QCoreApplication::instance()));
+    QCoreApplication::instance()->installEventFilter(new QuitWhenShown(quit, QCoreApplication::instance()));
 }

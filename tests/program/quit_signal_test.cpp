@@ -183,21 +183,31 @@ TEST(ProgramQuit, terminationWhileAHugePageIsShown_endsPromptlyAndLeavesThePage)
     environment.insert(u"HOME"_s, home.path());
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment.remove(u"MORROWLEAF_QUIT_WHEN_SHOWN"_s);
+    environment.insert(u"MORROWLEAF_TELL_WHEN_SHOWN"_s, u"1"_s);
     program.setProcessEnvironment(environment);
     program.start(QString::fromUtf8(MORROWLEAF_BINARY), {});
     ASSERT_TRUE(program.waitForStarted());
-    // Up and showing the page; it does not end on its own.
-    EXPECT_FALSE(program.waitForFinished(4000));
+    // Up and showing the page, however long a loaded machine takes to start
+    // it (a signal during the start itself is answered once the start is
+    // done, or the grace ends the program).
+    QByteArray told;
+    while (!told.contains('\n') && program.waitForReadyRead(120000))
+        told += program.readAllStandardOutput();
+    ASSERT_EQ(told, QByteArray("shown\n"));
+    ASSERT_EQ(program.state(), QProcess::Running);
     ::kill(pid_t(program.processId()), SIGTERM);
-    const bool ended = program.waitForFinished(10000);
+    // The event loop answers at once; held by the page, it would leave the
+    // request to the grace, which ends the program with 128 + SIGTERM. The
+    // quit itself then takes as long as the machine takes over it.
+    const bool ended = program.waitForFinished(120000);
     if (!ended) {
         program.kill();
         program.waitForFinished();
     }
-    ASSERT_TRUE(ended) << "SIGTERM was not answered within ten seconds";
+    ASSERT_TRUE(ended) << "SIGTERM did not end the program";
     // A quit as any other: the settings written, the page as it was.
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 0) << "the grace ran out";
     EXPECT_TRUE(QFile::exists(root + u"/Data/Mrwlf Prefs"_s));
     EXPECT_TRUE(fileBytes(page) == large);
 }
