@@ -407,10 +407,17 @@ TEST_F(MaintenanceFiles, backup_quitSignalWhileTheUnfinishedCopyGoesSlowly_waits
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int i = 0; i < 100; ++i)
         put(u"Main/Diary/"_s + GetDate8Keta(Date::fromYmd(2024, 1, 1).addDays(i)), "page");
-    const QStringList before = entriesOf(dir.path());
+    // The copy goes to a file system held in memory: the sync the backup
+    // waits for before it unwinds costs nothing there, so only the removal
+    // is slow, and it alone outlasts the grace.
+    if (!QFileInfo(u"/dev/shm"_s).isWritable())
+        GTEST_SKIP() << "no file system in memory to copy to";
+    QTemporaryDir memory(u"/dev/shm/backup-XXXXXX"_s);
+    ASSERT_TRUE(memory.isValid());
     EXPECT_EXIT(
         {
-            quitOnTerminationSignals([] { std::_Exit(7); }, 1);
+            bool quitRan = false;
+            quitOnTerminationSignals([&quitRan] { quitRan = true; }, 1);
             BackupCallsGuard guard;
             // 25 ms a file: some two seconds for the files copied before
             // the signal, twice the grace.
@@ -419,11 +426,13 @@ TEST_F(MaintenanceFiles, backup_quitSignalWhileTheUnfinishedCopyGoesSlowly_waits
                 return ::unlinkat(folder, name, 0);
             };
             SignalAt step(90);
-            const MaintenanceResult r = backupTree(at(u"Main"_s), at(u"backup"_s), &step);
-            if (r.status != MaintenanceResult::Stopped || entriesOf(dir.path()) != before)
-                std::_Exit(3);
+            const MaintenanceResult r = backupTree(at(u"Main"_s), memory.filePath(u"backup"_s), &step);
+            const bool leftNothing =
+                r.status == MaintenanceResult::Stopped && entriesOf(memory.path()).isEmpty();
             QCoreApplication::processEvents();
-            std::_Exit(4);
+            memory.remove();
+            dir.remove();
+            std::_Exit(!leftNothing ? 3 : quitRan ? 7 : 4);
         },
         ::testing::ExitedWithCode(7), "");
 }
