@@ -27,12 +27,17 @@ QStringList &pending()
 
 QString copyName(const QString &what, const QByteArray &bytes)
 {
+    return contentCopyName(what, u".damaged-"_s, bytes);
+}
+
+QString contentCopyName(const QString &what, const QString &tag, const QByteArray &bytes)
+{
     QString safe = what;
     safe.replace(u'/', u'_');
     if (safe.startsWith(u'.'))
         safe.replace(0, 1, u'_');
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8);
-    const QString suffix = u".damaged-"_s + QString::fromLatin1(digest);
+    const QString suffix = tag + QString::fromLatin1(digest);
     // The copy's name must be one the system takes (255 bytes) even for a
     // colour set whose own name is that long: the name is cut, on a
     // character boundary, and the digest still tells contents apart.

@@ -22,10 +22,17 @@ struct Outcome
 // Prefs", "Colorset 01 春", "List 200601"): one file-name component.
 // With `announce`, a new copy adds its notice to takeNotices(); without,
 // the caller tells the user itself.
-Outcome keepAside(const QString &dataFolder, const QString &what, const QByteArray &bytes, bool announce = true);
+Outcome keepAside(const QString &dataFolder, const QString &what, const QByteArray &bytes,
+                  bool announce = true);
 
 // The copy's name for these bytes: "<what>.damaged-<8 hex digits>".
 QString copyName(const QString &what, const QByteArray &bytes);
+
+// The name of a copy kept in the Data folder for these bytes:
+// "<what><tag><8 hex digits of the content>", one file-name component the
+// system takes (at most 255 bytes), so the same content always has the
+// same name and another content another.
+QString contentCopyName(const QString &what, const QString &tag, const QByteArray &bytes);
 
 // Is `name` such a copy? Copies are never read as settings or sets.
 bool isDamagedCopy(const QString &name);

@@ -1,11 +1,11 @@
 #include "platform/unsaved_text.h"
 
 #include "platform/atomic_file.h"
+#include "platform/damaged_file.h"
 #include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/regular_file.h"
 
-#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -42,10 +42,7 @@ bool isRegularFile(const QString &path)
 
 QString copyName(const QString &what, const QByteArray &bytes)
 {
-    QString safe = what;
-    safe.replace(u'/', u'_');
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8);
-    return safe + QString::fromUtf16(kSuffix) + QString::fromLatin1(digest);
+    return DamagedFile::contentCopyName(what, QString::fromUtf16(kSuffix), bytes);
 }
 
 Outcome keepForNextStart(const QString &dataFolder, const QString &what, const QByteArray &bytes)
