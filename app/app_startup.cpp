@@ -5,6 +5,7 @@
 #include "app/ok_dialog.h"
 #include "app/startup_files.h"
 #include "platform/date.h"
+#include "platform/disk_waits.h"
 #include "platform/folder_handles.h"
 #include "platform/logging.h"
 #include "platform/process_lock.h"
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -315,6 +317,12 @@ bool App::Open()
 
 void App::Close()
 {
+    // Work on a disk left to finish beside the event loop (the unfinished
+    // copy of a backup the quit stopped) ends before the program does. The
+    // page and the settings are saved by now: a disk that stops answering
+    // for as long as a quit's grace is left, and what stays there is
+    // removed by the next backup into that folder.
+    finishBeforeTheEnd(std::chrono::seconds(5));
     // A stray "fnbktemp" beside the program goes, but only a real folder:
     // a link of that name is never followed out of it.
     const QString temp = QDir(QCoreApplication::applicationDirPath()).filePath(u"fnbktemp"_s);

@@ -4,6 +4,7 @@
 #include "app/startup_files.h"
 #include "diary/page_folder.h"
 #include "platform/atomic_file.h"
+#include "platform/disk_waits.h"
 #include "platform/file_label.h"
 #include "platform/folder_handles.h"
 #include "platform/logging.h"
@@ -23,10 +24,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -234,53 +236,64 @@ int openTargetFolder(const QString &target, QStringList *failures)
 // Writes the copies back while they are made: a thread asks the target's
 // file system to sync every 200 ms, so the closing sync, whose success is
 // what the user is told, finds little left to write. These syncs only save
-// time; their own failures mean nothing.
+// time; their own failures mean nothing, and a backup without a thread for
+// them goes on without them.
 class SyncAlong
 {
 public:
     // `folder`: any folder on the target's file system; it is not kept.
-    explicit SyncAlong(int folder) : m_fd(::fcntl(folder, F_DUPFD_CLOEXEC, 0))
+    explicit SyncAlong(int folder)
     {
-        if (m_fd.get() >= 0)
-            m_thread = std::thread([this] { run(); });
+        auto state = std::make_shared<State>();
+        state->fd.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+        if (state->fd.valid() && startDetached([state] { state->run(); }))
+            m_state = std::move(state);
     }
     ~SyncAlong() { stop(); }
     SyncAlong(const SyncAlong &) = delete;
     SyncAlong &operator=(const SyncAlong &) = delete;
 
+    // Tells the thread to end, without waiting for it: it may be inside a
+    // sync that a slow disk holds for seconds, and it ends once that is
+    // over.
     void stop()
     {
+        if (!m_state)
+            return;
         {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
+            const std::lock_guard<std::mutex> lock(m_state->mutex);
+            m_state->stop = true;
         }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        m_state->wake.notify_all();
+        m_state.reset();
     }
 
 private:
-    void run()
+    struct State
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_wake.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stop; })) {
-            lock.unlock();
-            ::syncfs(m_fd.get());
-            lock.lock();
-        }
-    }
+        UniqueFd fd;
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool stop = false;
 
-    UniqueFd m_fd;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    std::thread m_thread;
+        void run()
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!wake.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop; })) {
+                lock.unlock();
+                ::syncfs(fd.get());
+                lock.lock();
+            }
+        }
+    };
+    std::shared_ptr<State> m_state;
 };
 
 // Removes the folder `name` inside `parent` with all it holds, from
-// handles and never through a link: a backup's own unfinished copy. False
-// when the folder stays.
-bool removeTreeAt(int parent, const char *name)
+// handles and never through a link: a backup's unfinished copy. `stepped`
+// is told of each item before it goes. False when the folder stays.
+bool removeTreeAt(int parent, const char *name, const BackupCalls &calls,
+                  const std::function<void()> &stepped)
 {
     UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() >= 0) {
@@ -301,44 +314,67 @@ bool removeTreeAt(int parent, const char *name)
             }
             ::closedir(dir);
             for (const auto &[entryName, isFolder] : entries) {
-                // A step of the unwind: a quit waiting meanwhile keeps its grace.
-                renewQuitGrace();
+                stepped();
                 if (isFolder)
-                    removeTreeAt(folder.get(), entryName.c_str());
+                    removeTreeAt(folder.get(), entryName.c_str(), calls, stepped);
                 else
-                    backupCalls().removeFile(folder.get(), entryName.c_str());
+                    calls.removeFile(folder.get(), entryName.c_str());
             }
         } else if (listFd >= 0) {
             ::close(listFd);
         }
     }
-    if (backupCalls().removeFolder(parent, name) == 0 || errno == ENOENT)
+    if (calls.removeFolder(parent, name) == 0 || errno == ENOENT)
         return true;
     qCWarning(lcMaintenance) << "backup: the unfinished copy" << name << "stays:" << errnoText(errno);
     return false;
 }
 
+// Removes the unfinished copy of the backup a quit stopped: beside the
+// event loop, so the quit saves the page and the settings before anything
+// waits on a slow disk, and the program sees the removal to its end before
+// it ends. Where no thread can be had, here and now, each item removed a
+// step of the unwinding.
+void removeStoppedCopy(int parent, const QByteArray &name)
+{
+    const auto folder = std::make_shared<UniqueFd>(::fcntl(parent, F_DUPFD_CLOEXEC, 0));
+    const BackupCalls calls = backupCalls();
+    if (folder->valid() && startBeforeTheEnd([folder, name, calls](const std::function<void()> &stepped) {
+            removeTreeAt(folder->get(), name.constData(), calls, stepped);
+        }))
+        return;
+    removeTreeAt(parent, name.constData(), calls, renewQuitGrace);
+}
+
 // A hidden name of the backups too long to be named after their target.
 constexpr char kShortStem[] = "morrowleaf-backup";
 
-// The hidden name of a new backup while it is made: "." stem "." PID "-" N
-// ".partial". The process's number lets a later backup tell the copies of
-// a process that was killed from those still being made.
-QByteArray partialName(const QByteArray &stem, int attempt)
+// This machine's mark in the hidden names: its host name, each byte other
+// than an ASCII letter, digit or '-' made '_'. It holds no '.', so it is
+// read back from the end of a name whatever the target's name holds, and
+// one machine's mark never ends another's.
+QByteArray hostMark()
 {
-    return '.' + stem + '.' + QByteArray::number(qulonglong(::getpid())) + '-' + QByteArray::number(attempt) +
-           ".partial";
+    char host[256] = {};
+    QByteArray mark = ::gethostname(host, sizeof host - 1) == 0 ? QByteArray(host) : QByteArray();
+    for (char &c : mark) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'))
+            c = '_';
+    }
+    return mark.isEmpty() ? QByteArray("localhost") : mark;
 }
 
-// A decimal number as partialName() writes it (no sign, no leading zero);
-// advances `at` past it.
-bool readNumber(const char *&at, qulonglong limit, qulonglong *value)
+// A decimal number as hiddenBackupName() writes it (no sign, no leading
+// zero) and no greater than `limit`.
+bool isNumber(std::string_view digits, qulonglong limit, qulonglong *value)
 {
-    if (*at < '0' || *at > '9' || (*at == '0' && at[1] >= '0' && at[1] <= '9'))
+    if (digits.empty() || (digits[0] == '0' && digits.size() > 1))
         return false;
     qulonglong n = 0;
-    for (; *at >= '0' && *at <= '9'; ++at) {
-        n = n * 10 + qulonglong(*at - '0');
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + qulonglong(c - '0');
         if (n > limit)
             return false;
     }
@@ -346,27 +382,40 @@ bool readNumber(const char *&at, qulonglong limit, qulonglong *value)
     return true;
 }
 
-// The process that made `name`, when it is exactly partialName(stem, …) of
-// some process; 0 otherwise.
-pid_t partialMaker(const char *name, const QByteArray &stem)
+// The process that made `name` on the machine of `host`, when `name` is
+// exactly a hidden name a backup gives a new copy there, for any target;
+// 0 otherwise. Read from the end, as the target's name may hold anything.
+pid_t partialMaker(std::string_view name, std::string_view host)
 {
-    if (name[0] != '.' || std::strncmp(name + 1, stem.constData(), size_t(stem.size())) != 0)
+    constexpr std::string_view suffix = ".partial";
+    if (name.size() < 2 || name[0] != '.' || !name.ends_with(suffix))
         return 0;
-    const char *at = name + 1 + stem.size();
-    qulonglong pid = 0;
+    name.remove_suffix(suffix.size());
+    const std::size_t dash = name.rfind('-');
     qulonglong attempt = 0;
-    if (*at++ != '.' || !readNumber(at, 0x7fffffff, &pid) || pid == 0 || *at++ != '-' ||
-        !readNumber(at, 1000000, &attempt) || std::strcmp(at, ".partial") != 0)
+    if (dash == std::string_view::npos || !isNumber(name.substr(dash + 1), 1000000, &attempt))
         return 0;
+    name = name.substr(0, dash);
+    const std::size_t dot = name.rfind('.');
+    qulonglong pid = 0;
+    if (dot == std::string_view::npos || !isNumber(name.substr(dot + 1), 0x7fffffff, &pid) || pid == 0)
+        return 0;
+    name = name.substr(0, dot); // "." stem "." host
+    if (!name.ends_with(host))
+        return 0;
+    name.remove_suffix(host.size());
+    if (name.size() < 3 || !name.ends_with('.'))
+        return 0; // a stem of one byte at least
     return pid_t(pid);
 }
 
-// Removes the hidden copies that backups named `finalName` (or too long for
-// it) left in `parent` when their process was killed: only folders of this
-// user under exactly such a name, and only when their process no longer
-// runs. A process that runs (this one, or another that took the number
-// again) keeps its folder.
-void removeKilledPartials(int parent, const QByteArray &finalName)
+// Removes the hidden copies that backups of this machine left in `parent`
+// when their process was killed, whatever their target: only folders of
+// this user under exactly such a name, and only when their process no
+// longer runs. A process that runs (this one, or another that took the
+// number again) keeps its folder, and so does every copy another machine
+// made in a folder both share: its process numbers mean nothing here.
+void removeKilledPartials(int parent)
 {
     const int listFd = ::dup(parent);
     DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
@@ -376,13 +425,12 @@ void removeKilledPartials(int parent, const QByteArray &finalName)
         return;
     }
     std::vector<std::string> stale;
-    const QByteArray shortStem(kShortStem);
+    const QByteArray host = hostMark();
+    const std::string_view ours(host.constData(), std::size_t(host.size()));
     while (const struct dirent *entry = ::readdir(dir)) {
         if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
             continue;
-        pid_t maker = partialMaker(entry->d_name, finalName);
-        if (maker == 0)
-            maker = partialMaker(entry->d_name, shortStem);
+        const pid_t maker = partialMaker(entry->d_name, ours);
         if (maker == 0 || maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH)
             continue;
         stale.emplace_back(entry->d_name);
@@ -394,7 +442,7 @@ void removeKilledPartials(int parent, const QByteArray &finalName)
             info.st_uid != ::geteuid())
             continue;
         qCInfo(lcMaintenance) << "backup: removing the copy a killed backup left:" << name.c_str();
-        removeTreeAt(parent, name.c_str());
+        removeTreeAt(parent, name.c_str(), backupCalls(), renewQuitGrace);
     }
 }
 
@@ -542,6 +590,12 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
     return {};
 }
 
+QByteArray hiddenBackupName(const QByteArray &stem, qint64 pid, int attempt)
+{
+    return '.' + stem + '.' + hostMark() + '.' + QByteArray::number(pid) + '-' + QByteArray::number(attempt) +
+           ".partial";
+}
+
 QString backupDefaultName(const Date &today)
 {
     return u"バックアップ("_s + GetDate8Keta(today) + u')';
@@ -596,7 +650,7 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         return {MaintenanceResult::Failed, target + u"（"_s + errnoText(error) + u"）"_s};
     }
     const QByteArray finalName = QFile::encodeName(targetInfo.fileName());
-    removeKilledPartials(parent.get(), finalName);
+    removeKilledPartials(parent.get());
     struct stat existing;
     const bool intoExisting =
         ::fstatat(parent.get(), finalName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
@@ -608,7 +662,7 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
     if (!intoExisting) {
         QByteArray stem = finalName;
         for (int attempt = 0;; ++attempt) {
-            madeName = partialName(stem, attempt);
+            madeName = hiddenBackupName(stem, ::getpid(), attempt);
             if (::mkdirat(parent.get(), madeName.constData(), 0700) == 0)
                 break;
             if (errno == ENAMETOOLONG && stem != kShortStem) {
@@ -625,7 +679,7 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
     // Removes the copy being made; when its folder stays, the words that
     // tell the user where, for the end of the notice.
     const auto dropMade = [&]() -> QString {
-        if (intoExisting || removeTreeAt(parent.get(), madeName.constData()))
+        if (intoExisting || removeTreeAt(parent.get(), madeName.constData(), backupCalls(), renewQuitGrace))
             return {};
         return u"\n隠しフォルダ「%1」が残っています。不要なら削除してください。"_s.arg(
             targetInfo.absolutePath() + u'/' + QFile::decodeName(madeName));
@@ -646,10 +700,15 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
             complete = !copy.stopped();
         }
     }
-    if (!complete) {
-        dropMade();
+    // Stopped: the quit that asked for it is answered before the copy made
+    // so far goes, which may take a slow disk minutes.
+    const auto stopped = [&]() -> MaintenanceResult {
+        if (!intoExisting)
+            removeStoppedCopy(parent.get(), madeName);
         return {MaintenanceResult::Stopped, {}};
-    }
+    };
+    if (!complete)
+        return stopped();
     const QString notCopied =
         u"コピーできなかった項目があります（%1件）:\n"_s.arg(failures.size()) + failures.join(u'\n');
     // Nothing was copied: there is no backup to keep.
@@ -657,11 +716,23 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         return {MaintenanceResult::Failed, notCopied + dropMade()};
     // The copies were written without a sync each: one sync of the target's
     // file system makes them durable before they take the target's name and
-    // the user is told they are there.
-    UniqueFd copied(
-        ::openat(parent.get(), madeName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (copied.get() < 0 || AtomicFile::systemCalls().syncFileSystem(copied.get()) != 0) {
-        const int error = errno;
+    // the user is told they are there. A slow disk takes seconds over it,
+    // a hung one for ever: the work is asked meanwhile whether to stop.
+    const int copiedFd =
+        ::openat(parent.get(), madeName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DiskWait sync{false, -1, errno};
+    if (copiedFd >= 0) {
+        sync = waitForDisk(
+            [copied = std::make_shared<UniqueFd>(copiedFd),
+             syncFileSystem = AtomicFile::systemCalls().syncFileSystem] {
+                return syncFileSystem(copied->get());
+            },
+            step);
+        if (sync.stopped)
+            return stopped();
+    }
+    if (sync.result != 0) {
+        const int error = sync.error;
         qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);
         return {MaintenanceResult::Failed, u"バックアップをディスクに書き込めませんでした（"_s +
                                                errnoText(error) + u"）。"_s + dropMade()};
@@ -684,9 +755,16 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         }
         // The complete copy has its name; the name itself is made durable
         // before success is told. Where that fails, the backup is there
-        // all the same, only perhaps not yet on the disk.
-        if (backupCalls().fsyncFolder(parent.get()) != 0) {
-            const int error = errno;
+        // all the same, only perhaps not yet on the disk. Stopped while the
+        // disk takes its time, it is there as well, and nothing is told.
+        const auto folder = std::make_shared<UniqueFd>(::fcntl(parent.get(), F_DUPFD_CLOEXEC, 0));
+        const DiskWait named = waitForDisk(
+            [folder, fsyncFolder = backupCalls().fsyncFolder] {
+                return folder->valid() ? fsyncFolder(folder->get()) : -1;
+            },
+            step);
+        if (!named.stopped && named.result != 0) {
+            const int error = named.error;
             qCWarning(lcMaintenance) << "backup: sync of the folder of" << target
                                      << "failed:" << errnoText(error);
             warning =

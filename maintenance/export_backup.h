@@ -56,15 +56,23 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
 // The default name of a backup folder made on that day.
 QString backupDefaultName(const Date &today);
 
+// The hidden name a new backup copy of `stem` made by process `pid` of this
+// machine has while it is made: "." stem "." host "." pid "-" attempt
+// ".partial", the host being this machine's name with every byte but ASCII
+// letters, digits and '-' made '_'.
+QByteArray hiddenBackupName(const QByteArray &stem, qint64 pid, int attempt);
+
 // Copies the tree of dataRoot into target. A missing target is made under a
-// hidden name beside it (".NAME.PID-N.partial", or ".morrowleaf-backup.PID-
-// N.partial" where that name would be too long) and given its name only
-// once it is synced; an existing folder receives the items, files of the
-// same name replaced, each whole. Asked by `step` to stop, the copy stops
-// between files: a folder it made is removed, nothing appears under the
-// target's name. Before it starts, the hidden folders that backups of the
-// same name (or of a too long one) left beside the target when their
-// process was killed are removed: those of processes that no longer run.
+// hidden name beside it (hiddenBackupName() of its name, or of
+// "morrowleaf-backup" where that name would be too long) and given its name
+// only once it is synced; an existing folder receives the items, files of
+// the same name replaced, each whole. Asked by `step` to stop, the copy
+// stops between files, and the wait for the disk's closing sync stops at
+// once: nothing appears under the target's name, and a folder it made is
+// removed beside the event loop (see startBeforeTheEnd). Before it starts,
+// the hidden folders that backups of this machine, for any target, left
+// beside the target when their process was killed are removed: those of
+// processes that no longer run.
 // A data root that is itself a link is copied through it; links inside it
 // are neither followed nor copied. Files are made 0600 and folders 0700,
 // check marks travel with the files, and the writers' temporary leftovers

@@ -6,6 +6,7 @@
 #include "diary/page_file.h"
 #include "maintenance/pass_file.h"
 #include "platform/atomic_file.h"
+#include "platform/disk_waits.h"
 #include "platform/folder_handles.h"
 #include "platform/shift_jis.h"
 
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,13 +195,21 @@ void PageConverter::convertPage(const OldPage &page)
     m_marked.insert(page.number, marked);
 }
 
-bool PageConverter::finish()
+bool PageConverter::finish(WorkStep *step)
 {
     const int fd = FolderHandles::listBelowRoot(m_diary).release();
-    bool ok = fd >= 0 && ::syncfs(fd) == 0 && ::fsync(fd) == 0;
-    const int error = errno;
-    if (fd >= 0)
-        ::close(fd);
+    DiskWait synced{false, -1, errno};
+    if (fd >= 0) {
+        synced = waitForDisk(
+            [folder = std::make_shared<UniqueFd>(fd)] {
+                return ::syncfs(folder->get()) == 0 && ::fsync(folder->get()) == 0 ? 0 : -1;
+            },
+            step);
+        if (synced.stopped)
+            return false;
+    }
+    const bool ok = synced.result == 0;
+    const int error = synced.error;
     if (!ok) {
         qCWarning(lcMigration) << "diary folder not synced" << m_diary << std::strerror(error);
         m_failures << u"Diary："_s + QString::fromLocal8Bit(std::strerror(error));

@@ -2,6 +2,7 @@
 
 #include "maintenance/old_diary.h"
 #include "platform/atomic_file.h"
+#include "platform/work_step.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -60,8 +61,11 @@ public:
     void convertItem(const QString &item);
     // Makes every written page durable (one sync of the folder's file
     // system instead of one per page). False, with a failure noted, when
-    // that did not succeed.
-    bool finish();
+    // that did not succeed. While the disk takes its time, `step` is asked
+    // whether to stop; asked to, it returns false at once, noting nothing:
+    // the migration is then cut short, and the next start brings the pages
+    // over again.
+    bool finish(WorkStep *step = nullptr);
 
     int pagesWritten() const { return int(m_marked.size()); }
     // Old pages (or their companions) that could not be read, each named.

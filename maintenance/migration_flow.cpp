@@ -119,7 +119,7 @@ void fromFennelToMorrow()
             break;
         converter.convertItem(old.items().at(i));
     }
-    converter.finish();
+    converter.finish(&work);
     waitModule::finishWait();
     work.end();
     if (work.stopped()) {

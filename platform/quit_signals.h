@@ -29,8 +29,9 @@ bool quitRequested();
 // Long work, and the unwinding of work a quit has stopped, call this at
 // each of their steps: while a request waits, its grace starts again. The
 // grace is there to end a program that no longer answers, not one on its
-// way back to the event loop however long the way (a backup's unfinished
-// copy of thousands of files removed from a slow disk). Only the event
+// way back to the event loop however long the way, nor one that sees the
+// last of its work to its end (a backup's unfinished copy of thousands of
+// files removed from a slow disk before the program ends). Only the event
 // loop's own thread counts: work on other threads going forward says
 // nothing of whether that one will ever come back.
 void renewQuitGrace();

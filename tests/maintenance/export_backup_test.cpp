@@ -2,13 +2,18 @@
 
 #include "app/page_names.h"
 #include "platform/atomic_file.h"
+#include "platform/disk_waits.h"
 #include "platform/file_label.h"
 #include "platform/quit_signals.h"
+#include "support/disk_flush.h"
+#include "support/no_threads.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -366,6 +371,8 @@ TEST_F(MaintenanceFiles, backup_stoppedOnTheWay_leavesNothingUnderAnyName)
         StopAfter step(items);
         const auto r = backupTree(at(u"Main"_s), at(u"backup"_s), &step);
         EXPECT_EQ(r.status, MaintenanceResult::Stopped);
+        // The copy made so far goes beside the event loop, before the end.
+        ASSERT_TRUE(finishBeforeTheEnd(std::chrono::seconds(60)));
         EXPECT_EQ(entriesOf(dir.path()), before);
     }
     // Not asked to stop, the same copy is whole under its name, and its
@@ -398,11 +405,12 @@ private:
     int m_left;
 };
 
-// A quit signal stops a backup, whose unfinished copy is then removed
-// before the event loop has the request: from a slow disk that may take
-// longer than the quit's grace. Each file removed shows the program going
-// forward, so the copy goes whole and the quit runs after.
-TEST_F(MaintenanceFiles, backup_quitSignalWhileTheUnfinishedCopyGoesSlowly_waitsForItsEnd)
+// A quit signal stops a backup, whose unfinished copy is then removed: from
+// a slow disk that may take longer than the quit's grace. The quit is
+// answered first, the removal going on beside it, and the program waits
+// for the removal before it ends, as long as each file goes.
+TEST_F(MaintenanceFiles,
+       backup_quitSignalWhileTheUnfinishedCopyGoesSlowly_isAnsweredAndTheCopyGoesBeforeTheEnd)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int i = 0; i < 100; ++i)
@@ -427,14 +435,172 @@ TEST_F(MaintenanceFiles, backup_quitSignalWhileTheUnfinishedCopyGoesSlowly_waits
             };
             SignalAt step(90);
             const MaintenanceResult r = backupTree(at(u"Main"_s), memory.filePath(u"backup"_s), &step);
-            const bool leftNothing =
-                r.status == MaintenanceResult::Stopped && entriesOf(memory.path()).isEmpty();
             QCoreApplication::processEvents();
+            const bool leftNothing = r.status == MaintenanceResult::Stopped &&
+                                     finishBeforeTheEnd(std::chrono::seconds(60)) &&
+                                     entriesOf(memory.path()).isEmpty();
             memory.remove();
             dir.remove();
             std::_Exit(!leftNothing ? 3 : quitRan ? 7 : 4);
         },
         ::testing::ExitedWithCode(7), "");
+}
+
+// Asks the work to stop as the windows do: once a quit signal waits.
+class StopOnQuit final : public WorkStep
+{
+public:
+    void progress(int, int) override {}
+    bool stopRequested() override { return quitRequested(); }
+};
+
+// What a death test's process tells by its end: the quit ran (7), the
+// backup and what it left were as expected but the quit did not run (4),
+// or they were not (3). A quit signal that waited beyond its grace ends it
+// with 128 + SIGTERM.
+int toldByTheEnd(bool asExpected, bool quitRan)
+{
+    return !asExpected ? 3 : quitRan ? 7 : 4;
+}
+
+// A backup to a slow disk: the thread that writes the copies back while
+// they are made was inside a sync the disk held for seconds when a quit
+// signal came during the copy. The backup stopped, then waited for that
+// sync beyond the quit's grace, which ended the program unsaved and left
+// the hidden copy. The backup returns at once, the quit is answered within
+// its grace, and the copy goes before the end.
+TEST_F(MaintenanceFiles, backup_quitSignalWhileTheDiskHoldsASyncDuringTheCopy_isAnsweredAndLeavesNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int i = 0; i < 20; ++i)
+        put(u"Main/Diary/"_s + GetDate8Keta(Date::fromYmd(2024, 1, 1).addDays(i)), "page");
+    const auto backUpAndQuit = [this] {
+        bool quitRan = false;
+        quitOnTerminationSignals([&quitRan] { quitRan = true; }, 1);
+        // The disk holds every sync for good; the signal comes as the first
+        // one starts.
+        HeldFlush disk([] { std::raise(SIGTERM); });
+        DiskFlush::set(disk.call());
+        // The copy waits at its third file for that sync to be under way.
+        AtomicFile::SystemCallsGuard calls;
+        int files = 0;
+        const auto renameAt = AtomicFile::systemCalls().renameAt;
+        AtomicFile::systemCalls().renameAt = [&files, &disk, renameAt](int fromFolder, const char *from,
+                                                                       int toFolder, const char *to) {
+            if (++files == 3 && !disk.waitUntilEntered())
+                std::_Exit(5);
+            return renameAt(fromFolder, from, toFolder, to);
+        };
+        StopOnQuit step;
+        const MaintenanceResult r = backupTree(at(u"Main"_s), at(u"backup"_s), &step);
+        QCoreApplication::processEvents();
+        const bool leftNothing = r.status == MaintenanceResult::Stopped &&
+                                 finishBeforeTheEnd(std::chrono::seconds(60)) &&
+                                 entriesOf(dir.path()) == QStringList{u"Main"_s};
+        dir.remove();
+        return toldByTheEnd(leftNothing, quitRan);
+    };
+    EXPECT_EXIT(std::_Exit(backUpAndQuit()), ::testing::ExitedWithCode(7), "");
+}
+
+// The closing sync of a new backup, and the sync of its new name, waited
+// for the disk on the event loop's thread: a quit signal meanwhile waited
+// behind them, beyond its grace on a slow disk. The work is asked whether
+// to stop while the disk takes its time, and stops at once: in the closing
+// sync nothing is left, in the sync of the name the backup is there whole.
+TEST_F(MaintenanceFiles, backup_quitSignalWhileTheDiskHoldsAClosingSync_isAnsweredAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int i = 1; i <= 6; ++i)
+        put(u"Main/Diary/2024030"_s + QString::number(i), "page");
+    const auto backUpAndQuit = [this](bool ofTheName) {
+        bool quitRan = false;
+        quitOnTerminationSignals([&quitRan] { quitRan = true; }, 1);
+        HeldFlush disk([] { std::raise(SIGTERM); });
+        AtomicFile::SystemCallsGuard calls;
+        BackupCallsGuard backup;
+        if (ofTheName)
+            backupCalls().fsyncFolder = disk.call();
+        else
+            AtomicFile::systemCalls().syncFileSystem = disk.call();
+        StopOnQuit step;
+        const MaintenanceResult r = backupTree(at(u"Main"_s), at(u"backup"_s), &step);
+        QCoreApplication::processEvents();
+        const QStringList left =
+            finishBeforeTheEnd(std::chrono::seconds(60)) ? entriesOf(dir.path()) : QStringList();
+        const bool asExpected =
+            ofTheName ? r.ok() && left == QStringList{u"Main"_s, u"backup"_s} &&
+                            entriesOf(at(u"backup/Diary"_s)).size() == 6
+                      : r.status == MaintenanceResult::Stopped && left == QStringList{u"Main"_s};
+        dir.remove();
+        return toldByTheEnd(asExpected, quitRan);
+    };
+    for (const bool ofTheName : {false, true}) {
+        SCOPED_TRACE(ofTheName);
+        EXPECT_EXIT(std::_Exit(backUpAndQuit(ofTheName)), ::testing::ExitedWithCode(7), "");
+    }
+}
+
+// Asks are counted, and the disk let go after a few made while it holds
+// the closing sync.
+class AskedDuringTheSync final : public WorkStep
+{
+public:
+    explicit AskedDuringTheSync(HeldFlush &disk) : m_disk(disk) {}
+    void progress(int, int) override {}
+    bool stopRequested() override
+    {
+        if (m_disk.entered() && ++asked == 3)
+            m_disk.release();
+        return false;
+    }
+    int asked = 0;
+
+private:
+    HeldFlush &m_disk;
+};
+
+// The closing sync of a backup to a slow disk goes on beside the event
+// loop, which meanwhile keeps asking the work (and so answering the
+// windows); once it is over, the backup is made as ever.
+TEST_F(MaintenanceFiles, backup_closingSyncOnASlowDisk_keepsAskingTheWorkUntilItIsOver)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    HeldFlush disk({}, std::chrono::seconds(20));
+    AtomicFile::SystemCallsGuard calls;
+    AtomicFile::systemCalls().syncFileSystem = disk.call();
+    AskedDuringTheSync step(disk);
+
+    const MaintenanceResult r = backupTree(at(u"Main"_s), at(u"backup"_s), &step);
+
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_GE(step.asked, 3);
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, u"backup"_s}));
+    EXPECT_EQ(get(u"backup/Diary/20240301"_s), QByteArray("abc"));
+}
+
+// With no thread to be had (none left for the user), the backup started
+// its syncing thread all the same: the failure ended the program unsaved
+// and left the hidden copy. The backup goes on without that thread, its
+// closing sync made here; stopped, its copy goes here and now.
+TEST_F(MaintenanceFiles, backup_withNoThreadToBeHad_isMadeOrStoppedAllTheSame)
+{
+    for (int i = 1; i <= 6; ++i)
+        put(u"Main/Diary/2024030"_s + QString::number(i), "page");
+    put(u"Main/Data/Mrwlf Prefs"_s, "prefs");
+    const NoThreads none;
+
+    StopAfter never(1000);
+    const MaintenanceResult made = backupTree(at(u"Main"_s), at(u"backup"_s), &never);
+    StopAfter early(3);
+    const MaintenanceResult stopped = backupTree(at(u"Main"_s), at(u"other"_s), &early);
+
+    EXPECT_GT(NoThreads::refused(), 0);
+    EXPECT_TRUE(made.ok()) << made.message.toStdString();
+    EXPECT_EQ(entriesOf(at(u"backup/Diary"_s)).size(), 6);
+    EXPECT_EQ(get(u"backup/Data/Mrwlf Prefs"_s), QByteArray("prefs"));
+    EXPECT_EQ(stopped.status, MaintenanceResult::Stopped);
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, u"backup"_s}));
 }
 
 // Into a folder of the user's, a stopped copy leaves each file whole, old
@@ -631,7 +797,7 @@ TEST_F(MaintenanceFiles, backup_whoseCopyCannotTakeItsName_leavesNothingHiddenAn
         for (const QString &name : before)
             left.removeOne(name);
         ASSERT_EQ(left.size(), 1);
-        EXPECT_EQ(left[0], u".backup.%1-0.partial"_s.arg(::getpid()));
+        EXPECT_EQ(left[0], QFile::decodeName(hiddenBackupName("backup", ::getpid(), 0)));
         EXPECT_TRUE(entriesOf(at(left[0])).isEmpty()) << "no copy of the diary stays hidden";
         EXPECT_EQ(r.message, noName + u"\n隠しフォルダ「"_s + at(left[0]) +
                                  u"」が残っています。不要なら削除してください。"_s);
@@ -823,48 +989,80 @@ struct RunningProcess
     int release = -1;
 };
 
-// The hidden folders killed backups leave beside their target are removed
-// by the next backup there: exactly the names a backup of that target (or
-// one too long for it) makes, folders of this user only, of processes that
-// no longer run; nothing else beside the target, and nothing through a
-// link.
-TEST_F(MaintenanceFiles, backup_removesTheHiddenCopiesOfEndedBackupsOnlyBesideItsTarget)
+// The hidden name of a copy that process `pid` made of `stem` on this
+// machine, and on machines of other names: one whose name begins with
+// this one's, and one whose name ends with it.
+QString hiddenName(const char *stem, qint64 pid, int attempt = 0)
+{
+    return QFile::decodeName(hiddenBackupName(stem, pid, attempt));
+}
+enum class Machine
+{
+    NameAfterOurs,
+    NameBeforeOurs,
+};
+QString hiddenNameElsewhere(const char *stem, qint64 pid, Machine machine)
+{
+    QByteArray name = hiddenBackupName(stem, pid, 0);
+    if (machine == Machine::NameAfterOurs)
+        name.replace('.' + QByteArray::number(pid) + '-', "-elsewhere." + QByteArray::number(pid) + '-');
+    else
+        name.insert(qsizetype(std::strlen(stem)) + 2, "elsewhere-");
+    return QFile::decodeName(name);
+}
+
+// The hidden folders killed backups of this machine leave beside their
+// target are removed by the next backup into that folder, whatever target
+// they were made for: exactly the names a backup makes, folders of this
+// user only, of processes that no longer run; nothing else there, nothing
+// another machine made in a folder both share, and nothing through a link.
+TEST_F(MaintenanceFiles, backup_removesTheHiddenCopiesOfEndedBackupsOfThisMachineBesideItsTarget)
 {
     put(u"Main/Diary/20240301"_s, "abc");
-    const QString ended = QString::number(endedProcess());
-    const QString self = QString::number(::getpid());
+    const qint64 ended = endedProcess();
     const RunningProcess other;
     ASSERT_GT(other.pid, 0);
-    const QString running = QString::number(other.pid);
     put(u"outside/file"_s, "not the diary's");
     const QStringList removed = {
-        u".backup.%1-0.partial"_s.arg(ended),
-        u".backup.%1-12.partial"_s.arg(ended),
-        u".morrowleaf-backup.%1-0.partial"_s.arg(ended),
+        hiddenName("backup", ended),
+        hiddenName("backup", ended, 12),
+        hiddenName("morrowleaf-backup", ended),
+        hiddenName("バックアップ(20240101)", ended),
+        hiddenName("other", ended),
+        hiddenName("a.b-1.c", ended),
     };
     for (const QString &name : removed)
         put(name + u"/Diary/20240301"_s, "a copy of a page");
+    const QString ours = hiddenName("backup", ended);
+    const QString n = QString::number(ended);
+    auto nearOurs = [&ours](const QString &from, const QString &to) {
+        return QString(ours).replace(from, to);
+    };
     const QStringList kept = {
-        u".backup.%1-0.partial"_s.arg(self),               // this process's own work
-        u".backup.%1-0.partial"_s.arg(running),            // another running process's
-        u".morrowleaf-backup.%1-3.partial"_s.arg(running), // the same, its short name
-        u".other.%1-0.partial"_s.arg(ended),               // another target's
+        hiddenName("backup", ::getpid()),                             // this process's own work
+        hiddenName("backup", other.pid),                              // another running process's
+        hiddenName("morrowleaf-backup", other.pid),                   // the same, its short name
+        hiddenNameElsewhere("backup", ended, Machine::NameAfterOurs), // another machine's
+        hiddenNameElsewhere("backup", ended, Machine::NameBeforeOurs),
+        u".backup.%1-0.partial"_s.arg(ended), // no machine named
         // Names near the pattern but not of it.
-        u".backup.%1-0.partial.old"_s.arg(ended),
-        u".backup.%1.partial"_s.arg(ended),
-        u".backup.0%1-0.partial"_s.arg(ended),
-        u".backup.%1-01.partial"_s.arg(ended),
-        u".backup.%1-0.partia"_s.arg(ended),
-        u"backup.%1-0.partial"_s.arg(ended),
-        u".backup.-%1-0.partial"_s.arg(ended),
-        u".backup.%1-0.partial"_s.arg(u"99999999999999999"_s),
+        ours + u".old"_s,
+        nearOurs(u'.' + n + u"-0."_s, u'.' + n + u'.'),
+        nearOurs(u'.' + n + u'-', u".0"_s + n + u'-'),
+        nearOurs(n + u"-0."_s, n + u"-01."_s),
+        ours.chopped(1),
+        ours.mid(1),
+        nearOurs(u'.' + n + u'-', u".-"_s + n + u'-'),
+        nearOurs(u'.' + n + u'-', u".99999999999999999-"_s),
+        hiddenName("", ended),
     };
     for (const QString &name : kept)
         put(name + u"/keep"_s, "kept");
-    put(u".backup.%1-1.partial"_s.arg(ended), "a file of that name");
-    ASSERT_TRUE(QFile::link(at(u"outside"_s), at(u".backup.%1-2.partial"_s.arg(ended))));
+    put(hiddenName("backup", ended, 1), "a file of that name");
+    const QString link = hiddenName("backup", ended, 2);
+    ASSERT_TRUE(QFile::link(at(u"outside"_s), at(link)));
     // Another user's folder (only root can make one here).
-    const QString others = u".backup.%1-3.partial"_s.arg(ended);
+    const QString others = hiddenName("backup", ended, 3);
     put(others + u"/keep"_s, "kept");
     const bool hasOthers = ::chown(QFile::encodeName(at(others)).constData(), 54321, 54321) == 0;
 
@@ -879,11 +1077,18 @@ TEST_F(MaintenanceFiles, backup_removesTheHiddenCopiesOfEndedBackupsOnlyBesideIt
     EXPECT_EQ(entriesOf(dir.path()), expected);
     for (const QString &name : kept)
         EXPECT_EQ(get(name + u"/keep"_s), QByteArray("kept")) << name.toStdString();
-    EXPECT_EQ(get(u".backup.%1-1.partial"_s.arg(ended)), QByteArray("a file of that name"));
-    EXPECT_TRUE(QFileInfo(at(u".backup.%1-2.partial"_s.arg(ended))).isSymLink());
+    EXPECT_EQ(get(hiddenName("backup", ended, 1)), QByteArray("a file of that name"));
+    EXPECT_TRUE(QFileInfo(at(link)).isSymLink());
     EXPECT_EQ(get(u"outside/file"_s), QByteArray("not the diary's"));
     if (hasOthers) {
         EXPECT_EQ(get(others + u"/keep"_s), QByteArray("kept"));
+    }
+    // The machine is named by its host name, where that is a plain one.
+    const QByteArray host = QSysInfo::machineHostName().toLatin1();
+    if (!host.isEmpty() && std::all_of(host.begin(), host.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        })) {
+        EXPECT_EQ(ours, u".backup."_s + QString::fromLatin1(host) + u'.' + n + u"-0.partial"_s);
     }
 }
 
@@ -911,61 +1116,80 @@ private:
 };
 
 // A backup whose process is killed part way leaves its hidden copy of the
-// diary; the next backup into the same folder removes it once that
-// process is gone, and not while it runs.
+// diary; the next backup into the same folder removes it once that process
+// is gone, and not while it runs. That one may well have another name: the
+// default name holds the day, and a backup killed yesterday left its copy
+// under yesterday's name.
 TEST_F(MaintenanceFiles, backup_afterABackupWasKilled_removesItsHiddenCopyOnceItsProcessIsGone)
 {
     for (int i = 1; i <= 9; ++i)
         put(u"Main/Diary/2024030"_s + QString::number(i), "page");
     put(u"Main/Data/Mrwlf Prefs"_s, "prefs");
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        ::close(release[1]);
-        WaitForTheKill step(6, ready[1], release[0]);
-        backupTree(at(u"Main"_s), at(u"copy"_s), &step);
-        ::_exit(2);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    struct Reap
+    struct Case
     {
-        pid_t pid;
-        int release;
-        ~Reap()
-        {
-            ::close(release);
-            if (pid > 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
+        QString killed;
+        QString next;
+    };
+    const Case cases[] = {
+        {u"copy"_s, u"copy"_s},
+        {backupDefaultName(Date::fromYmd(2024, 1, 1)), backupDefaultName(Date::fromYmd(2024, 1, 2))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.next.toStdString());
+        int ready[2];
+        int release[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            WaitForTheKill step(6, ready[1], release[0]);
+            backupTree(at(u"Main"_s), at(c.killed), &step);
+            ::_exit(2);
         }
-    } reap{child, release[1]};
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    const QString hidden = u".copy.%1-0.partial"_s.arg(child);
-    ASSERT_FALSE(entriesOf(at(hidden + u"/Diary"_s)).isEmpty()) << "pages of the diary in a hidden folder";
+        ::close(ready[1]);
+        ::close(release[0]);
+        struct Reap
+        {
+            pid_t pid;
+            int release;
+            ~Reap()
+            {
+                ::close(release);
+                if (pid > 0) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, nullptr, 0);
+                }
+            }
+        } reap{child, release[1]};
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        QStringList hiddenOnes = entriesOf(dir.path()).filter(QRegularExpression(u"^\\."_s));
+        ASSERT_EQ(hiddenOnes.size(), 1) << hiddenOnes.join(u' ').toStdString();
+        const QString hidden = hiddenOnes[0];
+        EXPECT_TRUE(hidden.startsWith(u'.' + c.killed + u'.')) << hidden.toStdString();
+        ASSERT_FALSE(entriesOf(at(hidden + u"/Diary"_s)).isEmpty())
+            << "pages of the diary in a hidden folder";
 
-    // Its process still runs: the copy it is making stays.
-    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"copy"_s)).ok());
-    EXPECT_TRUE(QFileInfo(at(hidden)).isDir());
+        // Its process still runs: the copy it is making stays.
+        ASSERT_TRUE(backupTree(at(u"Main"_s), at(c.next)).ok());
+        EXPECT_TRUE(QFileInfo(at(hidden)).isDir());
 
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    reap.pid = 0; // reaped
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        reap.pid = 0; // reaped
 
-    // Into the folder the first backup made meanwhile, as into a new one.
-    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"copy"_s)).ok());
-    EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, u"copy"_s}));
-    EXPECT_EQ(entriesOf(at(u"copy/Diary"_s)).size(), 9);
+        // Into the folder the backup before made meanwhile, as into a new one.
+        ASSERT_TRUE(backupTree(at(u"Main"_s), at(c.next)).ok());
+        EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, c.next}));
+        EXPECT_EQ(entriesOf(at(c.next + u"/Diary"_s)).size(), 9);
+        QDir(at(c.next)).removeRecursively();
+    }
 }
 
 // A target name of 255 bytes (the longest a name can be) left no room for
@@ -997,7 +1221,8 @@ TEST_F(MaintenanceFiles, backup_underTheLongestName_isMadeThroughAShortHiddenNam
     const auto r = backupTree(at(u"Main"_s), at(name), &look);
 
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
-    EXPECT_EQ(look.seen, (QStringList{u".morrowleaf-backup.%1-0.partial"_s.arg(::getpid()), u"Main"_s}));
+    EXPECT_EQ(look.seen, (QStringList{QFile::decodeName(hiddenBackupName("morrowleaf-backup", ::getpid(), 0)),
+                                      u"Main"_s}));
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, name}));
     EXPECT_EQ(get(name + u"/Diary/20240301"_s), QByteArray("abc"));
 }

@@ -11,6 +11,7 @@
 #include "platform/file_label.h"
 #include "platform/quit_signals.h"
 #include "program/wiring.h"
+#include "support/disk_flush.h"
 #include "support/predecessor_fixture.h"
 #include "support/temp_home.h"
 #include "support/typing.h"
@@ -290,6 +291,34 @@ TEST_F(MigrationFlow, aQuitSignalDuringThePages_stopsWithoutTheCompletion)
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 1);
     quitOnTerminationSignals([] {}, 30);
+}
+
+// A quit during the migration waited for the closing sync of the pages
+// brought so far on the event loop's thread: on a slow disk, beyond the
+// quit's grace, which ended the program. The sync goes on beside the event
+// loop, the quit is answered within its grace, and the next start brings
+// the pages over again.
+TEST_F(MigrationFlow, aQuitSignalWhileTheDiskHoldsTheClosingSync_isAnsweredWithinTheGrace)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto startAndQuit = [this] {
+        int quits = 0;
+        quitOnTerminationSignals([&quits] { ++quits; }, 1);
+        HeldFlush disk;
+        DiskFlush::set(disk.call());
+        IkouWindow::setModalHook([](IkouWindow &w) {
+            QTest::mouseClick(w.OKPushButton, Qt::LeftButton);
+            std::raise(SIGTERM);
+        });
+        bool stopped = false;
+        {
+            App app;
+            stopped = !app.Open() && app.quitRequested() && !alerts.contains(completion());
+        }
+        QCoreApplication::processEvents();
+        return !stopped ? 3 : quits == 1 ? 7 : 4;
+    };
+    EXPECT_EXIT(std::_Exit(startAndQuit()), ::testing::ExitedWithCode(7), "");
 }
 
 namespace {

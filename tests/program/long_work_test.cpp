@@ -8,10 +8,13 @@
 #include "diary/text_window.h"
 #include "maintenance/save_target.h"
 #include "menus/menu.h"
+#include "platform/atomic_file.h"
 #include "platform/date.h"
+#include "platform/disk_waits.h"
 #include "platform/file_label.h"
 #include "platform/quit_signals.h"
 #include "program/wiring.h"
+#include "support/disk_flush.h"
 #include "support/paces.h"
 #include "support/temp_home.h"
 #include "support/ui_events.h"
@@ -22,6 +25,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -161,6 +165,8 @@ TEST_F(LongCommands, closeBoxDuringABackup_stopsItLeavesNothingAndSavesThePage)
     QPointer<TextWindow> window = textWindow();
     run(u"MBackUp");
     EXPECT_TRUE(notices.isEmpty());
+    // What was copied goes beside the event loop, before the program ends.
+    ASSERT_TRUE(finishBeforeTheEnd(std::chrono::seconds(60)));
     EXPECT_EQ(entries(home.path()), before);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the quit ran";
@@ -212,6 +218,67 @@ TEST_F(LongCommands, quitSignalHalfWayThroughTheMarks_changesEveryPageThenQuits)
     QCoreApplication::processEvents();
     EXPECT_TRUE(app.quitRequested()) << "the quit ran";
     EXPECT_EQ(pageOnDisk(), QByteArray("mk"));
+}
+
+// A quit signal during a backup to a disk that holds its syncs for
+// seconds, a USB stick taking in a few thousand fresh files: in the copy,
+// or in its closing sync. The program's own answer to the signal runs
+// within the grace: the keys typed before the signal are in the page the
+// quit saves, nothing is told, and once the program's event loop has ended
+// no part of the copy is left under any name.
+void quitDuringABackupToASlowDisk(LongCommands &test, bool inTheClosingSync)
+{
+    quitOnTerminationSignals([] {
+        if (TextWindow::exists())
+            textWindow()->Close();
+    });
+    const auto answered = qScopeGuard([] { quitOnTerminationSignals([] {}, 30); });
+    // The disk holds each sync until the test is over; the signal comes as
+    // the first one starts.
+    HeldFlush disk([] { std::raise(SIGTERM); });
+    AtomicFile::SystemCallsGuard calls;
+    int files = 0;
+    if (inTheClosingSync) {
+        AtomicFile::systemCalls().syncFileSystem = disk.call();
+    } else {
+        DiskFlush::set(disk.call());
+        // The copy waits at its third file for the sync along it to start.
+        const auto renameAt = AtomicFile::systemCalls().renameAt;
+        AtomicFile::systemCalls().renameAt = [&files, &disk, renameAt](int fromFolder, const char *from,
+                                                                       int toFolder, const char *to) {
+            if (++files == 3) {
+                EXPECT_TRUE(disk.waitUntilEntered());
+            }
+            return renameAt(fromFolder, from, toFolder, to);
+        };
+    }
+    const auto flushAsTheSystemDoes = qScopeGuard([] { DiskFlush::set({}); });
+    test.target = test.home.path() + u"/copy"_s;
+    const QStringList before = test.entries(test.home.path());
+    test.whileItRuns = [] { LongCommands::typeIntoTheWindow(u"ab"_s); };
+
+    test.run(u"MBackUp");
+    // The program's event loop answers the signal and ends.
+    QTimer lost;
+    lost.setSingleShot(true);
+    QObject::connect(&lost, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    lost.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+
+    EXPECT_TRUE(test.notices.isEmpty());
+    EXPECT_TRUE(test.app.quitRequested());
+    EXPECT_EQ(test.pageOnDisk(), QByteArray("ab"));
+    EXPECT_EQ(test.entries(test.home.path()), before);
+}
+
+TEST_F(LongCommands, quitSignalDuringTheCopyOfABackupToASlowDisk_savesThePageAndLeavesNothing)
+{
+    quitDuringABackupToASlowDisk(*this, false);
+}
+
+TEST_F(LongCommands, quitSignalDuringTheClosingSyncOfABackupToASlowDisk_savesThePageAndLeavesNothing)
+{
+    quitDuringABackupToASlowDisk(*this, true);
 }
 
 } // namespace
