@@ -757,12 +757,14 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         // before success is told. Where that fails, the backup is there
         // all the same, only perhaps not yet on the disk. Stopped while the
         // disk takes its time, it is there as well, and nothing is told.
-        const auto folder = std::make_shared<UniqueFd>(::fcntl(parent.get(), F_DUPFD_CLOEXEC, 0));
-        const DiskWait named = waitForDisk(
-            [folder, fsyncFolder = backupCalls().fsyncFolder] {
-                return folder->valid() ? fsyncFolder(folder->get()) : -1;
-            },
-            step);
+        const int folderFd = ::fcntl(parent.get(), F_DUPFD_CLOEXEC, 0);
+        DiskWait named{false, -1, errno};
+        if (folderFd >= 0) {
+            named =
+                waitForDisk([folder = std::make_shared<UniqueFd>(folderFd),
+                             fsyncFolder = backupCalls().fsyncFolder] { return fsyncFolder(folder->get()); },
+                            step);
+        }
         if (!named.stopped && named.result != 0) {
             const int error = named.error;
             qCWarning(lcMaintenance) << "backup: sync of the folder of" << target
