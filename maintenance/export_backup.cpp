@@ -718,19 +718,11 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
     // file system makes them durable before they take the target's name and
     // the user is told they are there. A slow disk takes seconds over it,
     // a hung one for ever: the work is asked meanwhile whether to stop.
-    const int copiedFd =
-        ::openat(parent.get(), madeName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DiskWait sync{false, -1, errno};
-    if (copiedFd >= 0) {
-        sync = waitForDisk(
-            [copied = std::make_shared<UniqueFd>(copiedFd),
-             syncFileSystem = AtomicFile::systemCalls().syncFileSystem] {
-                return syncFileSystem(copied->get());
-            },
-            step);
-        if (sync.stopped)
-            return stopped();
-    }
+    const DiskWait sync = waitForDisk(
+        ::openat(parent.get(), madeName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+        AtomicFile::systemCalls().syncFileSystem, step);
+    if (sync.stopped)
+        return stopped();
     if (sync.result != 0) {
         const int error = sync.error;
         qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);
@@ -757,14 +749,8 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         // before success is told. Where that fails, the backup is there
         // all the same, only perhaps not yet on the disk. Stopped while the
         // disk takes its time, it is there as well, and nothing is told.
-        const int folderFd = ::fcntl(parent.get(), F_DUPFD_CLOEXEC, 0);
-        DiskWait named{false, -1, errno};
-        if (folderFd >= 0) {
-            named =
-                waitForDisk([folder = std::make_shared<UniqueFd>(folderFd),
-                             fsyncFolder = backupCalls().fsyncFolder] { return fsyncFolder(folder->get()); },
-                            step);
-        }
+        const DiskWait named =
+            waitForDisk(::fcntl(parent.get(), F_DUPFD_CLOEXEC, 0), backupCalls().fsyncFolder, step);
         if (!named.stopped && named.result != 0) {
             const int error = named.error;
             qCWarning(lcMaintenance) << "backup: sync of the folder of" << target

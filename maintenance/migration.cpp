@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,17 +196,11 @@ void PageConverter::convertPage(const OldPage &page)
 
 bool PageConverter::finish(WorkStep *step)
 {
-    const int fd = FolderHandles::listBelowRoot(m_diary).release();
-    DiskWait synced{false, -1, errno};
-    if (fd >= 0) {
-        synced = waitForDisk(
-            [folder = std::make_shared<UniqueFd>(fd)] {
-                return ::syncfs(folder->get()) == 0 && ::fsync(folder->get()) == 0 ? 0 : -1;
-            },
-            step);
-        if (synced.stopped)
-            return false;
-    }
+    const DiskWait synced = waitForDisk(
+        FolderHandles::listBelowRoot(m_diary).release(),
+        [](int folder) { return ::syncfs(folder) == 0 && ::fsync(folder) == 0 ? 0 : -1; }, step);
+    if (synced.stopped)
+        return false;
     const bool ok = synced.result == 0;
     const int error = synced.error;
     if (!ok) {

@@ -2,6 +2,7 @@
 
 #include "platform/logging.h"
 #include "platform/quit_signals.h"
+#include "platform/unique_fd.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -45,11 +46,14 @@ bool startDetached(std::function<void()> work)
     }
 }
 
-DiskWait waitForDisk(std::function<int()> call, WorkStep *step)
+DiskWait waitForDisk(int fd, std::function<int(int fd)> call, WorkStep *step)
 {
-    const auto here = [&call] {
+    if (fd < 0)
+        return {false, -1, errno};
+    const auto handle = std::make_shared<UniqueFd>(fd);
+    const auto here = [&call, &handle] {
         DiskWait done;
-        done.result = call();
+        done.result = call(handle->get());
         done.error = errno;
         return done;
     };
@@ -63,8 +67,8 @@ DiskWait waitForDisk(std::function<int()> call, WorkStep *step)
         DiskWait outcome;
     };
     auto waiting = std::make_shared<Waiting>();
-    if (!startDetached([waiting, call] {
-            const int result = call();
+    if (!startDetached([waiting, call, handle] {
+            const int result = call(handle->get());
             const int error = errno;
             {
                 const std::lock_guard<std::mutex> lock(waiting->mutex);

@@ -28,11 +28,13 @@ struct DiskWait
     int error = 0; // errno after the call
 };
 
-// Runs `call` on a thread of its own and waits for it, asking `step`
-// whether to stop every few hundredths of a second it is still out; asked
-// to stop, it returns at once. Without a step, or without a thread, the
-// call runs here.
-DiskWait waitForDisk(std::function<int()> call, WorkStep *step);
+// Runs `call` on `fd` (a handle it takes over and closes once the call is
+// over) on a thread of its own and waits for it, asking `step` whether to
+// stop every few hundredths of a second it is still out; asked to stop, it
+// returns at once. Without a step, or without a thread, the call runs
+// here. A negative `fd`, a handle that could not be had, gives -1 and
+// errno as it stands.
+DiskWait waitForDisk(int fd, std::function<int(int fd)> call, WorkStep *step);
 
 // Work on a disk that the program sees to its end before it ends (the
 // removal of the unfinished copy of a backup a quit stopped), run beside
