@@ -29,7 +29,10 @@ public:
     // The start-up sequence. False when the program must end instead of
     // entering the event loop (data root unusable, password refused, …).
     bool Open();
-    // The last steps at quit: "fnbktemp" beside the program goes.
+    // The last steps at quit, once the page and the preferences are saved:
+    // the other windows close and store what they hold (closingForQuit),
+    // "fnbktemp" beside the program goes, and only then does the program
+    // wait for work on a disk left to finish (finishBeforeTheEnd).
     void Close();
     // Asks the program to end: no later start-up step runs, and the event
     // loop (when it runs) returns.
@@ -130,6 +133,10 @@ signals:
     // before the preferences are written; the diary window stores its
     // state and saves its page in answer.
     void savingForQuit();
+    // The program ends: windows that write a file when they close (the
+    // palette, the colour-set organizer) close in answer, before the end
+    // waits for any disk.
+    void closingForQuit();
 
 private:
 

@@ -317,17 +317,20 @@ bool App::Open()
 
 void App::Close()
 {
-    // Work on a disk left to finish beside the event loop (the unfinished
-    // copy of a backup the quit stopped) ends before the program does. The
-    // page and the settings are saved by now: a disk that stops answering
-    // for as long as a quit's grace is left, and what stays there is
-    // removed by the next backup into that folder.
-    finishBeforeTheEnd(std::chrono::seconds(5));
+    // Every save of the quit comes before any wait for a disk: a session
+    // that kills a program slow to end then loses nothing written.
+    emit closingForQuit();
     // A stray "fnbktemp" beside the program goes, but only a real folder:
     // a link of that name is never followed out of it.
     const QString temp = QDir(QCoreApplication::applicationDirPath()).filePath(u"fnbktemp"_s);
     if (DataFolders::isRealFolder(temp) && !QDir(temp).removeRecursively())
         qCWarning(lcApp) << "cannot remove" << temp;
+    // Work on a disk left to finish beside the event loop (the unfinished
+    // copy of a backup the quit stopped, an export's temporary file) ends
+    // before the program does. A disk that stops answering for as long as
+    // a quit's grace is left: what stays of a backup is removed by the next
+    // backup into that folder.
+    finishBeforeTheEnd(std::chrono::seconds(5));
 }
 
 void App::saveForQuit()

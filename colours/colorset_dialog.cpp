@@ -97,8 +97,9 @@ ColorsetDialog::ColorsetDialog()
     Menu::instance()->attachShortcuts(this);
     // The program may end with the organizer still open (the diary window's
     // close box, a logout): it closes too, so the snapshot does not outlive
-    // the run as a set of the submenu.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
+    // the run as a set of the submenu. It is gone before the end waits for
+    // any disk.
+    connect(app(), &App::closingForQuit, this, &QWidget::close);
     MakeList();
 }
 

@@ -133,8 +133,9 @@ SelColPalette::SelColPalette()
     for (int i = 16; i < 128; ++i)
         makeCell(i);
 
-    // Quitting closes the palette even while hidden, so its file is written.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
+    // Quitting closes the palette even while hidden, so its file is written
+    // before the end waits for any disk.
+    connect(app(), &App::closingForQuit, this, &QWidget::close);
     Menu::instance()->registerWindow(this, MenuWindowKind::Other);
 }
 

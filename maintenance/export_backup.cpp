@@ -289,11 +289,21 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// How the removal of a folder with all it holds ended.
+enum class Removal
+{
+    Done,
+    Stays,   // the folder could not be removed (errno says why)
+    Stopped, // asked to stop between items: the rest stays for later
+};
+
 // Removes the folder `name` inside `parent` with all it holds, from
-// handles and never through a link: a backup's unfinished copy. `stepped`
-// is told of each item before it goes. False when the folder stays.
-bool removeTreeAt(int parent, const char *name, const BackupCalls &calls,
-                  const std::function<void()> &stepped)
+// handles and never through a link: a backup's unfinished copy, or one a
+// killed backup left. `goOn` is asked before each item goes. It says
+// nothing itself: it may run on a thread that the program's end does not
+// wait for, where the program's logging may be gone.
+Removal removeTreeAt(int parent, const char *name, const BackupCalls &calls,
+                     const std::function<bool()> &goOn)
 {
     UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() >= 0) {
@@ -314,20 +324,34 @@ bool removeTreeAt(int parent, const char *name, const BackupCalls &calls,
             }
             ::closedir(dir);
             for (const auto &[entryName, isFolder] : entries) {
-                stepped();
-                if (isFolder)
-                    removeTreeAt(folder.get(), entryName.c_str(), calls, stepped);
-                else
+                if (!goOn())
+                    return Removal::Stopped;
+                if (!isFolder)
                     calls.removeFile(folder.get(), entryName.c_str());
+                else if (removeTreeAt(folder.get(), entryName.c_str(), calls, goOn) == Removal::Stopped)
+                    return Removal::Stopped;
             }
         } else if (listFd >= 0) {
             ::close(listFd);
         }
     }
     if (calls.removeFolder(parent, name) == 0 || errno == ENOENT)
-        return true;
-    qCWarning(lcMaintenance) << "backup: the unfinished copy" << name << "stays:" << errnoText(errno);
-    return false;
+        return Removal::Done;
+    return Removal::Stays;
+}
+
+// The same, on the event loop's thread, for long work: each item is a
+// step of the work, which is asked whether to stop. A folder that stays is
+// logged.
+Removal removeTreeFor(WorkStep *step, int parent, const char *name)
+{
+    const Removal removal = removeTreeAt(parent, name, backupCalls(), [step] {
+        renewQuitGrace();
+        return !(step && step->stopRequested());
+    });
+    if (removal == Removal::Stays)
+        qCWarning(lcMaintenance) << "backup: the hidden copy" << name << "stays:" << errnoText(errno);
+    return removal;
 }
 
 // Removes the unfinished copy of the backup a quit stopped: beside the
@@ -340,28 +364,22 @@ void removeStoppedCopy(int parent, const QByteArray &name)
     const auto folder = std::make_shared<UniqueFd>(::fcntl(parent, F_DUPFD_CLOEXEC, 0));
     const BackupCalls calls = backupCalls();
     if (folder->valid() && startBeforeTheEnd([folder, name, calls](const std::function<void()> &stepped) {
-            removeTreeAt(folder->get(), name.constData(), calls, stepped);
+            removeTreeAt(folder->get(), name.constData(), calls, [&stepped] {
+                stepped();
+                return true;
+            });
         }))
         return;
-    removeTreeAt(parent, name.constData(), calls, renewQuitGrace);
+    removeTreeFor(nullptr, parent, name.constData());
 }
 
 // A hidden name of the backups too long to be named after their target.
 constexpr char kShortStem[] = "morrowleaf-backup";
 
-// This machine's mark in the hidden names: its host name, each byte other
-// than an ASCII letter, digit or '-' made '_'. It holds no '.', so it is
-// read back from the end of a name whatever the target's name holds, and
-// one machine's mark never ends another's.
 QByteArray hostMark()
 {
     char host[256] = {};
-    QByteArray mark = ::gethostname(host, sizeof host - 1) == 0 ? QByteArray(host) : QByteArray();
-    for (char &c : mark) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'))
-            c = '_';
-    }
-    return mark.isEmpty() ? QByteArray("localhost") : mark;
+    return hostMarkOf(::gethostname(host, sizeof host - 1) == 0 ? QByteArray(host) : QByteArray());
 }
 
 // A decimal number as hiddenBackupName() writes it (no sign, no leading
@@ -415,14 +433,16 @@ pid_t partialMaker(std::string_view name, std::string_view host)
 // longer runs. A process that runs (this one, or another that took the
 // number again) keeps its folder, and so does every copy another machine
 // made in a folder both share: its process numbers mean nothing here.
-void removeKilledPartials(int parent)
+// Each file removed is a step of the backup's work: asked to stop, the
+// sweep leaves the rest for the next backup and says false.
+bool removeKilledPartials(int parent, WorkStep *step)
 {
     const int listFd = ::dup(parent);
     DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
     if (!dir) {
         if (listFd >= 0)
             ::close(listFd);
-        return;
+        return true;
     }
     std::vector<std::string> stale;
     const QByteArray host = hostMark();
@@ -442,8 +462,10 @@ void removeKilledPartials(int parent)
             info.st_uid != ::geteuid())
             continue;
         qCInfo(lcMaintenance) << "backup: removing the copy a killed backup left:" << name.c_str();
-        removeTreeAt(parent, name.c_str(), backupCalls(), renewQuitGrace);
+        if (removeTreeFor(step, parent, name.c_str()) == Removal::Stopped)
+            return false;
     }
+    return true;
 }
 
 void copyInto(int source, const QString &sourcePath, const QString &target, QStringList *failures)
@@ -550,9 +572,11 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
     int done = 0;
     for (const int number : pages) {
         // A stop leaves the old target as it was: the stream's temporary
-        // file goes with it.
-        if (stopAt(step, ++done, total))
+        // file goes, beside the event loop.
+        if (stopAt(step, ++done, total)) {
+            out.abandon();
             return {MaintenanceResult::Stopped, {}};
+        }
         const PageFolder::Marked taken = take(number);
         if (taken == PageFolder::Marked::No)
             continue;
@@ -579,15 +603,43 @@ MaintenanceResult exportPages(const QString &diaryFolder, const QString &target,
         }
     }
     if (!unread.isEmpty()) {
-        out.cancel();
+        out.abandon();
         return {MaintenanceResult::Failed, u"読めないページがありました: "_s + unread.join(u", "_s)};
     }
     if (out.result().ok)
         out.append(chunk);
-    const AtomicFile::Result written = out.commit();
+    // The flushes of an export of many MB to a USB stick take seconds: the
+    // work is asked meanwhile whether to stop. Stopped before the rename,
+    // the old target stays; after it, the export is there, only perhaps
+    // not yet on the disk, as with a backup's name.
+    const AtomicFile::Result written = out.commit(step);
     if (!written.ok)
-        return {MaintenanceResult::Failed, written.reason};
+        return {out.stopped() ? MaintenanceResult::Stopped : MaintenanceResult::Failed, written.reason};
     return {};
+}
+
+QByteArray hostMarkOf(const QByteArray &hostName)
+{
+    if (hostName.isEmpty())
+        return QByteArray("localhost");
+    // Percent-encoded, not made '_': "my.pc" and "my_pc" are two machines
+    // that may share a folder, and each would sweep what the other makes.
+    // No '.' in the mark: it is read back from the end of a name whatever
+    // the target's name holds, and one machine's mark never ends another's.
+    static const char kHex[] = "0123456789ABCDEF";
+    QByteArray mark;
+    mark.reserve(hostName.size());
+    for (const char c : hostName) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
+            mark += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            mark += '%';
+            mark += kHex[byte >> 4];
+            mark += kHex[byte & 0xF];
+        }
+    }
+    return mark;
 }
 
 QByteArray hiddenBackupName(const QByteArray &stem, qint64 pid, int attempt)
@@ -650,7 +702,8 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         return {MaintenanceResult::Failed, target + u"（"_s + errnoText(error) + u"）"_s};
     }
     const QByteArray finalName = QFile::encodeName(targetInfo.fileName());
-    removeKilledPartials(parent.get());
+    if (!removeKilledPartials(parent.get(), step))
+        return {MaintenanceResult::Stopped, {}};
     struct stat existing;
     const bool intoExisting =
         ::fstatat(parent.get(), finalName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
@@ -676,13 +729,25 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
             }
         }
     }
-    // Removes the copy being made; when its folder stays, the words that
-    // tell the user where, for the end of the notice.
-    const auto dropMade = [&]() -> QString {
-        if (intoExisting || removeTreeAt(parent.get(), madeName.constData(), backupCalls(), renewQuitGrace))
-            return {};
-        return u"\n隠しフォルダ「%1」が残っています。不要なら削除してください。"_s.arg(
-            targetInfo.absolutePath() + u'/' + QFile::decodeName(madeName));
+    // A failure after the copy was made: the copy goes, and the notice says
+    // why, and where the hidden folder stays when it cannot be removed. The
+    // removal is long work like the copy: stopped, the rest goes beside the
+    // event loop, and nothing is told.
+    const auto failedDropping = [&](const QString &why) -> MaintenanceResult {
+        if (intoExisting)
+            return {MaintenanceResult::Failed, why};
+        switch (removeTreeFor(step, parent.get(), madeName.constData())) {
+        case Removal::Done:
+            return {MaintenanceResult::Failed, why};
+        case Removal::Stopped:
+            removeStoppedCopy(parent.get(), madeName);
+            return {MaintenanceResult::Stopped, {}};
+        case Removal::Stays:
+            break;
+        }
+        return {MaintenanceResult::Failed,
+                why + u"\n隠しフォルダ「%1」が残っています。不要なら削除してください。"_s.arg(
+                          targetInfo.absolutePath() + u'/' + QFile::decodeName(madeName))};
     };
     bool complete = true;
     bool listed = false;
@@ -713,7 +778,7 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         u"コピーできなかった項目があります（%1件）:\n"_s.arg(failures.size()) + failures.join(u'\n');
     // Nothing was copied: there is no backup to keep.
     if (!listed)
-        return {MaintenanceResult::Failed, notCopied + dropMade()};
+        return failedDropping(notCopied);
     // The copies were written without a sync each: one sync of the target's
     // file system makes them durable before they take the target's name and
     // the user is told they are there. A slow disk takes seconds over it,
@@ -726,8 +791,8 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
     if (sync.result != 0) {
         const int error = sync.error;
         qCWarning(lcMaintenance) << "backup: sync of" << target << "failed:" << errnoText(error);
-        return {MaintenanceResult::Failed, u"バックアップをディスクに書き込めませんでした（"_s +
-                                               errnoText(error) + u"）。"_s + dropMade()};
+        return failedDropping(u"バックアップをディスクに書き込めませんでした（"_s + errnoText(error) +
+                              u"）。"_s);
     }
     // A backup short of some items is still kept: the rest of the diary is
     // there, and the notice lists what is missing.
@@ -739,11 +804,9 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
             const int error = errno;
             qCWarning(lcMaintenance) << "backup: the copy could not take its name" << target
                                      << errnoText(error);
-            return {
-                MaintenanceResult::Failed,
+            return failedDropping(
                 u"バックアップは作られていません。できあがったコピーを「%1」として置けませんでした（%2）。"_s
-                        .arg(target, errnoText(error)) +
-                    dropMade()};
+                    .arg(target, errnoText(error)));
         }
         // The complete copy has its name; the name itself is made durable
         // before success is told. Where that fails, the backup is there

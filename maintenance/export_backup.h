@@ -49,7 +49,10 @@ QByteArray exportRecord(const QString &pageName, const QByteArray &storedText);
 // named like a page are passed over. A target inside dataRoot (or, when
 // none is given, inside diaryFolder) is refused: an export must never
 // replace a file of the diary's own. Asked by `step` to stop, it stops
-// between pages and removes its temporary file: the old target stays.
+// between pages, or in the flush of the file, and its temporary file goes
+// beside the event loop: the old target stays. The flushes wait beside the
+// event loop while `step` is asked; stopped in the flush of the folder
+// after the rename, the export is there (Done).
 MaintenanceResult exportPages(const QString &diaryFolder, const QString &target, ExportKind kind,
                               const QString &dataRoot = QString(), WorkStep *step = nullptr);
 
@@ -58,9 +61,14 @@ QString backupDefaultName(const Date &today);
 
 // The hidden name a new backup copy of `stem` made by process `pid` of this
 // machine has while it is made: "." stem "." host "." pid "-" attempt
-// ".partial", the host being this machine's name with every byte but ASCII
-// letters, digits and '-' made '_'.
+// ".partial", the host being hostMarkOf() this machine's name.
 QByteArray hiddenBackupName(const QByteArray &stem, qint64 pid, int attempt);
+
+// A machine's mark in those names: its host name with ASCII letters,
+// digits and '-' as they are and every other byte percent-encoded ("%2E"),
+// so distinct names give distinct marks, none holding a '.'; "localhost"
+// for a machine without a name.
+QByteArray hostMarkOf(const QByteArray &hostName);
 
 // Copies the tree of dataRoot into target. A missing target is made under a
 // hidden name beside it (hiddenBackupName() of its name, or of

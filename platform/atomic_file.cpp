@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/disk_waits.h"
 #include "platform/file_label.h"
 #include "platform/folder_handles.h"
 #include "platform/logging.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +84,18 @@ bool writeAll(int fd, const char *data, size_t left, int *error)
         left -= size_t(n);
     }
     return true;
+}
+
+// A flush of `fd`: here, or, for long work (`step`), beside the event loop
+// on a handle of its own, the work asked meanwhile whether to stop.
+DiskWait flushOf(int fd, const std::function<int(int)> &call, WorkStep *step)
+{
+    if (step)
+        return waitForDisk(::fcntl(fd, F_DUPFD_CLOEXEC, 0), call, step);
+    DiskWait done;
+    done.result = call(fd);
+    done.error = errno;
+    return done;
 }
 
 } // namespace
@@ -220,13 +234,42 @@ void Stream::cancel()
         m_result = failed(m_name, u"書き込みを中止しました"_s);
 }
 
-Result Stream::commit()
+void Stream::abandon()
+{
+    if (m_tempName.isEmpty())
+        return;
+    if (m_result.ok)
+        m_result = failed(m_name, u"書き込みを中止しました"_s);
+    const auto file = std::make_shared<UniqueFd>(m_file.release());
+    const auto folder = std::make_shared<UniqueFd>(::fcntl(m_dir.get(), F_DUPFD_CLOEXEC, 0));
+    const QByteArray name = std::exchange(m_tempName, QByteArray());
+    // Only the handles and the name go along: the thread may outlive the
+    // program's end, which it must find nothing of to touch.
+    if (folder->valid() && startBeforeTheEnd([file, folder, name](const std::function<void()> &stepped) {
+            file->reset();
+            stepped();
+            ::unlinkat(folder->get(), name.constData(), 0);
+        }))
+        return;
+    file->reset();
+    ::unlinkat(m_dir.get(), name.constData(), 0);
+}
+
+Result Stream::commit(WorkStep *step)
 {
     if (!m_result.ok || m_file.get() < 0)
         return m_result;
-    if (m_options.sync && systemCalls().fdatasync(m_file.get()) != 0) {
-        fail(errno);
-        return m_result;
+    if (m_options.sync) {
+        const DiskWait flushed = flushOf(m_file.get(), systemCalls().fdatasync, step);
+        if (flushed.stopped) {
+            m_stopped = true;
+            abandon();
+            return m_result;
+        }
+        if (flushed.result != 0) {
+            fail(flushed.error);
+            return m_result;
+        }
     }
     Result result;
     if (m_label > 0) {
@@ -249,9 +292,18 @@ Result Stream::commit()
         return m_result;
     }
     m_tempName.clear(); // it is the target now
-    if (m_options.sync && systemCalls().fsyncFolder(m_dir.get()) != 0) {
+    const DiskWait named =
+        m_options.sync ? flushOf(m_dir.get(), systemCalls().fsyncFolder, step) : DiskWait{};
+    if (named.stopped) {
+        // In place all the same; nothing waits to say whether on the disk.
+        m_stopped = true;
+        m_result = result;
+        m_committed = true;
+        return m_result;
+    }
+    if (named.result != 0) {
         // The new file is in place; only its durability is in doubt.
-        const int syncError = errno;
+        const int syncError = named.error;
         qCWarning(lcPlatform) << "folder sync failed after writing" << m_path << errnoText(syncError);
         m_result = failed(m_name, errnoText(syncError));
         return m_result;

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 class QIODevice;
+class WorkStep;
 
 // The one way this program writes a file. The bytes go to a temporary file
 // in the target's folder; every write and the final flush are checked; the
@@ -72,11 +73,24 @@ public:
     // False (from then on) once anything failed; result() says why.
     bool append(const char *data, qsizetype size);
     bool append(const QByteArray &bytes) { return append(bytes.constData(), bytes.size()); }
-    Result commit();
+    // Given the step of long work, the two flushes (of the file before the
+    // rename, of the folder after it) wait beside the event loop while the
+    // work is asked whether to stop (see waitForDisk). Stopped in the
+    // file's flush, the write is given up as abandon() does and the old
+    // file stays; stopped in the folder's, the new file is in place, only
+    // perhaps not yet on the disk. stopped() tells either.
+    Result commit(WorkStep *step = nullptr);
     void cancel();
+    // Gives the write up without waiting for the disk: the temporary file
+    // is closed and removed on a thread the program's end waits for
+    // (startBeforeTheEnd), here where no thread can be had. For long work
+    // a quit stops: a slow stick may hold the removal of a file of many MB.
+    void abandon();
     // The outcome so far: a failure to open, write or commit.
     const Result &result() const { return m_result; }
     bool committed() const { return m_committed; }
+    // The work was asked to stop during commit().
+    bool stopped() const { return m_stopped; }
 
 private:
     void fail(int error);
@@ -93,6 +107,7 @@ private:
     int m_label = 0;
     Result m_result;
     bool m_committed = false;
+    bool m_stopped = false;
 };
 
 // Lets `produce` write the content into the temporary file; a false return

@@ -13,16 +13,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -351,8 +354,71 @@ TEST_F(MaintenanceFiles, export_stoppedOnTheWay_leavesTheOldTargetAndNoTemporary
         const auto r = exportPages(at(u"Main/Diary"_s), at(u"out/all.txt"_s), ExportKind::AllPages,
                                    at(u"Main"_s), &step);
         EXPECT_EQ(r.status, MaintenanceResult::Stopped);
+        // The temporary file goes beside the event loop, before the end.
+        ASSERT_TRUE(finishBeforeTheEnd(std::chrono::seconds(60)));
         EXPECT_EQ(entriesOf(at(u"out"_s)), hadOne ? QStringList{u"all.txt"_s} : QStringList{});
         if (hadOne) {
+            EXPECT_EQ(get(u"out/all.txt"_s), QByteArray("old"));
+        }
+    }
+}
+
+// Asks the work to stop once the disk holds a flush, counting the asks
+// made meanwhile.
+class StopWhileHeld final : public WorkStep
+{
+public:
+    explicit StopWhileHeld(const HeldFlush &disk) : m_disk(disk) {}
+    void progress(int, int) override {}
+    bool stopRequested() override
+    {
+        if (!m_disk.entered())
+            return false;
+        ++askedWhileHeld;
+        return true;
+    }
+    int askedWhileHeld = 0;
+
+private:
+    const HeldFlush &m_disk;
+};
+
+// The export's flushes waited for the disk on the event loop's thread: an
+// export of many MB to a USB stick held a quit beyond its grace, which
+// ended the program unsaved and left the temporary file beside the target.
+// The work is asked while the disk takes its time. Stopped in the flush of
+// the file, the old target stays and the temporary file goes before the
+// end; stopped in the flush of the folder after the rename, the export is
+// there.
+TEST_F(MaintenanceFiles, export_stoppedWhileTheDiskHoldsAFlush_isAnsweredAtOnce)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    put(u"Main/Diary/20240302"_s, "def");
+    const QByteArray exported = exportRecord(u"20240301"_s, "abc") + exportRecord(u"20240302"_s, "def");
+    for (const bool ofTheFolder : {false, true}) {
+        SCOPED_TRACE(ofTheFolder);
+        QDir(at(u"out"_s)).removeRecursively();
+        put(u"out/all.txt"_s, "old");
+        // The bound is for a flush waited for here, not a pace.
+        HeldFlush disk({}, std::chrono::seconds(10));
+        AtomicFile::SystemCallsGuard calls;
+        if (ofTheFolder)
+            AtomicFile::systemCalls().fsyncFolder = disk.call();
+        else
+            AtomicFile::systemCalls().fdatasync = disk.call();
+        StopWhileHeld step(disk);
+
+        const auto r = exportPages(at(u"Main/Diary"_s), at(u"out/all.txt"_s), ExportKind::AllPages,
+                                   at(u"Main"_s), &step);
+
+        EXPECT_GT(step.askedWhileHeld, 0);
+        ASSERT_TRUE(finishBeforeTheEnd(std::chrono::seconds(60)));
+        EXPECT_EQ(entriesOf(at(u"out"_s)), QStringList{u"all.txt"_s});
+        if (ofTheFolder) {
+            EXPECT_TRUE(r.ok()) << r.message.toStdString();
+            EXPECT_EQ(get(u"out/all.txt"_s), exported);
+        } else {
+            EXPECT_EQ(r.status, MaintenanceResult::Stopped);
             EXPECT_EQ(get(u"out/all.txt"_s), QByteArray("old"));
         }
     }
@@ -1192,6 +1258,172 @@ TEST_F(MaintenanceFiles, backup_afterABackupWasKilled_removesItsHiddenCopyOnceIt
     }
 }
 
+// Counts the files the backup removes, and asks it to stop once `stopAt`
+// are gone (after `from` is set, when given).
+struct CountedRemovals
+{
+    explicit CountedRemovals(int stopAt, const bool *from = nullptr) : stopAt(stopAt), from(from)
+    {
+        backupCalls().removeFile = [this, remove = backupCalls().removeFile](int folder, const char *name) {
+            if (!this->from || *this->from)
+                ++removed;
+            return remove(folder, name);
+        };
+    }
+    class Step final : public WorkStep
+    {
+    public:
+        explicit Step(const CountedRemovals &removals) : m_removals(removals) {}
+        void progress(int, int) override {}
+        bool stopRequested() override { return m_removals.removed >= m_removals.stopAt; }
+
+    private:
+        const CountedRemovals &m_removals;
+    };
+
+    BackupCallsGuard guard;
+    int stopAt;
+    const bool *from;
+    int removed = 0;
+};
+
+// The sweep of a killed backup's hidden copy, at the start of the next
+// backup, ran on the event loop's thread and asked nothing: on a slow disk
+// a quit waited for all of it, and the windows did not answer. Each file
+// it removes is a step of the backup: asked to stop, it stops there,
+// leaving the rest for the next backup.
+TEST_F(MaintenanceFiles, backup_stoppedWhileItSweepsAKilledBackupsCopy_leavesTheRestForTheNext)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    const QString killed = hiddenName("backup", endedProcess());
+    for (int i = 0; i < 20; ++i)
+        put(killed + u"/Diary/"_s + GetDate8Keta(Date::fromYmd(2024, 1, 1).addDays(i)), "a copy of a page");
+    const QStringList before = entriesOf(dir.path());
+    {
+        CountedRemovals removals(5);
+        CountedRemovals::Step step(removals);
+
+        const auto r = backupTree(at(u"Main"_s), at(u"backup"_s), &step);
+
+        EXPECT_EQ(r.status, MaintenanceResult::Stopped);
+        EXPECT_EQ(removals.removed, 5) << "nothing removed once the stop was asked";
+        ASSERT_TRUE(finishBeforeTheEnd(std::chrono::seconds(60)));
+        EXPECT_EQ(entriesOf(dir.path()), before);
+        EXPECT_EQ(entriesOf(at(killed + u"/Diary"_s)).size(), 15);
+    }
+    ASSERT_TRUE(backupTree(at(u"Main"_s), at(u"backup"_s)).ok());
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, u"backup"_s}));
+}
+
+// A backup whose copy could not take its name removed that copy on the
+// event loop's thread, asking nothing. The removal is long work like the
+// copy: stopped, the rest goes beside the event loop, and nothing is told.
+TEST_F(MaintenanceFiles,
+       backup_stoppedWhileItRemovesACopyThatCouldNotTakeItsName_tellsNothingAndLeavesNothing)
+{
+    for (int i = 1; i <= 6; ++i)
+        put(u"Main/Diary/2024030"_s + QString::number(i), "page");
+    const QStringList before = entriesOf(dir.path());
+    bool refused = false;
+    CountedRemovals removals(2, &refused);
+    backupCalls().renameNoReplace = [&refused](int, const char *, const char *) {
+        refused = true;
+        errno = EACCES;
+        return -1;
+    };
+    CountedRemovals::Step step(removals);
+
+    const auto r = backupTree(at(u"Main"_s), at(u"backup"_s), &step);
+
+    EXPECT_EQ(r.status, MaintenanceResult::Stopped);
+    EXPECT_TRUE(r.message.isEmpty()) << r.message.toStdString();
+    ASSERT_TRUE(finishBeforeTheEnd(std::chrono::seconds(60)));
+    EXPECT_EQ(entriesOf(dir.path()), before);
+}
+
+// Messages, and how many came from a thread other than the test's.
+struct MessagesByThread
+{
+    MessagesByThread()
+    {
+        s_testThread = std::this_thread::get_id();
+        s_elsewhere = 0;
+        s_here = 0;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {
+            ++(std::this_thread::get_id() == s_testThread ? s_here : s_elsewhere);
+        });
+    }
+    ~MessagesByThread() { qInstallMessageHandler(m_previous); }
+    MessagesByThread(const MessagesByThread &) = delete;
+    MessagesByThread &operator=(const MessagesByThread &) = delete;
+
+    static inline std::thread::id s_testThread;
+    static inline std::atomic<int> s_elsewhere{0};
+    static inline std::atomic<int> s_here{0};
+
+private:
+    QtMessageHandler m_previous;
+};
+
+// The removal of a stopped backup's copy goes on beside the event loop and
+// may outlast the program's end, which takes the program's logging with
+// it: from there it says nothing, even of a folder that stays.
+TEST_F(MaintenanceFiles, backup_stoppedCopysRemovalBesideTheEventLoop_saysNothingFromItsThread)
+{
+    for (int i = 1; i <= 6; ++i)
+        put(u"Main/Diary/2024030"_s + QString::number(i), "page");
+    BackupCallsGuard guard;
+    backupCalls().removeFolder = [remove = backupCalls().removeFolder](int folder, const char *name) {
+        if (QByteArray(name).endsWith(".partial")) {
+            errno = EACCES;
+            return -1;
+        }
+        return remove(folder, name);
+    };
+    const MessagesByThread messages;
+    StopAfter step(3);
+
+    EXPECT_EQ(backupTree(at(u"Main"_s), at(u"backup"_s), &step).status, MaintenanceResult::Stopped);
+    ASSERT_TRUE(finishBeforeTheEnd(std::chrono::seconds(60)));
+
+    EXPECT_EQ(MessagesByThread::s_elsewhere.load(), 0);
+    const QStringList left = entriesOf(dir.path()).filter(QRegularExpression(u"\\.partial$"_s));
+    ASSERT_EQ(left.size(), 1) << "the folder that could not go stays";
+    EXPECT_TRUE(entriesOf(at(left[0])).isEmpty());
+}
+
+// Two machines whose names differ in a byte that is neither a letter, a
+// digit nor '-' ("my.pc" and "my_pc") had one mark: each could sweep the
+// copy the other was making in a folder both share. Here the mark of a
+// machine named "my_pc" is made, in a namespace of its own, while a copy
+// named by a machine "my.pc" whose process has ended lies beside the
+// target: that copy stays.
+TEST_F(MaintenanceFiles, backup_leavesTheCopiesOfAMachineWhoseNameDiffersOnlyInAnotherByte)
+{
+    put(u"Main/Diary/20240301"_s, "abc");
+    const pid_t ended = endedProcess();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWUTS) != 0)
+            ::_exit(77);
+        const auto named = [](const char *host) { return ::sethostname(host, std::strlen(host)) == 0; };
+        if (!named("my.pc"))
+            ::_exit(77);
+        const QString theirs = QFile::decodeName(hiddenBackupName("backup", ended, 0));
+        if (!named("my_pc") || !QDir().mkpath(at(theirs + u"/Diary"_s)))
+            ::_exit(3);
+        const bool made = backupTree(at(u"Main"_s), at(u"backup"_s)).ok();
+        ::_exit(!made ? 4 : QFileInfo(at(theirs + u"/Diary"_s)).isDir() ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no namespace of its own for the host name";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A target name of 255 bytes (the longest a name can be) left no room for
 // the hidden name's additions: the backup failed where it had worked. It
 // is made under a short hidden name that still names its process.
@@ -1225,6 +1457,29 @@ TEST_F(MaintenanceFiles, backup_underTheLongestName_isMadeThroughAShortHiddenNam
                                       u"Main"_s}));
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{u"Main"_s, name}));
     EXPECT_EQ(get(name + u"/Diary/20240301"_s), QByteArray("abc"));
+}
+
+// Distinct host names give distinct marks, none holding a '.', which
+// would let a name be read back from its end wrongly.
+TEST(BackupName, hostMarksOfDistinctNamesAreDistinctAndHoldNoDot)
+{
+    struct Case
+    {
+        QByteArray host;
+        QByteArray mark;
+    };
+    const Case cases[] = {
+        {"desk-01", "desk-01"}, {"my.pc", "my%2Epc"},          {"my_pc", "my%5Fpc"}, {"my%2Epc", "my%252Epc"},
+        {"my pc", "my%20pc"},   {"\xE6\x97\xA5", "%E6%97%A5"}, {"", "localhost"},
+    };
+    QSet<QByteArray> marks;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.host.constData());
+        EXPECT_EQ(hostMarkOf(c.host), c.mark);
+        EXPECT_FALSE(hostMarkOf(c.host).contains('.'));
+        marks.insert(hostMarkOf(c.host));
+    }
+    EXPECT_EQ(marks.size(), qsizetype(std::size(cases)));
 }
 
 TEST(BackupName, isBackupAndThePageNameOfTheDayInAsciiParentheses)

@@ -6,6 +6,7 @@
 #include "diary/diary_commands.h"
 #include "diary/diary_shapes.h"
 #include "diary/text_window.h"
+#include "maintenance/export_backup.h"
 #include "maintenance/save_target.h"
 #include "menus/menu.h"
 #include "platform/atomic_file.h"
@@ -31,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -279,6 +282,104 @@ TEST_F(LongCommands, quitSignalDuringTheCopyOfABackupToASlowDisk_savesThePageAnd
 TEST_F(LongCommands, quitSignalDuringTheClosingSyncOfABackupToASlowDisk_savesThePageAndLeavesNothing)
 {
     quitDuringABackupToASlowDisk(*this, true);
+}
+
+// Whether `fd` is a file in `folder` (a path ending in '/').
+bool isIn(int fd, const QByteArray &folder)
+{
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), path, sizeof path);
+    return n > 0 && QByteArray(path, n).startsWith(folder);
+}
+
+// A quit signal while the export's file is flushed to a stick that takes
+// seconds over a file of many MB. The flush waited on the event loop's
+// thread: the quit outlasted its grace, the keys and the settings were
+// lost, and the temporary file stayed beside the target for good. The
+// program answers within the grace, saves the page, tells nothing, and
+// leaves the stick as it was.
+TEST_F(LongCommands, quitSignalDuringTheFlushOfAnExportToASlowDisk_savesThePageAndLeavesTheStickAsItWas)
+{
+    quitOnTerminationSignals([] {
+        if (TextWindow::exists())
+            textWindow()->Close();
+    });
+    const auto answered = qScopeGuard([] { quitOnTerminationSignals([] {}, 30); });
+    const QString stick = home.path() + u"/stick"_s;
+    ASSERT_TRUE(QDir().mkpath(stick));
+    // The stick holds each flush until the test is over; the signal comes
+    // as the first one starts. The diary's own disk flushes as ever.
+    HeldFlush disk([] { std::raise(SIGTERM); });
+    AtomicFile::SystemCallsGuard calls;
+    AtomicFile::systemCalls().fdatasync = [held = disk.call(), ours = AtomicFile::systemCalls().fdatasync,
+                                           folder = QFile::encodeName(stick) + '/'](int fd) {
+        return isIn(fd, folder) ? held(fd) : ours(fd);
+    };
+    target = stick + u"/out.txt"_s;
+    whileItRuns = [] { LongCommands::typeIntoTheWindow(u"ab"_s); };
+
+    run(u"MAllPage");
+    QTimer lost;
+    lost.setSingleShot(true);
+    QObject::connect(&lost, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    lost.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+
+    EXPECT_TRUE(disk.entered());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(app.quitRequested());
+    EXPECT_EQ(pageOnDisk(), QByteArray("ab"));
+    EXPECT_EQ(entries(stick), QStringList());
+}
+
+// A quit signal while a backup sweeps the hidden copy a killed backup left
+// beside its target, file by file from a slow disk. The sweep asked
+// nothing: the quit waited for all of it. It stops at the signal, leaving
+// the rest for the next backup, and the quit saves the page at once.
+TEST_F(LongCommands, quitSignalWhileABackupSweepsAKilledBackupsCopy_stopsTheSweepAndSavesThePage)
+{
+    quitOnTerminationSignals([] {
+        if (TextWindow::exists())
+            textWindow()->Close();
+    });
+    const auto answered = qScopeGuard([] { quitOnTerminationSignals([] {}, 30); });
+    // What a backup of this machine killed earlier left: its process has
+    // ended.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const QString killed = home.path() + u'/' + QFile::decodeName(hiddenBackupName("copy", ended, 0));
+    ASSERT_TRUE(QDir().mkpath(killed));
+    for (int i = 0; i < 20; ++i) {
+        QFile f(killed + u"/file"_s + QString::number(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    BackupCallsGuard guard;
+    int removed = 0;
+    backupCalls().removeFile = [&removed, remove = backupCalls().removeFile](int folder, const char *name) {
+        if (++removed == 3)
+            std::raise(SIGTERM);
+        return remove(folder, name);
+    };
+    target = home.path() + u"/copy"_s;
+    whileItRuns = [] { LongCommands::typeIntoTheWindow(u"ab"_s); };
+
+    run(u"MBackUp");
+    const int removedByTheBackup = removed;
+    QTimer lost;
+    lost.setSingleShot(true);
+    QObject::connect(&lost, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    lost.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+
+    EXPECT_EQ(removedByTheBackup, 3) << "the sweep stopped at the signal";
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(app.quitRequested());
+    EXPECT_EQ(pageOnDisk(), QByteArray("ab"));
+    EXPECT_EQ(entries(killed).size(), 17) << "the rest is left for the next backup";
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "app/app.h"
 #include "app/ok_dialog.h"
 #include "app/page_names.h"
+#include "colours/colour_set_file.h"
+#include "colours/palette_file.h"
 #include "colours/palette_window.h"
 #include "contents/contents_service.h"
 #include "contents/contents_window.h"
@@ -15,6 +17,7 @@
 #include "month_calendar/calendar_canvas.h"
 #include "month_calendar/calendar_window.h"
 #include "month_calendar/month_calendar_service.h"
+#include "platform/disk_waits.h"
 #include "program/wiring.h"
 #include "support/temp_home.h"
 #include "support/ui_events.h"
@@ -32,8 +35,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +208,46 @@ TEST_F(ProgramWiring, quitItem_closesTheDiaryWindowFirst_soThePalettesPlaceIsSto
     EXPECT_FALSE(textWindow()->isVisible());
     emit app.savingForQuit(); // the end of every way out
     EXPECT_EQ(QPoint(app.CPX, app.CPY), placed);
+}
+
+// The palette writes its file and the colour-set organizer drops its
+// snapshot as the program ends. Both came after the end's wait for work on
+// a disk (a stopped backup's copy removed from a slow stick): a session
+// that killed a program slow to end lost them. Every save of the quit
+// comes before that wait: the work the end waits for finds them done.
+TEST_F(ProgramWiring, theEnd_savesThePaletteAndDropsTheSnapshotBeforeItWaitsForADisk)
+{
+    Menu *m = Menu::instance();
+    m->dispatch(m->item(u"MCPlt"), textWindow());
+    m->dispatch(m->item(u"MCSList"), textWindow());
+    const QString data = app.GetDataFolder();
+    const QByteArray palette = QFile::encodeName(paletteFilePath(data));
+    const QByteArray snapshot =
+        QFile::encodeName(ColorSetStore(data).folder() + u'/' + QString::fromUtf16(kSnapshotSetName));
+    QFile::remove(QFile::decodeName(palette));
+    ASSERT_TRUE(QFile::exists(QFile::decodeName(snapshot)));
+
+    const auto foundSaved = std::make_shared<std::atomic<bool>>(false);
+    QTimer::singleShot(0, qApp, [foundSaved, palette, snapshot] {
+        // The work looks as it goes, each look a step the end sees. The
+        // bound is for an end that waits before it saves, not a pace.
+        ASSERT_TRUE(startBeforeTheEnd([foundSaved, palette, snapshot](const std::function<void()> &stepped) {
+            for (int look = 0; look < 3000; ++look) {
+                if (::access(palette.constData(), F_OK) == 0 && ::access(snapshot.constData(), F_OK) != 0) {
+                    *foundSaved = true;
+                    return;
+                }
+                stepped();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }));
+        // The window manager's close box, as a user leaves.
+        textWindow()->close();
+    });
+    QCoreApplication::exec();
+
+    EXPECT_TRUE(*foundSaved);
+    EXPECT_FALSE(SelColPalette::exists());
 }
 
 TEST_F(ProgramWiring, quitItem_withAPageThatCannotBeSaved_leavesTheDiaryAndItsWindowsOpen)
