@@ -80,7 +80,10 @@ QByteArray hostMarkOf(const QByteArray &hostName);
 // removed beside the event loop (see startBeforeTheEnd). Before it starts,
 // the hidden folders that backups of this machine, for any target, left
 // beside the target when their process was killed are removed: those of
-// processes that no longer run.
+// processes that no longer run, each file a step of the work, which stops
+// there when asked and leaves the rest for the next backup. A copy that
+// failed is removed the same way; stopped, the rest goes beside the event
+// loop and nothing is told.
 // A data root that is itself a link is copied through it; links inside it
 // are neither followed nor copied. Files are made 0600 and folders 0700,
 // check marks travel with the files, and the writers' temporary leftovers
