@@ -376,6 +376,7 @@ void removeStoppedCopy(int parent, const QByteArray &name)
 // A hidden name of the backups too long to be named after their target.
 constexpr char kShortStem[] = "morrowleaf-backup";
 
+// This machine's mark in the hidden names (see hostMarkOf()).
 QByteArray hostMark()
 {
     char host[256] = {};
