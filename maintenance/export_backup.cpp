@@ -730,6 +730,13 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
             }
         }
     }
+    // Stopped: the quit that asked for it is answered before the copy made
+    // so far goes, which may take a slow disk minutes.
+    const auto stopped = [&]() -> MaintenanceResult {
+        if (!intoExisting)
+            removeStoppedCopy(parent.get(), madeName);
+        return {MaintenanceResult::Stopped, {}};
+    };
     // A failure after the copy was made: the copy goes, and the notice says
     // why, and where the hidden folder stays when it cannot be removed. The
     // removal is long work like the copy: stopped, the rest goes beside the
@@ -741,8 +748,7 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
         case Removal::Done:
             return {MaintenanceResult::Failed, why};
         case Removal::Stopped:
-            removeStoppedCopy(parent.get(), madeName);
-            return {MaintenanceResult::Stopped, {}};
+            return stopped();
         case Removal::Stays:
             break;
         }
@@ -766,13 +772,6 @@ MaintenanceResult backupTree(const QString &dataRoot, const QString &target, Wor
             complete = !copy.stopped();
         }
     }
-    // Stopped: the quit that asked for it is answered before the copy made
-    // so far goes, which may take a slow disk minutes.
-    const auto stopped = [&]() -> MaintenanceResult {
-        if (!intoExisting)
-            removeStoppedCopy(parent.get(), madeName);
-        return {MaintenanceResult::Stopped, {}};
-    };
     if (!complete)
         return stopped();
     const QString notCopied =
